@@ -1,0 +1,39 @@
+#pragma once
+// The one way the programs reach time: the DOS date and time of day, and waits.
+#include <chrono>
+#include <cstdint>
+
+namespace velbor {
+
+struct DosDate {
+  int year = 1980;
+  int month = 1;        // 1..12
+  int day = 1;          // 1..31
+  int day_of_week = 2;  // 0 Sunday .. 6 Saturday, as DOS function 2Ah gives it
+};
+
+struct DosTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DosDate Date() = 0;
+  virtual DosTime TimeOfDay() = 0;
+  // Waits on the monotonic clock; the time of day is not consulted.
+  virtual void Sleep(std::chrono::milliseconds duration) = 0;
+};
+
+// The local wall clock and real sleeps.
+class SystemClock final : public Clock {
+ public:
+  DosDate Date() override;
+  DosTime TimeOfDay() override;
+  void Sleep(std::chrono::milliseconds duration) override;
+};
+
+}  // namespace velbor

@@ -1,0 +1,46 @@
+#pragma once
+// DOS error codes and the run-time error numbers the programs report, and the one mapping of host
+// errors onto them.
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace velbor {
+
+enum class DosError : int {
+  None = 0,
+  FileNotFound = 2,
+  PathNotFound = 3,
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,
+  InvalidDrive = 15,
+  LockViolation = 33,  // the region is locked by another holder (function 5Ch)
+  DiskRead = 100,      // a read delivered fewer bytes than asked
+  DiskWrite = 101,     // a write stored fewer bytes than asked
+  FileNotOpen = 103,
+  InvalidNumeric = 106,
+};
+
+constexpr int DosCode(DosError error) { return static_cast<int>(error); }
+
+// errno of a failed host call -> DOS code. Unknown errors become AccessDenied, the DOS catch-all
+// for "the system refused".
+DosError DosErrorFromErrno(int host_errno);
+
+// A value or the DOS error that kept it from being made.
+template <typename T>
+class [[nodiscard]] DosResult {
+ public:
+  DosResult(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
+  DosResult(DosError error) : error_(error) {}      // NOLINT
+  bool ok() const { return error_ == DosError::None; }
+  DosError error() const { return error_; }
+  T& value() { return *value_; }
+  const T& value() const { return *value_; }
+
+ private:
+  std::optional<T> value_;
+  DosError error_ = DosError::None;
+};
+
+}  // namespace velbor

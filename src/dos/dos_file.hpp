@@ -1,0 +1,51 @@
+#pragma once
+// One open DOS file handle on a host file descriptor.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "dos/dos_error.hpp"
+#include "dos/open_mode.hpp"
+
+namespace velbor {
+
+enum class LockFunction : std::uint8_t { Lock = 0, Unlock = 1 };  // function 5Ch sub-functions
+
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(int fd, OpenMode mode) : fd_(fd), mode_(mode) {}
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile();  // closes a handle still open, ignoring the result
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  OpenMode mode() const { return mode_; }
+
+  // Every call on a closed handle answers FileNotOpen.
+  DosError Seek(std::uint64_t offset);
+  DosError SeekToEnd();
+  // The bytes read: fewer than asked at the end of the file; an error only when the host refuses.
+  DosResult<std::size_t> Read(std::span<std::uint8_t> buffer);
+  // The bytes stored: fewer than asked when the disk is full; one host write per call where the
+  // host allows it, so an append of a line lands whole.
+  DosResult<std::size_t> Write(std::span<const std::uint8_t> bytes);
+  DosResult<std::uint64_t> Size() const;
+  DosError Truncate(std::uint64_t length);
+  // Puts later writes at the end of the file whatever the position (host append mode).
+  DosError SetAppendMode();
+  // A byte-region lock as DOS function 5Ch: an open-file-description lock on the same bytes, a
+  // write lock when the handle may write, else a read lock. Never waits: a region held by another
+  // holder answers LockViolation.
+  DosError LockRegion(LockFunction function, std::uint32_t offset, std::uint32_t length);
+  DosError Close();
+
+ private:
+  int fd_ = -1;
+  OpenMode mode_{};
+};
+
+}  // namespace velbor

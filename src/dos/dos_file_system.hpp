@@ -1,0 +1,63 @@
+#pragma once
+// DOS names and directories over the host file system: case-blind lookup component by component,
+// drive letters through the start directory's dosdevices/ links, a current directory per drive,
+// and the sharing rules of DOS opens (the share marker that emulated boards set).
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dos/dos_error.hpp"
+#include "dos/dos_file.hpp"
+#include "dos/open_mode.hpp"
+
+namespace velbor {
+
+class DosFileSystem {
+ public:
+  // start_dir is the host directory the program starts in: the current directory of the host
+  // "drive" and the place whose dosdevices/ links map the drive letters (read here, once).
+  explicit DosFileSystem(std::string start_dir);
+
+  // Opens an existing file (never creates). Refused with AccessDenied when another holder's share
+  // marker forbids this access; a non-compatibility, non-deny-none sharing sets our own marker.
+  DosResult<DosFile> Open(std::string_view dos_name, OpenMode mode);
+  // Creates the file, or truncates it when it exists (then under its existing spelling), for
+  // reading and writing in compatibility mode.
+  DosResult<DosFile> Create(std::string_view dos_name);
+
+  // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory;
+  // a path without a drive changes the current drive's directory. "" changes nothing.
+  DosError ChangeDir(std::string_view dos_path);
+
+  // Host path of an existing file or directory, every component matched case-blind.
+  DosResult<std::string> ResolveExisting(std::string_view dos_path) const;
+  // Host path for a file that may not exist yet: the directory must exist; the last component
+  // keeps its existing spelling when a case-blind match exists, else the spelling given.
+  DosResult<std::string> ResolveForCreate(std::string_view dos_path) const;
+
+  // The current drive letter ('\0' for the host file system) and its current directory as a
+  // host path.
+  char current_drive() const { return current_drive_; }
+  std::string CurrentHostDir() const;
+
+  // The process-wide open mode of record-file opens, set from a sharing kind 0..4 as BCShare's
+  // SetShareMode does; any other kind leaves it unchanged.
+  void SetShareMode(std::uint8_t kind);
+  OpenMode record_open_mode() const { return record_open_mode_; }
+  // We present DOS 7 to the code that asks: every platform we run on has DOS 3 sharing.
+  static constexpr int kDosMajorVersion = 7;
+
+ private:
+  struct Drive {
+    std::string host_root;   // resolved target of dosdevices/x:, empty when unmapped
+    std::string cwd;         // DOS-style path below the root, without leading separator
+  };
+  std::string start_dir_;
+  std::string host_cwd_;     // current directory on the host "drive"
+  std::array<Drive, 26> drives_{};
+  char current_drive_ = '\0';
+  OpenMode record_open_mode_{};
+};
+
+}  // namespace velbor

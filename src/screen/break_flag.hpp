@@ -1,0 +1,21 @@
+#pragma once
+// Ctrl-Break: raised from a signal handler or by the Ctrl-C key, acted on by the console at its
+// next output or key read.
+#include <atomic>
+
+namespace velbor {
+
+class BreakFlag {
+ public:
+  void Raise() { raised_.store(true, std::memory_order_relaxed); }
+  bool raised() const { return raised_.load(std::memory_order_relaxed); }
+  void Clear() { raised_.store(false, std::memory_order_relaxed); }
+
+  // SIGINT, SIGTERM and SIGHUP raise this flag from now on.
+  void CatchSignals();
+
+ private:
+  std::atomic<bool> raised_{false};
+};
+
+}  // namespace velbor

@@ -1,0 +1,37 @@
+#pragma once
+// The 80 x 25 text screen: one code page 437 character and one PC attribute per cell.
+#include <array>
+#include <cstdint>
+
+namespace velbor {
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 7;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class CellGrid {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  // Column and row count from 1. A position off the screen reaches a scratch cell, so a bad
+  // coordinate can neither crash nor change the screen.
+  Cell& At(int column, int row);
+  const Cell& At(int column, int row) const;
+  static constexpr bool OnScreen(int column, int row) {
+    return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
+  }
+
+  // Moves on with every change, so a presenter can tell whether there is anything to draw.
+  std::uint64_t generation() const { return generation_; }
+  void Touch() { ++generation_; }
+
+ private:
+  std::array<Cell, kColumns * kRows> cells_{};
+  Cell scratch_{};
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace velbor

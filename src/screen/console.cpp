@@ -1,0 +1,121 @@
+#include "screen/console.hpp"
+
+#include <string>
+
+#include "runtime/halt.hpp"
+
+namespace velbor {
+
+Console::Console(CellGrid& grid, Clock& clock, BreakFlag& break_flag)
+    : grid_(grid), clock_(clock), break_flag_(break_flag) {}
+
+void Console::CheckBreak() {
+  if (!break_flag_.raised()) return;
+  break_flag_.Clear();  // the report itself must not trip over the flag again
+  Write("^C\r\n");
+  Present();
+  Halt(255);
+}
+
+void Console::Write(std::string_view bytes) {
+  CheckBreak();
+  for (unsigned char byte : bytes) {
+    switch (byte) {
+      case 7:
+        if (presenter_ != nullptr) presenter_->Bell();
+        break;
+      case 8:
+        if (cursor_x_ > 1) --cursor_x_;
+        break;
+      case 10:
+        LineFeed();
+        break;
+      case 13:
+        cursor_x_ = 1;
+        break;
+      default:
+        PutGlyph(byte);
+    }
+  }
+  grid_.Touch();
+  if (presenter_ != nullptr) presenter_->Written(bytes);
+}
+
+void Console::WriteLn(std::string_view bytes) {
+  Write(bytes);
+  Write("\r\n");
+}
+
+void Console::WriteInt(long long value) { Write(std::to_string(value)); }
+
+void Console::PutGlyph(std::uint8_t character) {
+  grid_.At(CursorColumn(), CursorRow()) = Cell{character, attr_};
+  if (++cursor_x_ > window_.width()) {
+    cursor_x_ = 1;
+    LineFeed();
+  }
+}
+
+void Console::LineFeed() {
+  if (cursor_y_ < window_.height()) {
+    ++cursor_y_;
+  } else {
+    ScrollUp();
+  }
+}
+
+void Console::ScrollUp() {
+  for (int row = window_.top; row < window_.bottom; ++row) {
+    for (int column = window_.left; column <= window_.right; ++column) {
+      grid_.At(column, row) = grid_.At(column, row + 1);
+    }
+  }
+  for (int column = window_.left; column <= window_.right; ++column) {
+    grid_.At(column, window_.bottom) = Cell{' ', attr_};
+  }
+}
+
+void Console::Window(const TextWindow& window) {
+  window_ = window;
+  cursor_x_ = 1;
+  cursor_y_ = 1;
+}
+
+void Console::TextBackground(int colour) {
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((colour & 7) << 4));
+}
+
+void Console::ClrScr() {
+  for (int row = window_.top; row <= window_.bottom; ++row) {
+    for (int column = window_.left; column <= window_.right; ++column) {
+      grid_.At(column, row) = Cell{' ', attr_};
+    }
+  }
+  cursor_x_ = 1;
+  cursor_y_ = 1;
+  grid_.Touch();
+}
+
+void Console::ClrEol() {
+  for (int column = CursorColumn(); column <= window_.right; ++column) {
+    grid_.At(column, CursorRow()) = Cell{' ', attr_};
+  }
+  grid_.Touch();
+}
+
+void Console::GotoXY(int column, int row) {
+  if (column < 1 || row < 1 || column > window_.width() || row > window_.height()) return;
+  cursor_x_ = column;
+  cursor_y_ = row;
+}
+
+void Console::Delay(std::chrono::milliseconds duration) {
+  Present();
+  clock_.Sleep(duration);
+}
+
+void Console::Present() {
+  if (presenter_ != nullptr) presenter_->Present();
+}
+
+}  // namespace velbor

@@ -1,0 +1,38 @@
+#include "screen/headless_presenter.hpp"
+
+#include "screen/cp437.hpp"
+
+namespace velbor {
+
+HeadlessPresenter::~HeadlessPresenter() {
+  if (line_open_) pending_ += '\n';
+  Present();
+}
+
+void HeadlessPresenter::Written(std::string_view bytes) {
+  for (unsigned char byte : bytes) {
+    switch (byte) {
+      case 7:
+      case 8:
+      case 13:
+        break;
+      case 10:
+        pending_ += '\n';
+        line_open_ = false;
+        break;
+      default:
+        AppendCp437AsUtf8(pending_, byte);
+        line_open_ = true;
+    }
+  }
+  if (!line_open_) Present();  // whole lines go out at once, so a killed run leaves them
+}
+
+void HeadlessPresenter::Present() {
+  if (pending_.empty()) return;
+  std::fwrite(pending_.data(), 1, pending_.size(), out_);
+  std::fflush(out_);
+  pending_.clear();
+}
+
+}  // namespace velbor

@@ -1,0 +1,18 @@
+#pragma once
+// What shows the console to a person: a terminal, or a transcript on standard output.
+#include <string_view>
+
+namespace velbor {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Every byte the console wrote, in order, after it reached the grid.
+  virtual void Written(std::string_view bytes) = 0;
+  // Makes the grid visible now; called before every wait, every key read and the exit.
+  virtual void Present() = 0;
+  // Byte 7 reached the console.
+  virtual void Bell() = 0;
+};
+
+}  // namespace velbor

@@ -1,0 +1,49 @@
+#pragma once
+// The controlling terminal, the only piece that reads terminfo: its capabilities (loaded once), its
+// modes (set while a program runs, restored on every way out, signals included), buffered output,
+// and input read ahead while answering a query, kept for the key reader so typed keys are never lost.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velbor {
+
+class Terminal {
+ public:
+  // nullptr when out_fd is not a terminal. A terminal whose type terminfo does not know, or that
+  // cannot address the cursor or show colours, still opens: see can_address_cursor()/has_colours().
+  static std::unique_ptr<Terminal> Open(int in_fd, int out_fd);
+  virtual ~Terminal() = default;
+
+  virtual bool can_address_cursor() const = 0;
+  virtual bool has_colours() const = 0;  // at least 8 colours with setaf/setab
+  virtual int columns() const = 0;
+  virtual int rows() const = 0;
+
+  // Control strings from terminfo for what the presenters draw; rows and columns from 0, colours
+  // as PC colour numbers 0-15 (bright ones as the terminal's bright colours).
+  virtual std::string MoveCursor(int row, int column) const = 0;
+  virtual std::string Colours(int foreground, int background, bool blink) const = 0;
+  virtual std::string ResetAttributes() const = 0;
+  virtual std::string ClearScreen() const = 0;
+  virtual std::string HideCursor() const = 0;
+  virtual std::string ShowCursor() const = 0;
+
+  virtual void Write(std::string_view bytes) = 0;  // buffered until Flush
+  virtual void Flush() = 0;
+
+  // Sends the primary device attributes query (ESC [ c) and returns the numbers of the answer,
+  // empty when none comes within the timeout. Bytes that are not part of the answer stay queued.
+  virtual std::vector<int> PrimaryDeviceAttributes(std::chrono::milliseconds timeout) = 0;
+  // One input byte: the read-ahead queue first, then the terminal; false on timeout or end of input.
+  virtual bool ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) = 0;
+
+  // Puts the terminal back as it was found; also done by the destructor and on signals.
+  virtual void RestoreModes() = 0;
+};
+
+}  // namespace velbor

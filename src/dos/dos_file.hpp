@@ -40,7 +40,8 @@ class DosFile {
   // A byte-region lock as DOS function 5Ch: an open-file-description lock on the same bytes, a
   // write lock when the handle may write, else a read lock. Never waits: a region held by another
   // holder answers LockViolation.
-  DosError LockRegion(LockFunction function, std::uint32_t offset, std::uint32_t length);
+  // Offsets past 4 GiB are allowed, so every record of any file can be locked.
+  DosError LockRegion(LockFunction function, std::uint64_t offset, std::uint32_t length);
   DosError Close();
 
  private:

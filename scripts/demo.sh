@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds velbor, makes a demo board in ./demo-board and runs the checker on it, then shows the log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELBOR_TESTS=OFF -DVELBOR_BENCHMARKS=OFF >/dev/null
+cmake --build build/release -j "$(nproc)" --target velbor make_demo_board
+build/release/tools/demo_board/make_demo_board demo-board
+cd demo-board
+status=0
+../build/release/src/checker/velbor || status=$?
+echo "velbor exit code: $status"
+echo "== drive-d/SF/WORK/velbor.log"
+cat drive-d/SF/WORK/velbor.log
+exit $status

@@ -1,0 +1,114 @@
+#include "checker/activity_log.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "runtime/io_check.hpp"
+
+namespace velbor {
+
+namespace {
+constexpr std::string_view kHeaderName = "velbor.log";
+constexpr std::string_view kDowngradeName = "Velbor.log";
+constexpr std::string_view kUpgradeName = "VELBOR.Log";
+constexpr std::string_view kHeaderLine =
+    "******************************************************* ";
+constexpr std::uint8_t kEndOfFileMark = 0x1A;
+constexpr std::uint64_t kEndOfFileWindow = 128;
+
+constexpr std::array<std::string_view, 7> kDayNames = {
+    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+std::string What(std::string_view action, std::string_view name) {
+  return std::string(action) + " " + std::string(name);
+}
+}  // namespace
+
+std::string DateText(Clock& clock) {
+  const DosDate date = clock.Date();
+  std::string text(kDayNames.at(static_cast<std::size_t>(date.day_of_week)));
+  text += ' ';
+  text += kMonthNames.at(static_cast<std::size_t>(date.month - 1));
+  text += ' ' + std::to_string(date.day) + ", " + std::to_string(date.year);
+  return text;
+}
+
+DosResult<DosFile> ActivityLog::OpenForAppend(std::string_view name) {
+  auto opened = dos_.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
+  if (!opened.ok()) return opened;
+  DosFile& file = opened.value();
+  auto size = file.Size();
+  if (!size.ok()) return size.error();
+  const std::uint64_t tail = std::min(size.value(), kEndOfFileWindow);
+  std::array<std::uint8_t, kEndOfFileWindow> last{};
+  if (tail > 0) {
+    if (DosError error = file.Seek(size.value() - tail); error != DosError::None) return error;
+    auto read = file.Read(std::span(last.data(), tail));
+    if (!read.ok()) return read.error();
+    const auto end = last.begin() + static_cast<std::ptrdiff_t>(read.value());
+    const auto mark = std::find(last.begin(), end, kEndOfFileMark);
+    if (mark != end) {
+      const auto cut = size.value() - tail + static_cast<std::uint64_t>(mark - last.begin());
+      if (DosError error = file.Truncate(cut); error != DosError::None) return error;
+    }
+  }
+  // Appends land at the end even when another run appends between our lines.
+  if (DosError error = file.SetAppendMode(); error != DosError::None) return error;
+  return opened;
+}
+
+DosFile ActivityLog::CreateLog(std::string_view name) {
+  auto created = dos_.Create(name);
+  DosFile file = std::move(CheckIo(console_, created, What("creating", name)));
+  CheckIo(console_, file.SetAppendMode(), What("opening", name));
+  return file;
+}
+
+void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::string& bytes) {
+  auto written = file.Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size()));
+  const std::size_t count = CheckIo(console_, written, What("writing", name));
+  if (count < bytes.size()) RunError(console_, DosError::DiskWrite, What("writing", name));
+}
+
+void ActivityLog::WriteLogHeader() {
+  auto opened = OpenForAppend(kHeaderName);
+  DosFile file;
+  if (opened.ok()) {
+    file = std::move(opened.value());
+  } else {
+    file = CreateLog(kHeaderName);
+    console_.WriteLn("Created Velbor.log");
+    console_.Delay(std::chrono::milliseconds(200));
+  }
+  // Both header lines in one append, so a run beside us cannot come between them.
+  AppendLines(file, kHeaderName,
+              std::string(kHeaderLine) + "\r\n" + DateText(console_.clock()) + "\r\n");
+  CheckIo(console_, file.Close(), What("closing", kHeaderName));
+}
+
+void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
+  const std::string_view name = kind == ChangeKind::Downgrade ? kDowngradeName : kUpgradeName;
+  const std::string_view text =
+      kind == ChangeKind::Downgrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
+  // The reading open only asks whether the log is there.
+  auto probe = dos_.Open(name, OpenMode::Of(Access::Read, Sharing::Compatibility));
+  DosFile file;
+  if (!probe.ok()) {
+    file = CreateLog(name);
+  } else {
+    CheckIo(console_, probe.value().Close(), What("closing", name));
+    auto opened = OpenForAppend(name);
+    file = std::move(CheckIo(console_, opened, What("opening", name)));
+  }
+  AppendLines(file, name,
+              std::string(record.UserName()) + std::string(text) +
+                  std::to_string(record.SecurityLevel()) + "\r\n");
+  CheckIo(console_, file.Close(), What("closing", name));
+}
+
+}  // namespace velbor

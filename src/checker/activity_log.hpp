@@ -1,0 +1,40 @@
+#pragma once
+// velbor.log, the checker's text log in the work directory: a two-line dated header per run and
+// one CR LF line per change. Never held open between lines; every line goes out in one append.
+#include <string>
+
+#include "checker/user_record.hpp"
+#include "clock/clock.hpp"
+#include "dos/dos_file_system.hpp"
+#include "screen/console.hpp"
+
+namespace velbor {
+
+enum class ChangeKind { Downgrade, Upgrade };
+
+// "Friday March 15, 1991".
+std::string DateText(Clock& clock);
+
+class ActivityLog {
+ public:
+  ActivityLog(DosFileSystem& dos, Console& console) : dos_(dos), console_(console) {}
+
+  // Creates the log when it does not open (shown as "Created Velbor.log", then 200 ms).
+  void WriteLogHeader();
+  // `record` is the one just written back; its name and new level make the line. A missing log is
+  // created silently.
+  void LogChange(ChangeKind kind, const UserRecord& record);
+
+ private:
+  // The log opened for appending: positioned at its end, first cut at a 0x1A among its last 128
+  // bytes.
+  DosResult<DosFile> OpenForAppend(std::string_view name);
+  DosFile CreateLog(std::string_view name);
+  // One host write of whole CR LF lines.
+  void AppendLines(DosFile& file, std::string_view name, const std::string& bytes);
+
+  DosFileSystem& dos_;
+  Console& console_;
+};
+
+}  // namespace velbor

@@ -1,0 +1,79 @@
+#include "checker/ratio_pass.hpp"
+
+#include <optional>
+#include <string>
+
+#include "checker/activity_log.hpp"
+#include "checker/ratio_rules.hpp"
+#include "checker/user_file.hpp"
+#include "config/config_file.hpp"
+#include "runtime/halt.hpp"
+#include "runtime/io_check.hpp"
+
+namespace velbor {
+
+namespace {
+
+// Shows the record's three lines and gives its ratio.
+double RateUser(Console& console, const UserRecord& record) {
+  console.WriteLn(" User... : " + std::string(record.UserName()));
+  console.WriteLn(" Uploads = " + std::to_string(record.Uploads()));
+  console.WriteLn(" Downloads = " + std::to_string(record.Downloads()));
+  return UserRatio(record.Uploads(), record.Downloads());
+}
+
+void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
+                   ActivityLog& log, Console& console) {
+  UserRecord record;
+  users.ReadUserRecord(n, record);
+  const double ratio = RateUser(console, record);
+  if (!DecideChange(config, record.SecurityLevel(), ratio)) return;
+
+  // A board node may have changed the record since we read it: decide again on the copy read
+  // under the lock, so its update is kept.
+  std::optional<LevelChange> change;
+  const WriteOutcome outcome = users.WriteUserRecord(n, record, [&](UserRecord& fresh) {
+    change = DecideChange(config, fresh.SecurityLevel(), UserRatio(fresh.Uploads(), fresh.Downloads()));
+    if (change) fresh.SetSecurityLevel(change->new_level);
+    return change.has_value();
+  });
+  switch (outcome) {
+    case WriteOutcome::Written:
+      log.LogChange(change->kind, record);
+      break;
+    case WriteOutcome::InUse:
+      console.WriteLn(" Record In Use - Not Changed ");
+      break;
+    case WriteOutcome::Unchanged:
+      break;
+  }
+}
+
+}  // namespace
+
+ConfigRecord RatioPass(DosFileSystem& dos, Console& console) {
+  auto opened = OpenConfigFile(dos, kConfigFileName);
+  DosFile config_file = std::move(CheckIo(console, opened, "opening velbor.cfg"));
+  ConfigRecord config;
+  CheckIo(console, ReadConfigRecord(config_file, config), "reading velbor.cfg");
+
+  CheckIo(console, dos.ChangeDir(config.work_path), "changing to " + config.work_path);
+
+  ActivityLog log(dos, console);
+  log.WriteLogHeader();
+
+  UserFile users(dos, console);
+  users.OpenUserFile();
+  const std::uint64_t count = users.UserRecordCount();
+  for (std::uint64_t n = 0; n < count; ++n) ProcessRecord(n, config, users, log, console);
+
+  if (users.CloseUserFile() != DosError::None) {
+    console.Write(" Problem Closing Users File ");
+    console.Write(" Program Halting... ");
+    Halt(1);
+  }
+  CheckIo(console, config_file.Close(), "closing velbor.cfg");
+  return config;
+}
+
+}  // namespace velbor

@@ -1,0 +1,27 @@
+#include "checker/ratio_rules.hpp"
+
+namespace velbor {
+
+double UserRatio(std::int32_t uploads, std::int32_t downloads) {
+  const double effective_uploads = uploads == 0 ? 1.0 : static_cast<double>(uploads);
+  const double effective_downloads = downloads == 0 ? 1.0 : static_cast<double>(downloads);
+  return effective_downloads / effective_uploads;
+}
+
+std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t security_level,
+                                        double ratio) {
+  const double limit = static_cast<double>(config.ratio_level);
+  const bool exempt = security_level == config.unaffected_level1 ||
+                      security_level == config.unaffected_level2 ||
+                      security_level == config.unaffected_level3 ||
+                      security_level == config.unaffected_level4 ||
+                      security_level == config.unaffected_level5;
+  if (ratio > limit && !exempt) return LevelChange{ChangeKind::Downgrade, config.downgrade_level};
+  if (ratio > limit) return std::nullopt;
+  if (security_level == config.downgrade_level) {
+    return LevelChange{ChangeKind::Upgrade, config.upgrade_level};
+  }
+  return std::nullopt;
+}
+
+}  // namespace velbor

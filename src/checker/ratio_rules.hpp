@@ -1,0 +1,24 @@
+#pragma once
+// The ratio rules: who is downgraded, who is upgraded.
+#include <cstdint>
+#include <optional>
+
+#include "checker/activity_log.hpp"
+#include "config/config_record.hpp"
+
+namespace velbor {
+
+// Downloads / uploads, each 0 counted as 1; negative counts are used as they stand.
+double UserRatio(std::int32_t uploads, std::int32_t downloads);
+
+struct LevelChange {
+  ChangeKind kind = ChangeKind::Downgrade;
+  std::int16_t new_level = 0;
+};
+
+// A ratio above the limit downgrades unless the level is exempt; otherwise a user standing at the
+// downgrade level is upgraded. A change may leave the level as it was: it is still a change.
+std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t security_level,
+                                        double ratio);
+
+}  // namespace velbor

@@ -1,0 +1,48 @@
+#pragma once
+// The board's user file SFUSERS.Dat: headerless 315-byte records, shared with the board's own
+// programs. Opened once for the pass in compatibility mode, waiting while another program holds it;
+// each change is made under the record's own region lock on a copy read afresh under that lock.
+#include <cstdint>
+#include <functional>
+
+#include "checker/user_record.hpp"
+#include "dos/dos_file_system.hpp"
+#include "screen/console.hpp"
+
+namespace velbor {
+
+inline constexpr std::string_view kUserFileName = "SFUSERS.Dat";
+
+enum class WriteOutcome {
+  Written,    // the revised record is on disk
+  Unchanged,  // the fresh copy no longer called for a change: nothing written
+  InUse,      // another holder kept the record locked for the whole wait: nothing written
+};
+
+class UserFile {
+ public:
+  UserFile(DosFileSystem& dos, Console& console) : dos_(dos), console_(console) {}
+
+  // Waits up to 10 s while the file is held. Does not return when it cannot be opened: "Unable to
+  // Find SFUSERS.Dat" for a missing or unreachable file, "Unable to Open SFUSERS.Dat - File In Use"
+  // when it is still held after the wait; both exit 1.
+  void OpenUserFile();
+  // Whole records in the file; a trailing partial record is not one.
+  std::uint64_t UserRecordCount();
+  // Checked: a short read stops the program with 100.
+  void ReadUserRecord(std::uint64_t n, UserRecord& record);
+  // Locks record n's region (waiting up to 10 s), reads it again into `record`, and lets `revise`
+  // change the fresh copy; writes it only when revise answers true, then unlocks. A failed or short
+  // write stops the program (101 for a short write) after the unlock.
+  WriteOutcome WriteUserRecord(std::uint64_t n, UserRecord& record,
+                               const std::function<bool(UserRecord&)>& revise);
+  // The DOS result of the close.
+  DosError CloseUserFile();
+
+ private:
+  DosFileSystem& dos_;
+  Console& console_;
+  DosFile file_;
+};
+
+}  // namespace velbor

@@ -1,0 +1,27 @@
+#include "config/config_file.hpp"
+
+namespace velbor {
+
+DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name) {
+  return dos.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
+}
+
+DosError ReadConfigRecord(DosFile& file, ConfigRecord& record) {
+  if (const DosError error = file.Seek(0); error != DosError::None) return error;
+  ConfigBytes bytes{};
+  auto read = file.Read(bytes);
+  if (!read.ok()) return read.error();
+  if (read.value() < bytes.size()) return DosError::DiskRead;
+  record = DecodeConfigRecord(bytes);
+  return DosError::None;
+}
+
+DosError WriteConfigRecord(DosFile& file, const ConfigRecord& record) {
+  if (const DosError error = file.Seek(0); error != DosError::None) return error;
+  const ConfigBytes bytes = EncodeConfigRecord(record);
+  auto written = file.Write(bytes);
+  if (!written.ok()) return written.error();
+  return written.value() < bytes.size() ? DosError::DiskWrite : DosError::None;
+}
+
+}  // namespace velbor

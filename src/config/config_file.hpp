@@ -1,0 +1,21 @@
+#pragma once
+// velbor.cfg on disk: record 0 of a file of 53-byte records, opened for reading and writing in
+// compatibility mode by both programs.
+#include <string_view>
+
+#include "config/config_record.hpp"
+#include "dos/dos_file_system.hpp"
+
+namespace velbor {
+
+// The spellings the programs use; names match without regard to case, so all reach one file.
+inline constexpr std::string_view kConfigFileName = "velbor.cfg";
+inline constexpr std::string_view kConfigTestName = "Velbor.cfg";
+
+DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name);
+// Record 0; a file shorter than one record answers DiskRead (100).
+DosError ReadConfigRecord(DosFile& file, ConfigRecord& record);
+// Record 0 only: bytes behind it stay as they are. A short write answers DiskWrite (101).
+DosError WriteConfigRecord(DosFile& file, const ConfigRecord& record);
+
+}  // namespace velbor

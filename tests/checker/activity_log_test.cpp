@@ -1,0 +1,149 @@
+// velbor.log byte for byte.
+#include "checker/activity_log.hpp"
+
+#include <gtest/gtest.h>
+
+#include "clock/virtual_clock.hpp"
+#include "support/board_fixture.hpp"
+#include "support/checker_harness.hpp"
+
+namespace velbor::test {
+namespace {
+
+constexpr const char* kHeader = "******************************************************* \r\n";
+
+UserRecord RecordOf(const UserSpec& user) {
+  UserRecord record;
+  const auto bytes = MakeUserRecord(user, 0);
+  std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
+  return record;
+}
+
+struct DateCase {
+  DosDate date;
+  const char* text;
+};
+
+TEST(DateText, names_weekday_and_month_without_leading_zeros) {
+  const DateCase cases[] = {
+      {{1991, 3, 15, 5}, "Friday March 15, 1991"},
+      {{1991, 1, 6, 0}, "Sunday January 6, 1991"},
+      {{2026, 12, 21, 1}, "Monday December 21, 2026"},
+      {{1999, 9, 1, 3}, "Wednesday September 1, 1999"},
+      {{2000, 2, 29, 2}, "Tuesday February 29, 2000"},
+      {{1992, 7, 4, 6}, "Saturday July 4, 1992"},
+      {{1993, 11, 25, 4}, "Thursday November 25, 1993"},
+  };
+  for (const auto& c : cases) {
+    VirtualClock clock(c.date, 0);
+    EXPECT_EQ(DateText(clock), c.text);
+  }
+}
+
+class LogTest : public ::testing::Test {
+ protected:
+  LogTest() { dir_.MakeDir("work"); }
+  CheckerRun Do(const std::function<void(ActivityLog&)>& body) {
+    return harness_.Run([&](DosFileSystem& dos, Console& console) {
+      ActivityLog log(dos, console);
+      body(log);
+      return 0;
+    });
+  }
+  std::string LogText() const { return dir_.ReadText("work/velbor.log"); }
+
+  TempDir dir_;
+  CheckerHarness harness_{dir_.Join("work")};
+};
+
+TEST_F(LogTest, header_creates_missing_log_with_message_and_200ms_pause) {
+  const CheckerRun run = Do([](ActivityLog& log) { log.WriteLogHeader(); });
+  EXPECT_EQ(run.transcript, "Created Velbor.log\n");
+  EXPECT_EQ(harness_.clock.sleeps_ms(), std::vector<long long>{200});
+  EXPECT_EQ(LogText(), std::string(kHeader) + "Friday March 15, 1991\r\n");
+}
+
+TEST_F(LogTest, header_appends_silently_to_existing_log) {
+  dir_.WriteText("work/velbor.log", "old line\r\n");
+  const CheckerRun run = Do([](ActivityLog& log) { log.WriteLogHeader(); });
+  EXPECT_EQ(run.transcript, "");
+  EXPECT_TRUE(harness_.clock.sleeps_ms().empty());
+  EXPECT_EQ(LogText(), std::string("old line\r\n") + kHeader + "Friday March 15, 1991\r\n");
+}
+
+TEST_F(LogTest, change_lines_follow_the_name_at_once_and_reach_one_file_in_any_spelling) {
+  dir_.WriteText("work/VeLbOr.LoG", "");
+  Do([](ActivityLog& log) {
+    log.WriteLogHeader();
+    UserRecord down = RecordOf({"Sam Spade", -9, 0, 0});
+    log.LogChange(ChangeKind::Downgrade, down);
+    log.LogChange(ChangeKind::Upgrade, RecordOf({"", 20, 0, 0}));
+  });
+  EXPECT_EQ(dir_.ReadText("work/VeLbOr.LoG"), std::string(kHeader) +
+                                                  "Friday March 15, 1991\r\n"
+                                                  "Sam Spade Was Downgraded to a..: -9\r\n"
+                                                  " Was Upgraded to a..: 20\r\n");
+  EXPECT_FALSE(dir_.Exists("work/velbor.log"));
+  EXPECT_FALSE(dir_.Exists("work/Velbor.log"));
+  EXPECT_FALSE(dir_.Exists("work/VELBOR.Log"));
+}
+
+TEST_F(LogTest, change_line_recreates_a_removed_log_silently) {
+  const CheckerRun run = Do([&](ActivityLog& log) {
+    log.WriteLogHeader();
+    std::filesystem::remove(dir_.Join("work/velbor.log"));
+    log.LogChange(ChangeKind::Downgrade, RecordOf({"Gone", 9, 0, 0}));
+  });
+  EXPECT_EQ(run.transcript, "Created Velbor.log\n");  // from the header only
+  EXPECT_EQ(LogText(), "Gone Was Downgraded to a..: 9\r\n");
+}
+
+struct EofCase {
+  const char* what;
+  std::size_t text_before_mark;  // bytes in front of the 0x1A
+  std::size_t text_after_mark;   // bytes behind it
+  bool cut;
+};
+
+class EofMarkTest : public LogTest, public ::testing::WithParamInterface<EofCase> {};
+
+TEST_P(EofMarkTest, log_cut_at_eof_mark_only_in_last_128_bytes) {
+  const EofCase& c = GetParam();
+  std::string old(c.text_before_mark, 'a');
+  old += '\x1A';
+  old += std::string(c.text_after_mark, 'b');
+  old += '\x1A';  // a second mark behind the first: the cut is at the first one in the window
+  dir_.WriteText("work/velbor.log", old);
+  Do([](ActivityLog& log) { log.LogChange(ChangeKind::Upgrade, RecordOf({"U", 20, 0, 0})); });
+  std::string kept = old;
+  if (c.cut) {
+    const std::size_t window_start = old.size() > 128 ? old.size() - 128 : 0;
+    kept = old.substr(0, old.find('\x1A', window_start));
+  }
+  EXPECT_EQ(LogText(), kept + "U Was Upgraded to a..: 20\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, EofMarkTest,
+    ::testing::Values(EofCase{"mark_in_short_file", 10, 5, true},
+                      EofCase{"mark_at_start_of_window", 40, 126, true},
+                      EofCase{"early_mark_outside_window_second_inside", 300, 200, true},
+                      EofCase{"mark_only_at_very_end", 500, 0, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(LogTest, mark_earlier_than_last_128_bytes_stays) {
+  std::string old = "head\x1A" + std::string(200, 'x') + "\r\n";
+  dir_.WriteText("work/velbor.log", old);
+  Do([](ActivityLog& log) { log.WriteLogHeader(); });
+  EXPECT_EQ(LogText(), old + kHeader + "Friday March 15, 1991\r\n");
+}
+
+TEST_F(LogTest, log_that_cannot_be_created_stops_with_its_dos_code) {
+  dir_.MakeDir("work/velbor.log");  // a directory where the file should be
+  const CheckerRun run = Do([](ActivityLog& log) { log.WriteLogHeader(); });
+  EXPECT_EQ(run.exit_code, 5);
+  EXPECT_EQ(run.transcript.rfind("Runtime error 5 ", 0), 0u) << run.transcript;
+}
+
+}  // namespace
+}  // namespace velbor::test

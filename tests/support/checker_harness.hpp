@@ -1,0 +1,35 @@
+#pragma once
+// velbor run in-process on a virtual clock and a virtual screen: its exit code, its transcript
+// (the console's text as the headless presenter prints it) and the screen it left.
+#include <functional>
+#include <string>
+
+#include "clock/virtual_clock.hpp"
+#include "dos/dos_file_system.hpp"
+#include "screen/break_flag.hpp"
+#include "screen/cell_grid.hpp"
+#include "screen/console.hpp"
+
+namespace velbor::test {
+
+struct CheckerRun {
+  int exit_code = -1;
+  std::string transcript;
+};
+
+class CheckerHarness {
+ public:
+  explicit CheckerHarness(const std::string& start_dir) : dos(start_dir) {}
+
+  // Runs `body` (by default the whole checker) and catches its halt.
+  CheckerRun Run();
+  CheckerRun Run(const std::function<int(DosFileSystem&, Console&)>& body);
+
+  VirtualClock clock{DosDate{1991, 3, 15, 5}, 12 * 3600.0};
+  CellGrid grid;
+  BreakFlag break_flag;
+  Console console{grid, clock, break_flag};
+  DosFileSystem dos;
+};
+
+}  // namespace velbor::test

@@ -1,0 +1,119 @@
+// make_demo_board DIR: lays out a small Spitfire board for trying velbor: DIR/velbor.cfg with the
+// default settings, DIR/dosdevices/d: -> DIR/drive-d, and DIR/drive-d/SF/WORK/SFUSERS.DAT with 50
+// users whose counts and levels meet every rule of the checker.
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/config_record.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DemoUser {
+  std::string name;
+  std::int16_t level;
+  std::int32_t uploads;
+  std::int32_t downloads;
+  const char* from;
+};
+
+// Default settings: exempt 5 10 15 20 25, ratio 10, downgrade to 9, upgrade to 20.
+const DemoUser kUsers[] = {
+    {"Sysop", 25, 120, 800, "Springfield, IL"},      // exempt, far above the limit
+    {"Joe Uploader", 30, 40, 80, "Dayton, OH"},       // within
+    {"Mary Leech", 30, 2, 21, "Tulsa, OK"},           // 10.5: downgraded
+    {"Exact Limit", 30, 2, 20, "Reno, NV"},           // exactly 10: stays
+    {"New Caller", 30, 0, 0, "Boise, ID"},            // 0/0: ratio 1
+    {"Never Uploads", 30, 0, 25, "Fargo, ND"},        // 0 uploads count as 1: 25, downgraded
+    {"Only Uploads", 30, 4, 0, "Macon, GA"},          // 0.25
+    {"Back In Line", 9, 3, 20, "Provo, UT"},          // at the downgrade level, within: upgraded
+    {"Still Leeching", 9, 1, 40, "Akron, OH"},        // at the downgrade level, above: again
+    {"Cosysop", 20, 1, 300, "Salem, OR"},             // exempt
+    {"Odd Counts", 30, -5, 10, "Erie, PA"},           // negative: ratio -2
+    {"", 30, 1, 50, "(deleted)"},                     // empty name, downgraded
+};
+
+void PutLe(std::vector<std::uint8_t>& record, std::size_t offset, std::uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) record[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void PutString(std::vector<std::uint8_t>& record, std::size_t offset, std::size_t room,
+               const std::string& text) {
+  const std::size_t length = std::min(text.size(), room);
+  record[offset] = static_cast<std::uint8_t>(length);
+  std::copy_n(text.begin(), length, record.begin() + static_cast<std::ptrdiff_t>(offset + 1));
+}
+
+std::vector<std::uint8_t> UserRecordBytes(const DemoUser& user, int index) {
+  std::vector<std::uint8_t> record(315, 0);
+  PutString(record, 0, 30, user.name);
+  PutString(record, 31, 30, user.from);
+  PutString(record, 62, 14, "DEMO");
+  PutString(record, 77, 14, "12-21-26 23:00");
+  PutString(record, 92, 12, "555-01" + std::to_string(10 + index % 90));
+  PutString(record, 105, 8, "01-01-70");
+  PutLe(record, 114, static_cast<std::uint16_t>(user.level), 2);
+  PutLe(record, 116, static_cast<std::uint32_t>(user.uploads), 4);
+  PutLe(record, 120, static_cast<std::uint32_t>(user.downloads), 4);
+  PutLe(record, 124, static_cast<std::uint32_t>(user.uploads * 37), 4);
+  PutLe(record, 128, static_cast<std::uint32_t>(user.downloads * 41), 4);
+  PutLe(record, 132, static_cast<std::uint32_t>(index * 3 + 1), 2);  // times on
+  PutString(record, 143, 8, "06-01-91");
+  return record;
+}
+
+// The named cases, then ordinary callers with spread-out counts up to 50 users.
+std::vector<DemoUser> DemoUsers() {
+  std::vector<DemoUser> users(std::begin(kUsers), std::end(kUsers));
+  const std::int16_t levels[] = {30, 30, 50, 9, 15, 30};
+  for (int i = 0; users.size() < 50; ++i) {
+    users.push_back({"Caller " + std::to_string(100 + i), levels[i % 6], (i * 7) % 13,
+                     (i * 29) % 97, "Anytown, USA"});
+  }
+  return users;
+}
+
+bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo_board DIR\n");
+    return 2;
+  }
+  const fs::path dir = fs::absolute(argv[1]);
+  std::error_code error;
+  fs::create_directories(dir / "drive-d" / "SF" / "WORK", error);
+  fs::create_directories(dir / "dosdevices", error);
+  fs::remove(dir / "dosdevices" / "d:", error);
+  fs::create_directory_symlink(dir / "drive-d", dir / "dosdevices" / "d:", error);
+  if (error) {
+    std::fprintf(stderr, "make_demo_board: %s\n", error.message().c_str());
+    return 1;
+  }
+  const velbor::ConfigBytes config = velbor::EncodeConfigRecord(velbor::ConfigRecord{});
+  std::vector<std::uint8_t> users;
+  int index = 0;
+  for (const DemoUser& user : DemoUsers()) {
+    const auto record = UserRecordBytes(user, index++);
+    users.insert(users.end(), record.begin(), record.end());
+  }
+  if (!WriteFile(dir / "velbor.cfg", {config.begin(), config.end()}) ||
+      !WriteFile(dir / "drive-d" / "SF" / "WORK" / "SFUSERS.DAT", users)) {
+    std::fprintf(stderr, "make_demo_board: cannot write the board's files in %s\n", dir.c_str());
+    return 1;
+  }
+  fs::remove(dir / "drive-d" / "SF" / "WORK" / "velbor.log", error);
+  std::printf("demo board with %d users in %s\n", index, dir.c_str());
+  return 0;
+}

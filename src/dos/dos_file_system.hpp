@@ -3,15 +3,18 @@
 // drive letters through the start directory's dosdevices/ links, a current directory per drive,
 // and the sharing rules of DOS opens (the share marker that emulated boards set).
 #include <array>
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_error.hpp"
 #include "dos/dos_file.hpp"
 #include "dos/open_mode.hpp"
 
 namespace velbor {
+
+struct DosPath;
 
 class DosFileSystem {
  public:
@@ -50,11 +53,20 @@ class DosFileSystem {
 
  private:
   struct Drive {
-    std::string host_root;   // resolved target of dosdevices/x:, empty when unmapped
-    std::string cwd;         // DOS-style path below the root, without leading separator
+    std::string host_root;         // resolved target of dosdevices/x:, empty when unmapped
+    std::vector<std::string> cwd;  // current directory below the root, as spelled on the host
   };
-  std::string start_dir_;
-  std::string host_cwd_;     // current directory on the host "drive"
+  // A path as a drive ('\0' for the host) and its components below that drive's root.
+  struct Target {
+    char drive = '\0';
+    std::vector<std::string> components;
+  };
+
+  DosResult<Target> Locate(const DosPath& path) const;
+  const Drive& DriveOf(char letter) const;
+  Drive& DriveOf(char letter);
+
+  Drive host_;  // the host file system: root "/", current directory the start directory
   std::array<Drive, 26> drives_{};
   char current_drive_ = '\0';
   OpenMode record_open_mode_{};

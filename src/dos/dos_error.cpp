@@ -1,0 +1,25 @@
+#include "dos/dos_error.hpp"
+
+#include <cerrno>
+
+namespace velbor {
+
+DosError DosErrorFromErrno(int host_errno) {
+  switch (host_errno) {
+    case ENOENT:
+      return DosError::FileNotFound;
+    case ENOTDIR:
+      return DosError::PathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return DosError::TooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DosError::DiskWrite;
+    default:  // EACCES, EPERM, EROFS, EISDIR and whatever else the host refuses
+      return DosError::AccessDenied;
+  }
+}
+
+}  // namespace velbor

@@ -1,0 +1,121 @@
+#include "dos/dos_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace velbor {
+
+DosFile::DosFile(DosFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), mode_(other.mode_) {}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    if (is_open()) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    mode_ = other.mode_;
+  }
+  return *this;
+}
+
+DosFile::~DosFile() {
+  if (is_open()) ::close(fd_);
+}
+
+DosError DosFile::Seek(std::uint64_t offset) {
+  if (!is_open()) return DosError::FileNotOpen;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  return DosError::None;
+}
+
+DosError DosFile::SeekToEnd() {
+  if (!is_open()) return DosError::FileNotOpen;
+  if (::lseek(fd_, 0, SEEK_END) < 0) return DosErrorFromErrno(errno);
+  return DosError::None;
+}
+
+DosResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
+  if (!is_open()) return DosError::FileNotOpen;
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const ssize_t got = ::read(fd_, buffer.data() + total, buffer.size() - total);
+    if (got == 0) break;  // end of file
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      // Bytes already delivered stand; the caller sees a short read.
+      if (total > 0) break;
+      return DosErrorFromErrno(errno);
+    }
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+DosResult<std::size_t> DosFile::Write(std::span<const std::uint8_t> bytes) {
+  if (!is_open()) return DosError::FileNotOpen;
+  std::size_t total = 0;
+  while (total < bytes.size()) {
+    const ssize_t put = ::write(fd_, bytes.data() + total, bytes.size() - total);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      // A store cut short (disk full, file size limit) reports what did land.
+      if (total > 0) break;
+      return DosErrorFromErrno(errno);
+    }
+    total += static_cast<std::size_t>(put);
+  }
+  return total;
+}
+
+DosResult<std::uint64_t> DosFile::Size() const {
+  if (!is_open()) return DosError::FileNotOpen;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return DosErrorFromErrno(errno);
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+DosError DosFile::Truncate(std::uint64_t length) {
+  if (!is_open()) return DosError::FileNotOpen;
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return DosErrorFromErrno(errno);
+  return DosError::None;
+}
+
+DosError DosFile::SetAppendMode() {
+  if (!is_open()) return DosError::FileNotOpen;
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) return DosErrorFromErrno(errno);
+  return DosError::None;
+}
+
+DosError DosFile::LockRegion(LockFunction function, std::uint64_t offset, std::uint32_t length) {
+  if (!is_open()) return DosError::FileNotOpen;
+  // A zero length would mean "to the end of the file and beyond" to the host; DOS locks nothing.
+  if (length == 0) return DosError::None;
+  struct flock region {};
+  region.l_whence = SEEK_SET;
+  region.l_start = static_cast<off_t>(offset);
+  region.l_len = static_cast<off_t>(length);
+  if (function == LockFunction::Unlock) {
+    region.l_type = F_UNLCK;
+  } else {
+    region.l_type = mode_.access() == Access::Read ? F_RDLCK : F_WRLCK;
+  }
+  if (::fcntl(fd_, F_OFD_SETLK, &region) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return DosError::LockViolation;
+    return DosErrorFromErrno(errno);
+  }
+  return DosError::None;
+}
+
+DosError DosFile::Close() {
+  if (!is_open()) return DosError::FileNotOpen;
+  // The descriptor is gone after close() whatever it answers, so it is never closed twice.
+  const int result = ::close(std::exchange(fd_, -1));
+  if (result != 0) return DosErrorFromErrno(errno);
+  return DosError::None;
+}
+
+}  // namespace velbor

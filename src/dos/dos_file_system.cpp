@@ -1,0 +1,166 @@
+#include "dos/dos_file_system.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "dos/private/case_blind_lookup.hpp"
+#include "dos/private/dos_path.hpp"
+#include "dos/private/drive_links.hpp"
+#include "dos/private/share_marker.hpp"
+
+namespace velbor {
+namespace {
+
+constexpr mode_t kCreateMode = 0666;  // the umask takes off what the user does not grant
+
+// Host open flags of a DOS access code; -1 for the codes DOS rejects (3 to 7).
+int AccessFlags(Access access) {
+  switch (access) {
+    case Access::Read:
+      return O_RDONLY;
+    case Access::Write:
+      return O_WRONLY;
+    case Access::ReadWrite:
+      return O_RDWR;
+  }
+  return -1;
+}
+
+std::string AbsoluteStartDir(const std::string& start_dir) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::weakly_canonical(start_dir, error);
+  return error ? std::filesystem::absolute(start_dir).string() : absolute.string();
+}
+
+// The DOS sharing checks on a freshly opened descriptor: a directory is no file, then the other
+// holders' markers, then our own.
+DosError AdmitOpen(int fd, OpenMode mode) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if (const DosError error = CheckShareMarker(fd, mode.access()); error != DosError::None) {
+    return error;
+  }
+  return SetShareMarker(fd, mode);
+}
+
+}  // namespace
+
+DosFileSystem::DosFileSystem(std::string start_dir) {
+  const std::string absolute = AbsoluteStartDir(start_dir);
+  host_.host_root = "/";
+  host_.cwd = SplitHostPath(absolute);
+  const std::array<std::string, kDriveCount> roots = ReadDriveLinks(absolute);
+  for (int index = 0; index < kDriveCount; ++index) drives_[index].host_root = roots[index];
+}
+
+const DosFileSystem::Drive& DosFileSystem::DriveOf(char letter) const {
+  return letter == '\0' ? host_ : drives_[letter - 'A'];
+}
+
+DosFileSystem::Drive& DosFileSystem::DriveOf(char letter) {
+  return letter == '\0' ? host_ : drives_[letter - 'A'];
+}
+
+DosResult<DosFileSystem::Target> DosFileSystem::Locate(const DosPath& path) const {
+  const char letter = path.drive != '\0' ? path.drive : current_drive_;
+  const Drive& drive = DriveOf(letter);
+  if (drive.host_root.empty()) return DosError::InvalidDrive;
+  return Target{letter, JoinComponents(path.rooted ? std::vector<std::string>{} : drive.cwd,
+                                       path.components)};
+}
+
+DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path) const {
+  DosResult<Target> target = Locate(ParseDosPath(dos_path));
+  if (!target.ok()) return target.error();
+  std::vector<std::string>& components = target.value().components;
+  const std::string& root = DriveOf(target.value().drive).host_root;
+  if (components.empty()) return root;
+  const std::string name = std::move(components.back());
+  components.pop_back();
+  DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components);
+  if (!dirs.ok()) return dirs.error();
+  const std::string dir = HostPath(root, dirs.value());
+  DosResult<std::string> entry = FindEntry(dir, name);
+  if (!entry.ok()) return entry.error();
+  return HostPath(dir, {entry.value()});
+}
+
+DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path) const {
+  DosResult<Target> target = Locate(ParseDosPath(dos_path));
+  if (!target.ok()) return target.error();
+  std::vector<std::string>& components = target.value().components;
+  if (components.empty()) return DosError::PathNotFound;  // a directory, no file name
+  const std::string& root = DriveOf(target.value().drive).host_root;
+  const std::string name = std::move(components.back());
+  components.pop_back();
+  DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components);
+  if (!dirs.ok()) return dirs.error();
+  const std::string dir = HostPath(root, dirs.value());
+  DosResult<std::string> entry = FindEntry(dir, name);
+  if (entry.ok()) return HostPath(dir, {entry.value()});
+  if (entry.error() != DosError::FileNotFound) return entry.error();
+  return HostPath(dir, {name});
+}
+
+DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode) {
+  const int access_flags = AccessFlags(mode.access());
+  if (access_flags < 0 || mode.sharing() > Sharing::DenyNone) return DosError::AccessDenied;
+  DosResult<std::string> path = ResolveExisting(dos_name);
+  if (!path.ok()) return path.error();
+  const int fd = ::open(path.value().c_str(), access_flags | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  DosFile file(fd, mode);  // closes the descriptor on every refusal below
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
+  return file;
+}
+
+DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
+  DosResult<std::string> path = ResolveForCreate(dos_name);
+  if (!path.ok()) return path.error();
+  // Truncated only once the sharing checks let us in, so a file another holder keeps to itself
+  // is refused whole rather than emptied first.
+  const int fd = ::open(path.value().c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kCreateMode);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  const OpenMode mode{};  // read and write, compatibility
+  DosFile file(fd, mode);
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
+  if (const DosError error = file.Truncate(0); error != DosError::None) return error;
+  return file;
+}
+
+DosError DosFileSystem::ChangeDir(std::string_view dos_path) {
+  if (dos_path.empty()) return DosError::None;
+  const DosPath path = ParseDosPath(dos_path);
+  DosResult<Target> target = Locate(path);
+  if (!target.ok()) return target.error();
+  Drive& drive = DriveOf(target.value().drive);
+  const bool drive_only = path.drive != '\0' && !path.rooted && path.components.empty();
+  if (!drive_only) {
+    DosResult<std::vector<std::string>> dirs =
+        MatchDirectories(drive.host_root, target.value().components);
+    if (!dirs.ok()) return dirs.error();
+    drive.cwd = std::move(dirs.value());
+  }
+  current_drive_ = target.value().drive;
+  return DosError::None;
+}
+
+std::string DosFileSystem::CurrentHostDir() const {
+  const Drive& drive = DriveOf(current_drive_);
+  return HostPath(drive.host_root, drive.cwd);
+}
+
+void DosFileSystem::SetShareMode(std::uint8_t kind) {
+  // The DOS 3 column of the sharing kinds: every platform we run on is DOS 3 or later.
+  static_assert(kDosMajorVersion >= 3);
+  constexpr std::uint8_t kOpenModes[] = {0x20, 0x11, 0x02, 0x40, 0x41};
+  if (kind < std::size(kOpenModes)) record_open_mode_ = OpenMode{kOpenModes[kind]};
+}
+
+}  // namespace velbor

@@ -1,0 +1,67 @@
+#include "dos/private/dos_path.hpp"
+
+namespace velbor {
+namespace {
+
+constexpr bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+constexpr bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+std::vector<std::string> Split(std::string_view text, bool (*is_separator)(char)) {
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || is_separator(text[i])) {
+      const std::string_view piece = text.substr(start, i - start);
+      if (!piece.empty() && piece != ".") components.emplace_back(piece);
+      start = i + 1;
+    }
+  }
+  return components;
+}
+
+}  // namespace
+
+DosPath ParseDosPath(std::string_view text) {
+  DosPath path;
+  if (text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0])) {
+    path.drive = AsciiUpper(text[0]);
+    text.remove_prefix(2);
+  }
+  path.rooted = !text.empty() && IsSeparator(text.front());
+  path.components = Split(text, [](char c) { return IsSeparator(c); });
+  return path;
+}
+
+std::vector<std::string> JoinComponents(std::vector<std::string> base,
+                                        const std::vector<std::string>& relative) {
+  for (const std::string& component : relative) {
+    if (component == "..") {
+      if (!base.empty()) base.pop_back();
+    } else {
+      base.push_back(component);
+    }
+  }
+  return base;
+}
+
+std::vector<std::string> SplitHostPath(std::string_view host_path) {
+  return JoinComponents({}, Split(host_path, [](char c) { return c == '/'; }));
+}
+
+std::string HostPath(const std::string& root, const std::vector<std::string>& components) {
+  std::string path = root;
+  for (const std::string& component : components) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += component;
+  }
+  return path;
+}
+
+}  // namespace velbor

@@ -1,0 +1,29 @@
+#pragma once
+// DOS paths taken apart and put back together as host paths.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velbor {
+
+struct DosPath {
+  char drive = '\0';                    // upper-case drive letter, '\0' when the path names none
+  bool rooted = false;                  // starts with a separator
+  std::vector<std::string> components;  // empty ones and "." dropped; ".." kept
+};
+
+// Splits on '\' and '/'; "X:" in front names drive X.
+DosPath ParseDosPath(std::string_view text);
+
+// The components of `base` followed by `relative`, where ".." takes one off as DOS does, never
+// going above the root.
+std::vector<std::string> JoinComponents(std::vector<std::string> base,
+                                        const std::vector<std::string>& relative);
+
+// Splits an absolute host path on '/' alone: a host name may hold a backslash.
+std::vector<std::string> SplitHostPath(std::string_view host_path);
+
+// root followed by the components, '/' between.
+std::string HostPath(const std::string& root, const std::vector<std::string>& components);
+
+}  // namespace velbor

@@ -1,0 +1,57 @@
+#include "dos/private/share_marker.hpp"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace velbor {
+namespace {
+
+struct flock MarkerLock(short type) {
+  struct flock marker {};
+  marker.l_type = type;
+  marker.l_whence = SEEK_SET;
+  marker.l_start = kShareMarkerOffset;
+  marker.l_len = 1;
+  return marker;
+}
+
+// The lock our marker takes, or F_UNLCK for none.
+short MarkerType(OpenMode mode) {
+  const Access access = mode.access();
+  switch (mode.sharing()) {
+    case Sharing::DenyWrite:
+      return access == Access::Write ? F_UNLCK : F_RDLCK;
+    case Sharing::DenyRead:
+      return access == Access::Read ? F_UNLCK : F_WRLCK;
+    case Sharing::DenyAll:
+      return access == Access::Read ? F_RDLCK : F_WRLCK;
+    default:
+      return F_UNLCK;
+  }
+}
+
+}  // namespace
+
+DosError CheckShareMarker(int fd, Access access) {
+  // Asking with a write lock shows any lock another holder has there, read or write: on one
+  // byte either some read locks or a single write lock can be held.
+  struct flock marker = MarkerLock(F_WRLCK);
+  if (::fcntl(fd, F_OFD_GETLK, &marker) != 0) return DosErrorFromErrno(errno);
+  if (marker.l_type == F_RDLCK && access != Access::Read) return DosError::AccessDenied;
+  if (marker.l_type == F_WRLCK && access != Access::Write) return DosError::AccessDenied;
+  return DosError::None;
+}
+
+DosError SetShareMarker(int fd, OpenMode mode) {
+  const short type = MarkerType(mode);
+  if (type == F_UNLCK) return DosError::None;
+  struct flock marker = MarkerLock(type);
+  if (::fcntl(fd, F_OFD_SETLK, &marker) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return DosError::AccessDenied;
+    return DosErrorFromErrno(errno);
+  }
+  return DosError::None;
+}
+
+}  // namespace velbor

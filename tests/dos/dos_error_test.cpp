@@ -1,0 +1,33 @@
+#include "dos/dos_error.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "dos_test_helpers.hpp"
+
+namespace velbor {
+namespace {
+
+struct ErrnoCase {
+  int host_errno;
+  DosError expected;
+};
+
+TEST(DosErrorFromErrno, maps_each_host_error_onto_its_dos_code) {
+  const ErrnoCase cases[] = {
+      {ENOENT, DosError::FileNotFound},     {ENOTDIR, DosError::PathNotFound},
+      {EACCES, DosError::AccessDenied},     {EPERM, DosError::AccessDenied},
+      {EROFS, DosError::AccessDenied},      {EISDIR, DosError::AccessDenied},
+      {EMFILE, DosError::TooManyOpenFiles}, {ENFILE, DosError::TooManyOpenFiles},
+      {ENOSPC, DosError::DiskWrite},        {EDQUOT, DosError::DiskWrite},
+      {EFBIG, DosError::DiskWrite},         {EIO, DosError::AccessDenied},
+      {ELOOP, DosError::AccessDenied},      {EBADF, DosError::AccessDenied},
+  };
+  for (const ErrnoCase& c : cases) {
+    EXPECT_EQ(DosErrorFromErrno(c.host_errno), c.expected) << "errno " << c.host_errno;
+  }
+}
+
+}  // namespace
+}  // namespace velbor

@@ -1,0 +1,201 @@
+// Case-blind names, drive letters and current directories of DosFileSystem, on a real tree.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/dos_file_system.hpp"
+#include "dos_test_helpers.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velbor {
+namespace {
+
+using test::Describe;
+using test::ErrorText;
+using test::Expected;
+
+// The temporary directory is where the program starts; its dosdevices/ maps c: and D: (upper-case
+// link name) and a dangling e:. The tree stands before the file system object reads the drive
+// links.
+std::string BuildTree(const test::TempDir& dir) {
+  dir.MakeDir("Sub/Inner");
+  dir.MakeDir("WORK");
+  dir.MakeDir("work");
+  dir.MakeDir("drive_c/SF/WORK");
+  dir.MakeDir("drive_d/x");
+  for (const char* file :
+       {"Data.txt", "DATA.TXT", "data.txt", "Sub/Inner/note.TXT", "WORK/which", "work/which",
+        "plain.txt", "drive_c/SF/WORK/SFUSERS.DAT", "drive_c/top", "drive_d/x/file.txt"}) {
+    dir.WriteText(file, file);
+  }
+  dir.MapDrive('c', "drive_c");
+  dir.MapDrive('D', "drive_d");
+  dir.MapDrive('e', "gone");
+  return dir.path();
+}
+
+class NameLookupTest : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+  DosFileSystem dos_{BuildTree(dir_)};
+};
+
+struct ResolveCase {
+  std::string_view dos_path;
+  std::string_view expected;  // relative to the temporary directory, or "error N"
+};
+
+TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
+  const ResolveCase cases[] = {
+      {"data.txt", "data.txt"},  // an exact match wins over the others
+      {"DATA.TXT", "DATA.TXT"},
+      {"Data.txt", "Data.txt"},
+      {"dAtA.TxT", "DATA.TXT"},  // else the first in byte order
+      {"sub\\INNER\\Note.txt", "Sub/Inner/note.TXT"},
+      {"SUB/inner/NOTE.TXT", "Sub/Inner/note.TXT"},
+      {"Work\\which", "WORK/which"},  // directories pick the first in byte order too
+      {"work\\which", "work/which"},
+      {".\\sub\\..\\Data.txt", "Data.txt"},
+      {"sub\\inner", "Sub/Inner"},
+      {"missing.txt", ErrorText(DosError::FileNotFound)},
+      {"missing\\Data.txt", ErrorText(DosError::PathNotFound)},
+      {"sub\\missing\\note.txt", ErrorText(DosError::PathNotFound)},
+      {"plain.txt\\note.txt", ErrorText(DosError::PathNotFound)},
+      {"c:\\sf\\work\\sfusers.dat", "drive_c/SF/WORK/SFUSERS.DAT"},
+      {"C:/Sf/Work/SFUsers.Dat", "drive_c/SF/WORK/SFUSERS.DAT"},
+      {"c:sf\\work\\SFUSERS.Dat", "drive_c/SF/WORK/SFUSERS.DAT"},
+      {"c:\\..\\..\\SF\\..\\..\\top", "drive_c/top"},  // never above the drive's root
+      {"d:\\X\\FILE.TXT", "drive_d/x/file.txt"},
+      {"c:\\missing\\SFUSERS.DAT", ErrorText(DosError::PathNotFound)},
+      {"e:\\x", ErrorText(DosError::InvalidDrive)},
+      {"q:\\x", ErrorText(DosError::InvalidDrive)},
+      {"Q:", ErrorText(DosError::InvalidDrive)},
+  };
+  for (const ResolveCase& c : cases) {
+    EXPECT_EQ(Describe(dos_.ResolveExisting(c.dos_path)), Expected(dir_, c.expected)) << c.dos_path;
+  }
+}
+
+TEST_F(NameLookupTest, absolute_host_paths_work_while_no_drive_is_selected) {
+  EXPECT_EQ(Describe(dos_.ResolveExisting(dir_.Join("sub/inner/NOTE.TXT"))),
+            Expected(dir_, "Sub/Inner/note.TXT"));
+  ASSERT_EQ(dos_.ChangeDir("c:"), DosError::None);
+  EXPECT_EQ(Describe(dos_.ResolveExisting("\\SF\\work\\sfusers.dat")),
+            Expected(dir_, "drive_c/SF/WORK/SFUSERS.DAT"));
+}
+
+TEST_F(NameLookupTest, create_keeps_an_existing_spelling_else_takes_the_given_one) {
+  const ResolveCase cases[] = {
+      {"dAtA.TxT", "DATA.TXT"},
+      {"sub\\inner\\NEW.Log", "Sub/Inner/NEW.Log"},
+      {"c:\\sf\\work\\velbor.LOG", "drive_c/SF/WORK/velbor.LOG"},
+      {"missing\\new.txt", ErrorText(DosError::PathNotFound)},
+      {"plain.txt\\new.txt", ErrorText(DosError::PathNotFound)},
+      {"c:\\", ErrorText(DosError::PathNotFound)},
+      {"e:new.txt", ErrorText(DosError::InvalidDrive)},
+  };
+  for (const ResolveCase& c : cases) {
+    EXPECT_EQ(Describe(dos_.ResolveForCreate(c.dos_path)), Expected(dir_, c.expected))
+        << c.dos_path;
+  }
+}
+
+struct ChangeStep {
+  std::string_view dos_path;
+  DosError expected = DosError::None;
+};
+
+struct ChangeDirCase {
+  std::string_view name;
+  std::vector<ChangeStep> steps;
+  char drive;                 // current drive afterwards
+  std::string_view host_dir;  // its current directory afterwards
+};
+
+TEST_F(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
+  const ChangeDirCase cases[] = {
+      {"empty_changes_nothing", {{""}}, '\0', ""},
+      {"relative_host_dir", {{"sub\\INNER"}}, '\0', "Sub/Inner"},
+      {"dot_dot_goes_up", {{"sub\\inner"}, {".."}}, '\0', "Sub"},
+      {"drive_alone_selects_its_root", {{"c:"}}, 'C', "drive_c"},
+      {"drive_letter_case_does_not_matter", {{"d:"}, {"C:\\sf"}}, 'C', "drive_c/SF"},
+      {"rooted_on_a_drive", {{"c:\\sf\\work"}}, 'C', "drive_c/SF/WORK"},
+      {"relative_on_the_current_drive", {{"C:\\sf"}, {"work"}}, 'C', "drive_c/SF/WORK"},
+      {"separator_alone_is_the_drive_root", {{"c:\\sf\\work"}, {"\\"}}, 'C', "drive_c"},
+      {"each_drive_keeps_its_directory",
+       {{"c:\\sf\\work"}, {"d:\\x"}, {"c:"}},
+       'C',
+       "drive_c/SF/WORK"},
+      {"drive_relative_path_starts_at_its_own_dir",
+       {{"c:\\sf"}, {"d:"}, {"c:work"}},
+       'C',
+       "drive_c/SF/WORK"},
+      {"never_above_the_drive_root", {{"c:\\sf\\..\\..\\.."}}, 'C', "drive_c"},
+      {"missing_dir_on_another_drive_selects_nothing",
+       {{"c:\\nowhere", DosError::PathNotFound}},
+       '\0',
+       ""},
+      {"missing_dir_keeps_drive_and_dir",
+       {{"c:\\sf"},
+        {"d:\\nowhere", DosError::PathNotFound},
+        {"work\\nowhere", DosError::PathNotFound}},
+       'C',
+       "drive_c/SF"},
+      {"a_file_is_no_directory",
+       {{"plain.txt", DosError::PathNotFound},
+        {"c:\\sf\\work\\sfusers.dat", DosError::PathNotFound}},
+       '\0',
+       ""},
+      {"unmapped_drive", {{"q:", DosError::InvalidDrive}}, '\0', ""},
+      {"dangling_drive", {{"c:"}, {"e:\\", DosError::InvalidDrive}}, 'C', "drive_c"},
+  };
+  for (const ChangeDirCase& c : cases) {
+    DosFileSystem dos(dir_.path());
+    for (const ChangeStep& step : c.steps) {
+      EXPECT_EQ(dos.ChangeDir(step.dos_path), step.expected) << c.name << ": " << step.dos_path;
+    }
+    EXPECT_EQ(dos.current_drive(), c.drive) << c.name;
+    EXPECT_EQ(dos.CurrentHostDir(), Expected(dir_, c.host_dir)) << c.name;
+  }
+}
+
+TEST_F(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
+  ASSERT_EQ(dos_.ChangeDir("c:\\sf\\work"), DosError::None);
+  ASSERT_EQ(dos_.ChangeDir("d:\\x"), DosError::None);
+  EXPECT_EQ(Describe(dos_.ResolveExisting("FILE.txt")), Expected(dir_, "drive_d/x/file.txt"));
+  EXPECT_EQ(Describe(dos_.ResolveExisting("c:sfusers.dat")),
+            Expected(dir_, "drive_c/SF/WORK/SFUSERS.DAT"));
+  EXPECT_EQ(Describe(dos_.ResolveExisting("..\\..\\x\\file.txt")),
+            Expected(dir_, "drive_d/x/file.txt"));
+}
+
+TEST_F(NameLookupTest, drive_links_are_read_once_at_start) {
+  dir_.MapDrive('f', "drive_d");
+  EXPECT_EQ(dos_.ChangeDir("f:"), DosError::InvalidDrive);
+  EXPECT_EQ(DosFileSystem(dir_.path()).ChangeDir("f:"), DosError::None);
+}
+
+TEST(DosFileSystemShareMode, sets_the_dos_3_open_mode_of_each_sharing_kind) {
+  struct ShareCase {
+    std::uint8_t kind;
+    std::uint8_t open_mode;
+  };
+  const ShareCase cases[] = {{0, 0x20}, {1, 0x11}, {2, 0x02}, {3, 0x40}, {4, 0x41}};
+  test::TempDir dir;
+  DosFileSystem dos(dir.path());
+  EXPECT_EQ(dos.record_open_mode().byte, 2);
+  for (const ShareCase& c : cases) {
+    dos.SetShareMode(c.kind);
+    EXPECT_EQ(dos.record_open_mode().byte, c.open_mode) << "kind " << int{c.kind};
+  }
+  dos.SetShareMode(3);
+  for (const std::uint8_t other : {5, 7, 255}) {
+    dos.SetShareMode(other);
+    EXPECT_EQ(dos.record_open_mode().byte, 0x40) << "kind " << int{other};
+  }
+}
+
+}  // namespace
+}  // namespace velbor

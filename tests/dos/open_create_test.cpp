@@ -1,0 +1,131 @@
+// Opening and creating files through DosFileSystem: which file, which access, which error.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dos/dos_file_system.hpp"
+#include "dos_test_helpers.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velbor {
+namespace {
+
+constexpr OpenMode kReadWrite = OpenMode::Of(Access::ReadWrite, Sharing::Compatibility);
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+class OpenCreateTest : public ::testing::Test {
+ protected:
+  OpenCreateTest() {
+    dir_.MakeDir("Work");
+    dir_.WriteText("Work/SFUSERS.DAT", "records");
+    dir_.WriteText("VELBOR.log", "old log");
+  }
+
+  std::vector<std::string> Listing(std::string_view relative) const {
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(dir_.Join(relative).c_str());
+    while (const dirent* entry = listing ? ::readdir(listing) : nullptr) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (listing) ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test::TempDir dir_;
+  DosFileSystem dos_{dir_.path()};
+};
+
+TEST_F(OpenCreateTest, open_finds_the_file_whatever_the_case_and_honours_the_access) {
+  DosResult<DosFile> file =
+      dos_.Open("work\\SFUSERS.Dat", OpenMode::Of(Access::Read, Sharing::DenyNone));
+  ASSERT_TRUE(file.ok()) << DosCode(file.error());
+  std::vector<std::uint8_t> buffer(7);
+  ASSERT_TRUE(file.value().Read(buffer).ok());
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "records");
+  EXPECT_EQ(file.value().Write(Bytes("x")).error(), DosError::AccessDenied);
+  EXPECT_EQ(file.value().mode().byte, 0x40);
+}
+
+TEST_F(OpenCreateTest, open_refusals_carry_their_dos_codes) {
+  struct OpenCase {
+    std::string_view dos_name;
+    OpenMode mode;
+    DosError expected;
+  };
+  const OpenCase cases[] = {
+      {"missing.dat", kReadWrite, DosError::FileNotFound},
+      {"missing\\SFUSERS.DAT", kReadWrite, DosError::PathNotFound},
+      {"velbor.log\\SFUSERS.DAT", kReadWrite, DosError::PathNotFound},
+      {"work", OpenMode::Of(Access::Read, Sharing::Compatibility), DosError::AccessDenied},
+      {"work", kReadWrite, DosError::AccessDenied},
+      {"q:\\SFUSERS.DAT", kReadWrite, DosError::InvalidDrive},
+      {"velbor.log", OpenMode{0x03}, DosError::AccessDenied},  // no such access code
+      {"velbor.log", OpenMode{0x52}, DosError::AccessDenied},  // no such sharing mode
+  };
+  for (const OpenCase& c : cases) {
+    EXPECT_EQ(dos_.Open(c.dos_name, c.mode).error(), c.expected) << c.dos_name;
+  }
+}
+
+TEST_F(OpenCreateTest, open_of_a_read_only_file_for_writing_is_access_denied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the permission bits say";
+  ASSERT_EQ(::chmod(dir_.Join("VELBOR.log").c_str(), 0444), 0);
+  EXPECT_EQ(dos_.Open("velbor.log", kReadWrite).error(), DosError::AccessDenied);
+  EXPECT_TRUE(dos_.Open("velbor.log", OpenMode::Of(Access::Read, Sharing::Compatibility)).ok());
+}
+
+TEST_F(OpenCreateTest, create_truncates_an_existing_file_under_its_own_spelling) {
+  DosResult<DosFile> file = dos_.Create("Velbor.LOG");
+  ASSERT_TRUE(file.ok()) << DosCode(file.error());
+  ASSERT_TRUE(file.value().Write(Bytes("new")).ok());
+  ASSERT_EQ(file.value().Close(), DosError::None);
+  EXPECT_EQ(Listing(""), (std::vector<std::string>{"VELBOR.log", "Work"}));
+  EXPECT_EQ(dir_.ReadText("VELBOR.log"), "new");
+}
+
+TEST_F(OpenCreateTest, create_makes_a_new_file_with_the_spelling_given) {
+  const mode_t old_umask = ::umask(022);
+  DosResult<DosFile> file = dos_.Create("WORK\\New.Log");
+  ::umask(old_umask);
+  ASSERT_TRUE(file.ok()) << DosCode(file.error());
+  EXPECT_EQ(Listing("Work"), (std::vector<std::string>{"New.Log", "SFUSERS.DAT"}));
+  struct stat info {};
+  ASSERT_EQ(::stat(dir_.Join("Work/New.Log").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644U);
+  // Read and write on the one handle.
+  ASSERT_TRUE(file.value().Write(Bytes("abc")).ok());
+  ASSERT_EQ(file.value().Seek(0), DosError::None);
+  std::vector<std::uint8_t> buffer(3);
+  ASSERT_TRUE(file.value().Read(buffer).ok());
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abc");
+}
+
+TEST_F(OpenCreateTest, create_refusals_carry_their_dos_codes) {
+  struct CreateCase {
+    std::string_view dos_name;
+    DosError expected;
+  };
+  const CreateCase cases[] = {
+      {"missing\\new.log", DosError::PathNotFound},
+      {"velbor.log\\new.log", DosError::PathNotFound},
+      {"WORK", DosError::AccessDenied},
+      {"q:new.log", DosError::InvalidDrive},
+  };
+  for (const CreateCase& c : cases) {
+    EXPECT_EQ(dos_.Create(c.dos_name).error(), c.expected) << c.dos_name;
+  }
+  EXPECT_FALSE(dir_.Exists("new.log"));
+}
+
+}  // namespace
+}  // namespace velbor

@@ -1,0 +1,271 @@
+// A stand-in for a board node under a DOS emulator: holds one board file the way dosemu2 does
+// (open-file-description locks) or, with --classic, the way DOSBox-X does (classic fcntl locks),
+// driven by one command a line on stdin. Every command is answered with one line, "ok" or
+// "error <what>", flushed at once, so a test can wait for it.
+//
+//   open r|w|rw compat|denyall|denywrite|denyread|denynone
+//   lock N | unlock N                  the region of 315-byte record N
+//   lockrange OFFSET LENGTH | unlockrange OFFSET LENGTH
+//   setlevel N VALUE                   little-endian int16 at byte 315*N+114
+//   poke OFFSET HEXBYTES
+//   sleep MS | close | quit
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace velbor::peer {
+namespace {
+
+constexpr long long kRecordBytes = 315;
+constexpr long long kLevelOffset = 114;
+constexpr long long kShareMarkerOffset = 1LL << 32;  // the byte DOSBox-X marks sharing on
+
+enum class PeerAccess { Read, Write, ReadWrite };
+enum class PeerSharing { Compatibility, DenyAll, DenyWrite, DenyRead, DenyNone };
+
+struct AccessWord {
+  std::string_view word;
+  PeerAccess access;
+  int flags;
+};
+constexpr AccessWord kAccessWords[] = {
+    {"r", PeerAccess::Read, O_RDONLY},
+    {"w", PeerAccess::Write, O_WRONLY},
+    {"rw", PeerAccess::ReadWrite, O_RDWR},
+};
+
+struct SharingWord {
+  std::string_view word;
+  PeerSharing sharing;
+};
+constexpr SharingWord kSharingWords[] = {
+    {"compat", PeerSharing::Compatibility}, {"denyall", PeerSharing::DenyAll},
+    {"denywrite", PeerSharing::DenyWrite},  {"denyread", PeerSharing::DenyRead},
+    {"denynone", PeerSharing::DenyNone},
+};
+
+template <typename Entry, std::size_t kCount>
+const Entry* Find(const Entry (&table)[kCount], std::string_view word) {
+  for (const Entry& entry : table) {
+    if (entry.word == word) return &entry;
+  }
+  return nullptr;
+}
+
+std::optional<long long> ParseNumber(const std::string& text) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHex(const std::string& text) {
+  if (text.empty() || text.size() % 2 != 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+    if (error != std::errc() || end != text.data() + i + 2) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(value));
+  }
+  return bytes;
+}
+
+std::string HostError(const char* what) {
+  return std::string("error ") + what + ": " + std::strerror(errno);
+}
+
+class BoardPeer {
+ public:
+  BoardPeer(std::string file, bool classic) : file_(std::move(file)), classic_(classic) {}
+  BoardPeer(const BoardPeer&) = delete;
+  BoardPeer& operator=(const BoardPeer&) = delete;
+  ~BoardPeer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool quit() const { return quit_; }
+
+  std::string Run(const std::string& line) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    std::vector<std::string> args;
+    for (std::string arg; words >> arg;) args.push_back(arg);
+
+    if (command == "quit" && args.empty()) {
+      quit_ = true;
+      return "ok";
+    }
+    if (command == "open" && args.size() == 2) return Open(args[0], args[1]);
+    if (command == "close" && args.empty()) return Close();
+    if (command == "sleep" && args.size() == 1) return Sleep(args[0]);
+    if ((command == "lock" || command == "unlock") && args.size() == 1) {
+      const std::optional<long long> record = ParseNumber(args[0]);
+      if (!record || *record < 0) return "error bad record number";
+      return Lock(command == "lock", *record * kRecordBytes, kRecordBytes);
+    }
+    if ((command == "lockrange" || command == "unlockrange") && args.size() == 2) {
+      const std::optional<long long> offset = ParseNumber(args[0]);
+      const std::optional<long long> length = ParseNumber(args[1]);
+      if (!offset || !length || *offset < 0 || *length <= 0) return "error bad range";
+      return Lock(command == "lockrange", *offset, *length);
+    }
+    if (command == "setlevel" && args.size() == 2) return SetLevel(args[0], args[1]);
+    if (command == "poke" && args.size() == 2) {
+      const std::optional<long long> offset = ParseNumber(args[0]);
+      const std::optional<std::vector<std::uint8_t>> bytes = ParseHex(args[1]);
+      if (!offset || *offset < 0 || !bytes) return "error bad poke";
+      return WriteAt(*offset, *bytes);
+    }
+    return "error unknown command: " + line;
+  }
+
+ private:
+  int SetLockCommand() const { return classic_ ? F_SETLK : F_OFD_SETLK; }
+  int GetLockCommand() const { return classic_ ? F_GETLK : F_OFD_GETLK; }
+
+  bool SetLock(short type, long long offset, long long length) const {
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    region.l_start = offset;
+    region.l_len = length;
+    return ::fcntl(fd_, SetLockCommand(), &region) == 0;
+  }
+
+  std::string Open(const std::string& access_word, const std::string& sharing_word) {
+    if (fd_ >= 0) return "error already open";
+    const AccessWord* access = Find(kAccessWords, access_word);
+    if (access == nullptr) return "error bad access";
+    const SharingWord* sharing = Find(kSharingWords, sharing_word);
+    if (sharing == nullptr) return "error bad sharing";
+
+    const int fd = ::open(file_.c_str(), access->flags | O_CLOEXEC);
+    if (fd < 0) return HostError("open");
+    fd_ = fd;
+    access_ = access->access;
+    if (const std::string refusal = CheckMarker(); !refusal.empty()) {
+      CloseFd();
+      return refusal;
+    }
+    const short marker = MarkerType(access->access, sharing->sharing);
+    if (marker != F_UNLCK && !SetLock(marker, kShareMarkerOffset, 1)) {
+      const std::string error =
+          errno == EAGAIN || errno == EACCES ? "error denied" : HostError("share marker");
+      CloseFd();
+      return error;
+    }
+    return "ok";
+  }
+
+  // The sharing an emulator enforces: a read lock on the marker admits read-only opens alone, a
+  // write lock write-only opens alone.
+  std::string CheckMarker() const {
+    struct flock marker {};
+    marker.l_type = F_WRLCK;
+    marker.l_whence = SEEK_SET;
+    marker.l_start = kShareMarkerOffset;
+    marker.l_len = 1;
+    if (::fcntl(fd_, GetLockCommand(), &marker) != 0) return HostError("share test");
+    if (marker.l_type == F_RDLCK && access_ != PeerAccess::Read) return "error denied";
+    if (marker.l_type == F_WRLCK && access_ != PeerAccess::Write) return "error denied";
+    return "";
+  }
+
+  static short MarkerType(PeerAccess access, PeerSharing sharing) {
+    switch (sharing) {
+      case PeerSharing::DenyWrite:
+        return access == PeerAccess::Write ? F_UNLCK : F_RDLCK;
+      case PeerSharing::DenyRead:
+        return access == PeerAccess::Read ? F_UNLCK : F_WRLCK;
+      case PeerSharing::DenyAll:
+        return access == PeerAccess::Read ? F_RDLCK : F_WRLCK;
+      default:
+        return F_UNLCK;
+    }
+  }
+
+  std::string Lock(bool lock, long long offset, long long length) const {
+    if (fd_ < 0) return "error not open";
+    short type = F_UNLCK;
+    if (lock) type = access_ == PeerAccess::Read ? F_RDLCK : F_WRLCK;
+    if (!SetLock(type, offset, length)) {
+      return errno == EAGAIN || errno == EACCES ? "error locked" : HostError("lock");
+    }
+    return "ok";
+  }
+
+  std::string SetLevel(const std::string& record_word, const std::string& value_word) const {
+    const std::optional<long long> record = ParseNumber(record_word);
+    const std::optional<long long> value = ParseNumber(value_word);
+    if (!record || *record < 0 || !value || *value < -32768 || *value > 32767) {
+      return "error bad level";
+    }
+    const auto bits = static_cast<std::uint16_t>(*value);
+    const std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(bits & 0xFF),
+                                             static_cast<std::uint8_t>(bits >> 8)};
+    return WriteAt(*record * kRecordBytes + kLevelOffset, bytes);
+  }
+
+  std::string WriteAt(long long offset, const std::vector<std::uint8_t>& bytes) const {
+    if (fd_ < 0) return "error not open";
+    const ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
+    if (put < 0) return HostError("write");
+    if (static_cast<std::size_t>(put) != bytes.size()) return "error short write";
+    return "ok";
+  }
+
+  std::string Sleep(const std::string& ms_word) const {
+    const std::optional<long long> delay_ms = ParseNumber(ms_word);
+    if (!delay_ms || *delay_ms < 0) return "error bad delay";
+    std::this_thread::sleep_for(std::chrono::milliseconds(*delay_ms));
+    return "ok";
+  }
+
+  std::string Close() {
+    if (fd_ < 0) return "error not open";
+    return CloseFd() ? "ok" : HostError("close");
+  }
+
+  bool CloseFd() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0;
+  }
+
+  std::string file_;
+  bool classic_ = false;
+  int fd_ = -1;
+  PeerAccess access_ = PeerAccess::Read;
+  bool quit_ = false;
+};
+
+}  // namespace
+}  // namespace velbor::peer
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool classic = !args.empty() && args[0] == "--classic";
+  if (args.size() != (classic ? 2U : 1U)) {
+    std::cerr << "usage: board_peer [--classic] FILE\n";
+    return 2;
+  }
+  velbor::peer::BoardPeer peer(args.back(), classic);
+  for (std::string line; !peer.quit() && std::getline(std::cin, line);) {
+    std::cout << peer.Run(line) << '\n' << std::flush;
+  }
+  return 0;
+}

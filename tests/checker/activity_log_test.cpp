@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "clock/virtual_clock.hpp"
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
@@ -95,7 +97,8 @@ TEST_F(LogTest, change_line_recreates_a_removed_log_silently) {
     log.LogChange(ChangeKind::Downgrade, RecordOf({"Gone", 9, 0, 0}));
   });
   EXPECT_EQ(run.transcript, "Created Velbor.log\n");  // from the header only
-  EXPECT_EQ(LogText(), "Gone Was Downgraded to a..: 9\r\n");
+  // A new file takes the spelling of the operation that made it.
+  EXPECT_EQ(dir_.ReadText("work/Velbor.log"), "Gone Was Downgraded to a..: 9\r\n");
 }
 
 struct EofCase {

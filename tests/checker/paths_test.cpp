@@ -2,6 +2,8 @@
 // case-blind names, and the data path afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
 
@@ -39,7 +41,7 @@ TEST_P(PathTest, pass_reaches_the_board_through_the_configured_paths) {
   ConfigRecord config;
   config.work_path = c.work_path;
   config.data_path = c.data_path;
-  BoardFixture board({{"Leech", 10, 1, 99}}, config);
+  BoardFixture board({{"Leech", 30, 1, 99}}, config);
   CheckerHarness harness(board.start_dir());
 
   const CheckerRun run = harness.Run();
@@ -53,7 +55,7 @@ TEST_P(PathTest, pass_reaches_the_board_through_the_configured_paths) {
               std::filesystem::canonical(board.dir().Join(c.final_dir)).string());
   } else {
     EXPECT_FALSE(board.HasLog());
-    EXPECT_EQ(LevelInFile(board.UserFile(), 0), 10);
+    EXPECT_EQ(LevelInFile(board.UserFile(), 0), 30);
   }
 }
 
@@ -64,8 +66,8 @@ TEST(Paths, empty_work_path_uses_the_start_directory) {
   ConfigRecord config;
   config.work_path = "";
   config.data_path = "";
-  BoardFixture board({{"Here", 10, 1, 99}}, config);
-  board.dir().WriteFile("sfusers.dat", MakeUserFile({{"Here", 10, 1, 99}}));
+  BoardFixture board({{"Here", 30, 1, 99}}, config);
+  board.dir().WriteFile("sfusers.dat", MakeUserFile({{"Here", 30, 1, 99}}));
   CheckerHarness harness(board.start_dir());
   EXPECT_EQ(harness.Run().exit_code, 0);
   EXPECT_EQ(LevelInFile(board.dir().ReadFile("sfusers.dat"), 0), 9);
@@ -73,7 +75,7 @@ TEST(Paths, empty_work_path_uses_the_start_directory) {
 }
 
 TEST(Paths, missing_config_stops_with_2_before_anything_else) {
-  BoardFixture board({{"Leech", 10, 1, 99}});
+  BoardFixture board({{"Leech", 30, 1, 99}});
   std::filesystem::remove(board.dir().Join("velbor.cfg"));
   CheckerHarness harness(board.start_dir());
   const CheckerRun run = harness.Run();
@@ -84,7 +86,7 @@ TEST(Paths, missing_config_stops_with_2_before_anything_else) {
 }
 
 TEST(Paths, config_found_in_any_letter_case) {
-  BoardFixture board({{"Leech", 10, 1, 99}});
+  BoardFixture board({{"Leech", 30, 1, 99}});
   std::filesystem::rename(board.dir().Join("velbor.cfg"), board.dir().Join("VELBOR.CFG"));
   CheckerHarness harness(board.start_dir());
   EXPECT_EQ(harness.Run().exit_code, 0);
@@ -92,7 +94,7 @@ TEST(Paths, config_found_in_any_letter_case) {
 
 TEST(Paths, short_or_empty_config_stops_with_100) {
   for (std::size_t length : {0u, 1u, 52u}) {
-    BoardFixture board({{"Leech", 10, 1, 99}});
+    BoardFixture board({{"Leech", 30, 1, 99}});
     auto bytes = board.dir().ReadFile("velbor.cfg");
     bytes.resize(length);
     board.dir().WriteFile("velbor.cfg", bytes);

@@ -36,7 +36,7 @@ TEST(SecondsSinceMidnight, adds_hours_minutes_seconds_and_hundredths) {
 // Holds SFUSERS.DAT the way a node that opened it deny-all does.
 class HeldUserFile : public ::testing::Test {
  protected:
-  HeldUserFile() : board_({{"Leech", 10, 1, 99}}), holder_(board_.start_dir()), harness_(board_.start_dir()) {
+  HeldUserFile() : board_({{"Leech", 30, 1, 99}}), holder_(board_.start_dir()), harness_(board_.start_dir()) {
     auto opened = holder_.Open(BoardFixture::kUserFile, OpenMode::Of(Access::ReadWrite, Sharing::DenyAll));
     EXPECT_TRUE(opened.ok());
     held_ = std::move(opened.value());

@@ -19,7 +19,7 @@ constexpr std::uint32_t kRecord = 315;
 class LockedRecord : public ::testing::Test {
  protected:
   LockedRecord()
-      : board_({{"Quiet", 10, 1, 1}, {"Leech", 10, 1, 99}, {"Other Leech", 10, 1, 50}}),
+      : board_({{"Quiet", 30, 1, 1}, {"Leech", 30, 1, 99}, {"Other Leech", 30, 1, 50}}),
         holder_(board_.start_dir()),
         harness_(board_.start_dir()) {
     auto opened = holder_.Open(BoardFixture::kUserFile, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
@@ -102,7 +102,7 @@ TEST_F(LockedRecord, decision_is_made_again_on_the_fresh_copy) {
   const auto run = harness_.Run();
   EXPECT_EQ(run.exit_code, 0);
   const auto after = board_.UserFile();
-  EXPECT_EQ(LevelInFile(after, 1), 10);
+  EXPECT_EQ(LevelInFile(after, 1), 30);
   EXPECT_EQ(after[kRecord + 116], 50);
   EXPECT_EQ(board_.Log().find("\r\nLeech Was"), std::string::npos);
 }
@@ -159,7 +159,9 @@ TEST_F(FullDisk, failed_and_short_record_writes_stop_before_the_log_line) {
     const auto users = MakeUserFile(std::vector<UserSpec>(c.record, UserSpec{"Fine", 5, 1, 1}));
     dir_.WriteFile("mnt/work/SFUSERS.DAT", users);
     std::filesystem::resize_file(dir_.Join("mnt/work/SFUSERS.DAT"), (c.record + 1) * kRecord);
-    dir_.WriteText("mnt/work/velbor.log", "");
+    // The log's last page has room for this run's header, so only the record write meets the
+    // full disk.
+    dir_.WriteText("mnt/work/velbor.log", std::string(1000, 'x') + "\r\n");
     Fill();
     CheckerHarness harness(dir_.path());
 

@@ -1,6 +1,7 @@
 // make_demo_board DIR: lays out a small Spitfire board for trying velbor: DIR/velbor.cfg with the
 // default settings, DIR/dosdevices/d: -> DIR/drive-d, and DIR/drive-d/SF/WORK/SFUSERS.DAT with 50
 // users whose counts and levels meet every rule of the checker.
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>

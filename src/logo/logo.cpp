@@ -1,0 +1,57 @@
+#include "logo/logo.hpp"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "logo/logo_drawing.hpp"
+#include "runtime/halt.hpp"
+
+namespace velbor {
+namespace {
+
+struct LogoDriver {
+  BgiDriver image = BgiDriver::kCga;
+  std::string_view label;
+};
+
+constexpr std::array<LogoDriver, 5> kLogoDrivers{{
+    {BgiDriver::kCga, "CGA"},
+    {BgiDriver::kEgaVga, "EGA/VGA"},
+    {BgiDriver::kHerc, "Hercules"},
+    {BgiDriver::kAtt, "AT&T"},
+    {BgiDriver::kPc3270, "PC3270"},
+}};
+
+[[noreturn]] void StopWith(Console& console, const std::string& line) {
+  console.WriteLn(line);
+  console.Present();
+  Halt(1);
+}
+
+}  // namespace
+
+void ReportGraphFailure(Console& console, Graph& graph, std::string_view label) {
+  const int status = graph.GraphResult();
+  StopWith(console, std::string(label) + ": " + graph.GraphErrorMsg(status));
+}
+
+void ShowLogo(Console& console, Graph& graph) {
+  for (const LogoDriver& driver : kLogoDrivers) {
+    if (graph.RegisterBGIdriver(driver.image) < 0) ReportGraphFailure(console, graph, driver.label);
+  }
+
+  int graph_driver = 0;  // detect
+  int graph_mode = 0;
+  graph.InitGraph(graph_driver, graph_mode, "");
+  const int init_result = graph.GraphResult();
+  if (init_result != 0) StopWith(console, "Graphics error:" + graph.GraphErrorMsg(init_result));
+
+  DrawLogo(graph);
+  // The hold waits on the clock itself: a console wait would show the text screen again.
+  graph.Present();
+  console.clock().Sleep(kLogoHold);
+  graph.CloseGraph();
+}
+
+}  // namespace velbor

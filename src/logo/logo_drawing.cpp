@@ -1,0 +1,64 @@
+#include "logo/logo_drawing.hpp"
+
+namespace velbor {
+namespace {
+
+constexpr int kRed = 4;
+constexpr int kMagenta = 5;
+constexpr int kBrown = 6;
+constexpr int kLightBlue = 9;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+
+constexpr int kCrossHatch = 8;
+constexpr int kDotted = 1;
+constexpr int kCentreLine = 2;
+constexpr int kThick = 3;
+constexpr int kDefaultFont = 0;
+constexpr int kHorizontal = 0;
+
+}  // namespace
+
+void DrawLogo(Graph& graph) {
+  // Background: the whole screen a red cross-hatch (no pixel is of the border colour).
+  graph.SetColor(kLightBlue);
+  graph.SetFillStyle(kCrossHatch, kRed);
+  graph.FloodFill(1, 1, graph.GetMaxColor());
+
+  // The framed product line across the top.
+  graph.SetLineStyle(kDotted, 0, kThick);
+  graph.Rectangle(4, 30, 635, 55);
+  graph.SetTextStyle(kDefaultFont, kHorizontal, 2);
+  graph.OutTextXY(100, 36, kProductLine);
+
+  // The emblem: a ring, four discs and the two letters.
+  graph.SetTextStyle(kDefaultFont, kHorizontal, 12);
+  graph.SetColor(kMagenta);
+  graph.Circle(315, 134, 90);
+  graph.FillEllipse(315, 134, 75, 75);
+  graph.FillEllipse(315, 134, 50, 50);
+  graph.FillEllipse(315, 134, 25, 25);
+  graph.FillEllipse(315, 134, 10, 10);
+  graph.SetColor(kRed);
+  graph.OutTextXY(170, 80, " T ");
+  graph.SetColor(kLightGreen);
+  graph.OutTextXY(210, 105, " S ");
+
+  // The maker's notice, bottom left, and the trademark mark on the frame.
+  graph.SetColor(kLightCyan);
+  graph.SetTextStyle(kDefaultFont, kHorizontal, 1);
+  graph.OutTextXY(1, 330, kNoticeFirstLine);
+  graph.OutTextXY(1, 340, kNoticeSecondLine);
+  graph.SetColor(kLightGreen);
+  graph.OutTextXY(520, 31, "tm");
+
+  // Four long lines from the emblem to the frame's lower corners and on to the bottom centre.
+  graph.SetColor(kBrown);
+  graph.SetLineStyle(kCentreLine, 1, kThick);
+  graph.Line(348, 205, 633, 55);
+  graph.Line(282, 205, 3, 55);
+  graph.Line(633, 55, 320, 350);
+  graph.Line(3, 55, 320, 350);
+}
+
+}  // namespace velbor

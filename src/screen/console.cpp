@@ -46,7 +46,9 @@ void Console::WriteLn(std::string_view bytes) {
   Write("\r\n");
 }
 
-void Console::WriteInt(long long value) { Write(std::to_string(value)); }
+void Console::WriteInt(long long value) {
+  Write(std::to_string(value));
+}
 
 void Console::PutGlyph(std::uint8_t character) {
   grid_.At(CursorColumn(), CursorRow()) = Cell{character, attr_};

@@ -29,6 +29,7 @@ class Console {
 
   void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
   CellGrid& grid() { return grid_; }
+  const CellGrid& grid() const { return grid_; }
   Clock& clock() { return clock_; }
   BreakFlag& break_flag() { return break_flag_; }
 

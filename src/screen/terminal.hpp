@@ -1,7 +1,8 @@
 #pragma once
 // The controlling terminal, the only piece that reads terminfo: its capabilities (loaded once), its
 // modes (set while a program runs, restored on every way out, signals included), buffered output,
-// and input read ahead while answering a query, kept for the key reader so typed keys are never lost.
+// and input read ahead while answering a query, kept for the key reader so typed keys are never
+// lost.
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -12,17 +13,24 @@
 
 namespace velbor {
 
+// What Ctrl-C typed at the terminal does while it is open: arrive as key byte 3 (for a program
+// that reads keys and acts on it itself), or send SIGINT as usual (for one that reads none).
+enum class CtrlC { kKeyByte, kSignal };
+
 class Terminal {
  public:
   // nullptr when out_fd is not a terminal. A terminal whose type terminfo does not know, or that
   // cannot address the cursor or show colours, still opens: see can_address_cursor()/has_colours().
-  static std::unique_ptr<Terminal> Open(int in_fd, int out_fd);
+  // Input is unbuffered and not echoed from here on; keys typed earlier stay to be read.
+  static std::unique_ptr<Terminal> Open(int in_fd, int out_fd, CtrlC ctrl_c);
   virtual ~Terminal() = default;
 
   virtual bool can_address_cursor() const = 0;
   virtual bool has_colours() const = 0;  // at least 8 colours with setaf/setab
-  virtual int columns() const = 0;
+  virtual int columns() const = 0;       // the size of the moment
   virtual int rows() const = 0;
+  // Writing the bottom-right cell scrolls the whole screen up (margins without a delayed wrap).
+  virtual bool last_cell_scrolls() const = 0;
 
   // Control strings from terminfo for what the presenters draw; rows and columns from 0, colours
   // as PC colour numbers 0-15 (bright ones as the terminal's bright colours).
@@ -32,6 +40,7 @@ class Terminal {
   virtual std::string ClearScreen() const = 0;
   virtual std::string HideCursor() const = 0;
   virtual std::string ShowCursor() const = 0;
+  virtual std::string Bell() const = 0;
 
   virtual void Write(std::string_view bytes) = 0;  // buffered until Flush
   virtual void Flush() = 0;
@@ -39,7 +48,8 @@ class Terminal {
   // Sends the primary device attributes query (ESC [ c) and returns the numbers of the answer,
   // empty when none comes within the timeout. Bytes that are not part of the answer stay queued.
   virtual std::vector<int> PrimaryDeviceAttributes(std::chrono::milliseconds timeout) = 0;
-  // One input byte: the read-ahead queue first, then the terminal; false on timeout or end of input.
+  // One input byte: the read-ahead queue first, then the terminal; false on timeout, end of input
+  // or a signal (so a raised BreakFlag is seen). A negative timeout waits for ever.
   virtual bool ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) = 0;
 
   // Puts the terminal back as it was found; also done by the destructor and on signals.

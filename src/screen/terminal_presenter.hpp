@@ -1,0 +1,53 @@
+#pragma once
+// Shows the cell grid on a terminal at its top-left corner, code page 437 as Unicode glyphs and PC
+// attributes as the terminal's colours and blink. Only cells that differ from what the terminal
+// shows are sent, at most one frame per frame interval while the console writes; Present always
+// brings the terminal up to date. The cursor stands where the console's cursor is.
+// For terminals that can address the cursor; the headless presenter serves the others.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "screen/cell_grid.hpp"
+#include "screen/console.hpp"
+#include "screen/presenter.hpp"
+#include "screen/terminal.hpp"
+
+namespace velbor {
+
+class TerminalPresenter final : public Presenter {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  using Now = std::function<TimePoint()>;
+  static constexpr std::chrono::microseconds kFrameInterval{16'667};  // 60 frames a second
+
+  TerminalPresenter(
+      Terminal& terminal, const Console& console,
+      Now now = [] { return std::chrono::steady_clock::now(); });
+
+  void Written(std::string_view bytes) override;
+  void Present() override;
+  void Bell() override;
+
+  // Something else has drawn on the terminal (the graphics screen): the next frame clears it and
+  // sends every cell.
+  void Invalidate() { shown_valid_ = false; }
+
+ private:
+  void DrawFrame();
+  void AppendCells(std::string& out, int columns, int rows);
+
+  Terminal& terminal_;
+  const Console& console_;
+  Now now_;
+  TimePoint last_frame_{};
+  std::array<Cell, CellGrid::kColumns * CellGrid::kRows> shown_{};
+  bool shown_valid_ = false;
+  int shown_columns_ = 0;  // the terminal's size at the last frame
+  int shown_rows_ = 0;
+  int shown_cursor_column_ = 0;
+  int shown_cursor_row_ = 0;
+};
+
+}  // namespace velbor

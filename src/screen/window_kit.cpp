@@ -1,0 +1,197 @@
+#include "screen/window_kit.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace velbor {
+
+namespace {
+
+struct FrameChars {
+  std::uint8_t top_left = ' ';
+  std::uint8_t top_right = ' ';
+  std::uint8_t bottom_left = ' ';
+  std::uint8_t bottom_right = ' ';
+  std::uint8_t vertical = ' ';
+  std::uint8_t horizontal = ' ';
+};
+
+constexpr std::array<FrameChars, 3> kFrameStyles = {{
+    {218, 191, 192, 217, 179, 196},  // single line
+    {201, 187, 200, 188, 186, 205},  // double line
+    {213, 184, 212, 190, 179, 205},  // double across, single down
+}};
+
+FrameChars FrameStyle(int style) {
+  if (style < 1 || style > static_cast<int>(kFrameStyles.size())) return FrameChars{};
+  return kFrameStyles[style - 1];
+}
+
+constexpr int kTitleTopCentred = 2;
+constexpr int kTitleBottomLeft = 4;
+constexpr int kTitleBottomRight = 6;
+
+// The first column of a text centred on a window, as the kit has always placed it.
+int CentredColumn(int column, int width, std::string_view text) {
+  return column + width / 2 - static_cast<int>(text.size()) / 2;
+}
+
+}  // namespace
+
+WindowKit::WindowKit(Console& console) : console_(console), grid_(console.grid()) {
+  InitWindows();
+}
+
+void WindowKit::InitWindows() {
+  stack_.clear();
+  Entry screen;
+  screen.interior_attr = console_.text_attr();
+  screen.cursor_x = console_.WhereX();
+  screen.cursor_y = console_.WhereY();
+  stack_.push_back(std::move(screen));
+}
+
+bool WindowKit::OpenWindow(int row, int column, int height, int width, std::uint8_t interior_attr,
+                           std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr,
+                           int shadow_kind, bool grow_from_centre) {
+  if (open_windows() >= kMaxWindows) return false;
+  stack_.back().cursor_x = console_.WhereX();
+  stack_.back().cursor_y = console_.WhereY();
+
+  Entry entry;
+  entry.row = row;
+  entry.column = column;
+  entry.height = height;
+  entry.width = width;
+  entry.interior_attr = interior_attr;
+  entry.text_window = TextWindow{column + 1, row + 1, column + width - 2, row + height - 2};
+  const bool shadowed = shadow_kind == kShadowRight;
+  entry.saved_rect = Rect{column, row, column + width - 1 + (shadowed ? 2 : 0),
+                          row + height - 1 + (shadowed ? 1 : 0)};
+  SaveCells(entry);
+
+  const Rect box{column, row, column + width - 1, row + height - 1};
+  if (grow_from_centre) GrowFromCentre(box, interior_attr, frame_attr, frame_style);
+  DrawBox(box, interior_attr, frame_attr, frame_style);
+  if (shadowed) {
+    for (int r = row + 1; r <= row + height - 1; ++r) {
+      grid_.At(column + width, r).attribute = shadow_attr;
+      grid_.At(column + width + 1, r).attribute = shadow_attr;
+    }
+    for (int c = column + 2; c <= column + width + 1; ++c) {
+      grid_.At(c, row + height).attribute = shadow_attr;
+    }
+  }
+  grid_.Touch();
+
+  console_.Window(entry.text_window);
+  console_.SetTextAttr(interior_attr);
+  stack_.push_back(std::move(entry));
+  return true;
+}
+
+void WindowKit::CloseWindow() {
+  if (open_windows() == 0) return;
+  RestoreCells(stack_.back());
+  stack_.pop_back();
+  grid_.Touch();
+  const Entry& top = stack_.back();
+  console_.Window(top.text_window);
+  console_.SetTextAttr(top.interior_attr);
+  console_.GotoXY(top.cursor_x, top.cursor_y);
+}
+
+void WindowKit::WindowTitle(int position, std::uint8_t attr, std::string_view text) {
+  const Entry& top = stack_.back();
+  const int length = static_cast<int>(text.size());
+  const int bottom = top.row + top.height - 1;
+  switch (position) {
+    case kTitleTopCentred:
+      WriteGlyphs(top.row, CentredColumn(top.column, top.width, text), attr, text);
+      break;
+    case kTitleBottomLeft:
+      WriteGlyphs(bottom, top.column + 2, attr, text);
+      break;
+    case kTitleBottomRight:
+      WriteGlyphs(bottom, top.column + top.width - length - 2, attr, text);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowKit::WriteCentered(int line, std::string_view text) {
+  const Entry& top = stack_.back();
+  WriteGlyphs(top.row + line, CentredColumn(top.column, top.width, text), top.interior_attr, text);
+}
+
+void WindowKit::FillBlock(int row, int column, int rows, int columns, std::uint8_t character,
+                          std::uint8_t attr) {
+  for (int r = row; r < row + rows; ++r) {
+    for (int c = column; c < column + columns; ++c) grid_.At(c, r) = Cell{character, attr};
+  }
+  grid_.Touch();
+}
+
+void WindowKit::DrawBox(const Rect& box, std::uint8_t interior_attr, std::uint8_t frame_attr,
+                        int frame_style) {
+  const FrameChars chars = FrameStyle(frame_style);
+  grid_.At(box.left, box.top) = Cell{chars.top_left, frame_attr};
+  grid_.At(box.right, box.top) = Cell{chars.top_right, frame_attr};
+  grid_.At(box.left, box.bottom) = Cell{chars.bottom_left, frame_attr};
+  grid_.At(box.right, box.bottom) = Cell{chars.bottom_right, frame_attr};
+  for (int c = box.left + 1; c < box.right; ++c) {
+    grid_.At(c, box.top) = Cell{chars.horizontal, frame_attr};
+    grid_.At(c, box.bottom) = Cell{chars.horizontal, frame_attr};
+  }
+  for (int r = box.top + 1; r < box.bottom; ++r) {
+    grid_.At(box.left, r) = Cell{chars.vertical, frame_attr};
+    grid_.At(box.right, r) = Cell{chars.vertical, frame_attr};
+    for (int c = box.left + 1; c < box.right; ++c) grid_.At(c, r) = Cell{' ', interior_attr};
+  }
+  grid_.Touch();
+}
+
+// From the 3 x 3 box around the centre cell, each side moves out by up to 3 columns or 1 row a
+// step, with a short pause before each step, until the box has the window's size.
+void WindowKit::GrowFromCentre(const Rect& final_box, std::uint8_t interior_attr,
+                               std::uint8_t frame_attr, int frame_style) {
+  const int centre_column = final_box.right - (final_box.right - final_box.left) / 2;
+  const int centre_row = final_box.bottom - (final_box.bottom - final_box.top) / 2;
+  Rect box{std::max(centre_column - 1, final_box.left), std::max(centre_row - 1, final_box.top),
+           std::min(centre_column + 1, final_box.right),
+           std::min(centre_row + 1, final_box.bottom)};
+  DrawBox(box, interior_attr, frame_attr, frame_style);
+  while (box.left != final_box.left || box.right != final_box.right || box.top != final_box.top ||
+         box.bottom != final_box.bottom) {
+    console_.Delay(kGrowStepPause);
+    box.left = std::max(box.left - 3, final_box.left);
+    box.right = std::min(box.right + 3, final_box.right);
+    box.top = std::max(box.top - 1, final_box.top);
+    box.bottom = std::min(box.bottom + 1, final_box.bottom);
+    DrawBox(box, interior_attr, frame_attr, frame_style);
+  }
+}
+
+void WindowKit::WriteGlyphs(int row, int column, std::uint8_t attr, std::string_view text) {
+  for (unsigned char byte : text) grid_.At(column++, row) = Cell{byte, attr};
+  grid_.Touch();
+}
+
+void WindowKit::SaveCells(Entry& entry) {
+  const Rect& rect = entry.saved_rect;
+  entry.saved_cells.clear();
+  for (int r = rect.top; r <= rect.bottom; ++r) {
+    for (int c = rect.left; c <= rect.right; ++c) entry.saved_cells.push_back(grid_.At(c, r));
+  }
+}
+
+void WindowKit::RestoreCells(const Entry& entry) {
+  const Rect& rect = entry.saved_rect;
+  auto saved = entry.saved_cells.begin();
+  for (int r = rect.top; r <= rect.bottom; ++r) {
+    for (int c = rect.left; c <= rect.right; ++c) grid_.At(c, r) = *saved++;
+  }
+}
+
+}  // namespace velbor

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "runtime/halt.hpp"
+#include "screen_fixture.hpp"
+
+namespace velbor::test {
+namespace {
+
+using namespace std::string_view_literals;
+
+// A 5 x 3 window at columns 11-15, rows 3-5, cleared in 0x1E before each case.
+constexpr TextWindow kWindow{11, 3, 15, 5};
+constexpr std::uint8_t kAttr = 0x1E;
+
+struct WriteCase {
+  const char* name;
+  int start_x;  // GotoXY before writing
+  int start_y;
+  std::string_view bytes;
+  std::string_view rows[3];  // the window afterwards
+  int cursor_x;
+  int cursor_y;
+  int bells;
+};
+
+const WriteCase kWriteCases[] = {
+    {"glyphs_in_attribute", 1, 1, "abc", {"abc  ", "     ", "     "}, 4, 1, 0},
+    {"bell_sounds_and_leaves_no_glyph",
+     1,
+     1,
+     "a\x07"
+     "b",
+     {"ab   ", "     ", "     "},
+     3,
+     1,
+     1},
+    {"backspace_moves_left_erasing_nothing",
+     1,
+     1,
+     "abc\b\bX",
+     {"aXc  ", "     ", "     "},
+     3,
+     1,
+     0},
+    {"backspace_stops_at_left_edge", 1, 2, "\b\bq", {"     ", "q    ", "     "}, 2, 2, 0},
+    {"line_feed_keeps_the_column", 1, 1, "ab\ncd", {"ab   ", "  cd ", "     "}, 5, 2, 0},
+    {"carriage_return_goes_to_left_edge", 1, 1, "abc\rX", {"Xbc  ", "     ", "     "}, 2, 1, 0},
+    {"wraps_past_right_edge", 1, 1, "abcdefg", {"abcde", "fg   ", "     "}, 3, 2, 0},
+    {"line_feed_on_bottom_row_scrolls",
+     1,
+     1,
+     "a\r\nb\r\nc\r\nd",
+     {"b    ", "c    ", "d    "},
+     2,
+     3,
+     0},
+    {"last_cell_scrolls_at_once", 5, 3, "z", {"     ", "    z", "     "}, 1, 3, 0},
+    {"other_controls_are_glyphs",
+     1,
+     1,
+     "\x00\x1b\x9b\x0c\x7f"sv,
+     {"\x00\x1b\x9b\x0c\x7f"sv, "     ", "     "},
+     1,
+     2,
+     0},
+};
+
+class ConsoleWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(ConsoleWrite, FollowsThePcConsole) {
+  const WriteCase& c = GetParam();
+  ConsoleOnGrid s;
+  s.console.Window(kWindow);
+  s.console.SetTextAttr(kAttr);
+  s.console.ClrScr();
+  s.console.GotoXY(c.start_x, c.start_y);
+  s.console.Write(c.bytes);
+
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(s.Text(kWindow.top + row, kWindow.left, 5), c.rows[row]) << "window row " << row + 1;
+  }
+  EXPECT_EQ(s.console.WhereX(), c.cursor_x);
+  EXPECT_EQ(s.console.WhereY(), c.cursor_y);
+  EXPECT_EQ(s.presenter.bells, c.bells);
+  EXPECT_EQ(s.presenter.written, c.bytes);
+  for (int row = kWindow.top; row <= kWindow.bottom; ++row) {
+    for (int column = kWindow.left; column <= kWindow.right; ++column) {
+      EXPECT_EQ(s.grid.At(column, row).attribute, kAttr) << column << "," << row;
+    }
+  }
+  // Nothing outside the window is touched.
+  EXPECT_EQ(s.grid.At(kWindow.left - 1, kWindow.top), Cell{});
+  EXPECT_EQ(s.grid.At(kWindow.right + 1, kWindow.bottom), Cell{});
+  EXPECT_EQ(s.grid.At(kWindow.left, kWindow.top - 1), Cell{});
+  EXPECT_EQ(s.grid.At(kWindow.left, kWindow.bottom + 1), Cell{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleWrite, ::testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Console, ScrolledInRowIsBlankInTheCurrentAttribute) {
+  ConsoleOnGrid s;
+  s.console.Window(kWindow);
+  s.console.GotoXY(1, 3);
+  s.console.Write("x");
+  s.console.SetTextAttr(0x4E);
+  s.console.Write("\r\n");
+  for (int column = kWindow.left; column <= kWindow.right; ++column) {
+    EXPECT_EQ(s.grid.At(column, kWindow.bottom), (Cell{' ', 0x4E}));
+  }
+  EXPECT_EQ(s.grid.At(kWindow.left, kWindow.bottom - 1), (Cell{'x', 7}));
+}
+
+TEST(Console, WriteLnAndWriteIntEndLinesAndWriteDecimal) {
+  ConsoleOnGrid s;
+  s.console.WriteInt(-1234);
+  s.console.WriteLn(" users");
+  s.console.WriteInt(0);
+  EXPECT_EQ(s.Text(1, 1, 12), "-1234 users ");
+  EXPECT_EQ(s.Text(2, 1, 2), "0 ");
+  EXPECT_EQ(s.console.WhereX(), 2);
+  EXPECT_EQ(s.console.WhereY(), 2);
+}
+
+TEST(Console, ClrEolClearsToTheWindowEdgeAndKeepsTheCursor) {
+  ConsoleOnGrid s;
+  for (int row = 1; row <= CellGrid::kRows; ++row) s.console.Write(std::string(80, '#'));
+  s.console.Window(kWindow);
+  s.console.SetTextAttr(0x2F);
+  s.console.GotoXY(3, 2);
+  s.console.ClrEol();
+  EXPECT_EQ(s.Text(4, 10, 7), "###   #");
+  EXPECT_EQ(s.grid.At(13, 4), (Cell{' ', 0x2F}));
+  EXPECT_EQ(s.grid.At(12, 4).character, '#');
+  EXPECT_EQ(s.Text(3, 11, 5), "#####");
+  EXPECT_EQ(s.console.WhereX(), 3);
+  EXPECT_EQ(s.console.WhereY(), 2);
+}
+
+TEST(Console, ClrScrClearsOnlyTheWindowAndHomesTheCursor) {
+  ConsoleOnGrid s;
+  for (int row = 1; row <= CellGrid::kRows; ++row) s.console.Write(std::string(80, '#'));
+  s.console.Window(kWindow);
+  s.console.SetTextAttr(0x30);
+  s.console.GotoXY(4, 3);
+  s.console.ClrScr();
+  for (int row = 3; row <= 5; ++row) EXPECT_EQ(s.Text(row, 10, 7), "#     #");
+  EXPECT_EQ(s.Text(2, 10, 7), "#######");
+  EXPECT_EQ(s.Text(6, 10, 7), "#######");
+  EXPECT_EQ(s.grid.At(11, 3), (Cell{' ', 0x30}));
+  EXPECT_EQ(s.console.WhereX(), 1);
+  EXPECT_EQ(s.console.WhereY(), 1);
+  EXPECT_EQ(s.console.CursorColumn(), 11);
+  EXPECT_EQ(s.console.CursorRow(), 3);
+}
+
+TEST(Console, GotoXYIsWindowRelativeAndIgnoresPositionsOutsideIt) {
+  ConsoleOnGrid s;
+  s.console.Window(kWindow);
+  s.console.GotoXY(5, 3);
+  EXPECT_EQ(s.console.CursorColumn(), 15);
+  EXPECT_EQ(s.console.CursorRow(), 5);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 1}, {6, 1}, {1, 0}, {1, 4}}) {
+    s.console.GotoXY(x, y);
+    EXPECT_EQ(s.console.WhereX(), 5) << x << "," << y;
+    EXPECT_EQ(s.console.WhereY(), 3) << x << "," << y;
+  }
+}
+
+TEST(Console, TextBackgroundSetsOnlyTheBackgroundBits) {
+  ConsoleOnGrid s;
+  s.console.SetTextAttr(0x8E);  // blinking yellow on black
+  s.console.TextBackground(3);
+  EXPECT_EQ(s.console.text_attr(), 0xBE);
+  s.console.TextBackground(9);  // only the low three bits are a background
+  EXPECT_EQ(s.console.text_attr(), 0x9E);
+  s.console.TextBackground(0);
+  EXPECT_EQ(s.console.text_attr(), 0x8E);
+}
+
+TEST(Console, PendingBreakWritesCaretCAndHaltsWith255BeforeTheOutput) {
+  ConsoleOnGrid s;
+  s.console.Write("ok");
+  s.break_flag.Raise();
+  try {
+    s.console.Write("lost");
+    FAIL() << "no halt";
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.exit_code, 255);
+  }
+  EXPECT_EQ(s.Text(1, 1, 6), "ok^C  ");
+  EXPECT_EQ(s.console.WhereY(), 2);
+  EXPECT_EQ(s.console.WhereX(), 1);
+  EXPECT_GE(s.presenter.presents, 1);
+}
+
+TEST(Console, DelayShowsTheScreenThenSleepsOnTheClock) {
+  ConsoleOnGrid s;
+  int presents_at_sleep = -1;
+  s.clock.on_sleep = [&](long long) { presents_at_sleep = s.presenter.presents; };
+  s.console.Delay(std::chrono::milliseconds(300));
+  EXPECT_EQ(presents_at_sleep, 1);
+  EXPECT_EQ(s.clock.sleeps_ms(), std::vector<long long>{300});
+}
+
+}  // namespace
+}  // namespace velbor::test

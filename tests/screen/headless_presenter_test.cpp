@@ -1,0 +1,64 @@
+#include "screen/headless_presenter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/halt.hpp"
+#include "screen_fixture.hpp"
+
+namespace velbor::test {
+namespace {
+
+// A stream in memory, read back as it stands.
+class MemoryStream {
+ public:
+  MemoryStream() : file_(open_memstream(&data_, &size_)) {}
+  ~MemoryStream() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::free(data_);
+  }
+  std::FILE* file() { return file_; }
+  std::string text() {
+    std::fflush(file_);
+    return std::string(data_, size_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8LinesAsTheyEnd) {
+  MemoryStream out;
+  {
+    ConsoleOnGrid s;
+    HeadlessPresenter presenter(out.file());
+    s.console.SetPresenter(&presenter);
+    s.console.WriteLn("User: \x1b[31mR\x9b");
+    EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\n");
+    s.console.Write("bell\x07, back\b, return\r");
+    EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\n") << "an open line waits";
+    s.console.Present();
+    EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\nbell, back, return");
+    s.console.Write("\xB2 end");
+  }
+  EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\nbell, back, return\xE2\x96\x93 end\n")
+      << "the unfinished last line is ended when the presenter goes";
+}
+
+TEST(HeadlessPresenter, BreakReportReachesTheStream) {
+  MemoryStream out;
+  ConsoleOnGrid s;
+  HeadlessPresenter presenter(out.file());
+  s.console.SetPresenter(&presenter);
+  s.break_flag.Raise();
+  EXPECT_THROW(s.console.Write("x"), ProgramHalt);
+  EXPECT_EQ(out.text(), "^C\n");
+}
+
+}  // namespace
+}  // namespace velbor::test

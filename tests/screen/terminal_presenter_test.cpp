@@ -1,0 +1,166 @@
+#include "screen/terminal_presenter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "pty_pair.hpp"
+#include "screen/window_kit.hpp"
+#include "screen_fixture.hpp"
+#include "show_scene.hpp"
+#include "support/vterm_screen.hpp"
+
+namespace velbor::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The console's grid shown through the real terminal code on a pty, into a terminal emulator.
+struct PresenterOnPty : ::testing::Test {
+  explicit PresenterOnPty(int columns = 80, int rows = 25)
+      : pty(columns, rows), screen(columns, rows) {
+    setenv("TERM", "xterm-256color", 1);
+    terminal = Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), CtrlC::kKeyByte);
+    presenter = std::make_unique<TerminalPresenter>(*terminal, s.console, [this] { return now; });
+    s.console.SetPresenter(presenter.get());
+  }
+
+  // What the presenter sent since the last call, also fed to the emulator.
+  std::string Sent() {
+    const std::string bytes = pty.Collect();
+    screen.Feed(bytes);
+    return bytes;
+  }
+
+  ConsoleOnGrid s;
+  WindowKit kit{s.console};
+  PtyPair pty;
+  VtermScreen screen;
+  std::unique_ptr<Terminal> terminal;
+  TerminalPresenter::TimePoint now{std::chrono::seconds(1000)};
+  std::unique_ptr<TerminalPresenter> presenter;
+};
+
+TEST_F(PresenterOnPty, EveryCharacterAndAttributeShowsAsItsGlyphAndColours) {
+  for (int i = 0; i < CellGrid::kColumns * CellGrid::kRows; ++i) {
+    s.grid.At(i % 80 + 1, i / 80 + 1) =
+        Cell{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 37 + i / 256)};
+  }
+  s.console.GotoXY(33, 12);
+  s.console.Present();
+  Sent();
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+  EXPECT_EQ(screen.CursorColumn(), 33);
+  EXPECT_EQ(screen.CursorRow(), 12);
+}
+
+// Bytes that terminals take for controls, written through the console and over frames: the console
+// acts on BEL, CR and LF; everything else, and every byte written into cells, is a glyph.
+TEST_F(PresenterOnPty, ControlBytesInTextAreShownAsGlyphsAndHarmNothing) {
+  DrawShowScene(kit, s.console);
+  s.console.Present();
+  Sent();
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+  EXPECT_EQ(screen.bells(), 1);
+  EXPECT_TRUE(screen.Contains("│Ne←[2Jon    ")) << screen.Dump();
+  EXPECT_TRUE(screen.Contains("│X¢31mY    "));
+  EXPECT_TRUE(screen.Contains("Ne←[2Jo•n♪◙X¢31mY"));
+  EXPECT_EQ(screen.CursorColumn(), s.console.CursorColumn());
+  EXPECT_EQ(screen.CursorRow(), s.console.CursorRow());
+}
+
+TEST_F(PresenterOnPty, OnlyChangedCellsAreSent) {
+  DrawShowScene(kit, s.console);
+  s.console.Present();
+  Sent();
+  s.console.Present();
+  EXPECT_EQ(Sent(), "") << "nothing changed, nothing sent";
+  kit.FillBlock(3, 70, 1, 1, 'Q', 0x4F);
+  s.console.Present();
+  const std::string frame = Sent();
+  EXPECT_NE(frame.find('Q'), std::string::npos);
+  EXPECT_LT(frame.size(), 80u);
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+}
+
+TEST_F(PresenterOnPty, WritesAreCoalescedToOneFramePerInterval) {
+  s.console.Write("a");  // the first frame goes out at once
+  EXPECT_NE(Sent().find('a'), std::string::npos);
+  now += 5ms;
+  s.console.Write("b");
+  EXPECT_EQ(Sent(), "");
+  now += 5ms;
+  s.console.Write("c");
+  EXPECT_EQ(Sent(), "");
+  now += TerminalPresenter::kFrameInterval;
+  s.console.Write("d");
+  const std::string frame = Sent();
+  EXPECT_NE(frame.find("bcd"), std::string::npos);
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+  now += 1ms;
+  s.console.Write("e");
+  s.console.Present();  // always shows everything
+  Sent();
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+  EXPECT_EQ(screen.CursorColumn(), 6);
+}
+
+TEST_F(PresenterOnPty, BottomRightCellDoesNotScrollTheTerminal) {
+  kit.FillBlock(1, 1, 1, 80, 'T', 0x1F);
+  kit.FillBlock(25, 80, 1, 1, 'Z', 0x4E);
+  s.console.Present();
+  Sent();
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+}
+
+TEST_F(PresenterOnPty, InvalidatedTerminalIsClearedAndDrawnAgain) {
+  DrawShowScene(kit, s.console);
+  s.console.Present();
+  Sent();
+  terminal->Write("\x1b[2J\x1b[5;5Hgraphics were here");
+  terminal->Flush();
+  Sent();
+  presenter->Invalidate();
+  s.console.Present();
+  Sent();
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+}
+
+TEST_F(PresenterOnPty, BellRingsTheTerminalsBell) {
+  s.console.Write("\a\a");
+  Sent();
+  EXPECT_EQ(screen.bells(), 2);
+}
+
+struct PresenterOnSmallPty : PresenterOnPty {
+  PresenterOnSmallPty() : PresenterOnPty(60, 20) {}
+};
+
+TEST_F(PresenterOnSmallPty, SmallerTerminalShowsTheTopLeftPart) {
+  DrawShowScene(kit, s.console);
+  kit.FillBlock(1, 1, 1, 80, 'T', 0x1F);
+  kit.FillBlock(20, 1, 1, 80, 'B', 0x1F);
+  s.console.Window(TextWindow{});
+  s.console.GotoXY(75, 22);  // beyond the terminal's corner: the cursor stays in it
+  s.console.Present();
+  Sent();
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+  EXPECT_EQ(screen.CursorColumn(), 60);
+  EXPECT_EQ(screen.CursorRow(), 20);
+}
+
+TEST_F(PresenterOnPty, ResizedTerminalIsDrawnAfresh) {
+  DrawShowScene(kit, s.console);
+  s.console.Present();
+  Sent();
+  pty.Resize(100, 30);
+  s.console.Present();
+  const std::string frame = Sent();
+  EXPECT_NE(frame.find(terminal->ClearScreen()), std::string::npos);
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+}
+
+}  // namespace
+}  // namespace velbor::test

@@ -1,0 +1,185 @@
+#include "screen/terminal.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/time.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pty_pair.hpp"
+
+namespace velbor::test {
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kPatience{20'000};  // how long a test waits for bytes already typed
+
+struct TerminalOnPty : ::testing::Test {
+  void SetUp() override { setenv("TERM", "xterm-256color", 1); }
+  termios Modes() const {
+    termios modes{};
+    tcgetattr(pty.terminal_fd(), &modes);
+    return modes;
+  }
+  std::unique_ptr<Terminal> Open(CtrlC ctrl_c) {
+    return Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), ctrl_c);
+  }
+  std::string ReadAll(Terminal& terminal, std::size_t count) {
+    std::string bytes;
+    std::uint8_t byte = 0;
+    while (bytes.size() < count && terminal.ReadByte(byte, kPatience))
+      bytes += static_cast<char>(byte);
+    return bytes;
+  }
+
+  PtyPair pty{80, 25};
+};
+
+TEST_F(TerminalOnPty, KeyModeTurnsOffEchoLinesSignalsAndFlowControlAndRestores) {
+  const termios before = Modes();
+  ASSERT_NE(before.c_lflag & ECHO, 0u);
+  {
+    const auto terminal = Open(CtrlC::kKeyByte);
+    ASSERT_NE(terminal, nullptr);
+    const termios during = Modes();
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_EQ(during.c_cc[VMIN], 1);
+  }
+  const termios after = Modes();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+}
+
+TEST_F(TerminalOnPty, SignalModeKeepsCtrlCAsSigint) {
+  const auto terminal = Open(CtrlC::kSignal);
+  const termios during = Modes();
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(during.c_lflag & ISIG, 0u);
+  terminal->RestoreModes();
+  EXPECT_NE(Modes().c_lflag & ICANON, 0u);
+}
+
+TEST_F(TerminalOnPty, KeysTypedBeforeOpeningAreKept) {
+  pty.Type("xy");
+  const auto terminal = Open(CtrlC::kKeyByte);
+  EXPECT_EQ(ReadAll(*terminal, 2), "xy");
+}
+
+TEST_F(TerminalOnPty, EnterAndCtrlCArriveAsTheirBytes) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  pty.Type("\r\x03\x13");
+  EXPECT_EQ(ReadAll(*terminal, 3), "\r\x03\x13");
+}
+
+TEST_F(TerminalOnPty, DeviceAttributesAnswerIsTakenOutFromAmongKeys) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  pty.Type("k1\x1b[?1x\x1b[?62;4;22ck2");  // a key sequence that only looks like the start
+  EXPECT_EQ(terminal->PrimaryDeviceAttributes(kPatience), (std::vector<int>{62, 4, 22}));
+  EXPECT_EQ(pty.Collect(), "\x1b[c");
+  EXPECT_EQ(ReadAll(*terminal, 9), "k1\x1b[?1xk2");
+}
+
+TEST_F(TerminalOnPty, NoDeviceAttributesAnswerKeepsEveryByte) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  pty.Type("zz\x1b[?6");  // keys and an answer that never finishes
+  EXPECT_TRUE(terminal->PrimaryDeviceAttributes(milliseconds(50)).empty());
+  EXPECT_EQ(ReadAll(*terminal, 6), "zz\x1b[?6");
+}
+
+TEST_F(TerminalOnPty, ReadByteTimesOut) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  std::uint8_t byte = 0;
+  EXPECT_FALSE(terminal->ReadByte(byte, milliseconds(0)));
+}
+
+extern "C" void IgnoreAlarm(int) {}
+
+TEST_F(TerminalOnPty, ReadByteWaitingForEverReturnsOnASignal) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  struct sigaction action {};
+  action.sa_handler = IgnoreAlarm;
+  sigaction(SIGALRM, &action, nullptr);
+  itimerval timer{};
+  timer.it_value.tv_usec = 50'000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  std::uint8_t byte = 0;
+  EXPECT_FALSE(terminal->ReadByte(byte, milliseconds(-1)));
+}
+
+TEST_F(TerminalOnPty, SizeIsTheTerminalsOfTheMoment) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  EXPECT_EQ(terminal->columns(), 80);
+  EXPECT_EQ(terminal->rows(), 25);
+  pty.Resize(100, 30);
+  EXPECT_EQ(terminal->columns(), 100);
+  EXPECT_EQ(terminal->rows(), 30);
+}
+
+TEST_F(TerminalOnPty, OutputWaitsForFlush) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  terminal->Write("abc");
+  EXPECT_EQ(pty.Collect(), "");
+  terminal->Flush();
+  EXPECT_EQ(pty.Collect(), "abc");
+}
+
+TEST(Terminal, OpensOnlyOnATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(Terminal::Open(fds[0], fds[1], CtrlC::kSignal), nullptr);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+struct TypeCase {
+  const char* term;
+  bool address;
+  bool colours;
+  bool last_cell_scrolls;
+  std::string move_4_9;              // MoveCursor(4, 9)
+  std::string yellow_on_blue_blink;  // Colours(14, 1, true)
+};
+
+class TerminalType : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(TerminalType, CapabilitiesComeFromTerminfo) {
+  const TypeCase& c = GetParam();
+  setenv("TERM", c.term, 1);
+  PtyPair pty(80, 25);
+  const auto terminal = Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), CtrlC::kSignal);
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_EQ(terminal->can_address_cursor(), c.address);
+  EXPECT_EQ(terminal->has_colours(), c.colours);
+  EXPECT_EQ(terminal->last_cell_scrolls(), c.last_cell_scrolls);
+  EXPECT_EQ(terminal->MoveCursor(4, 9), c.move_4_9);
+  EXPECT_EQ(terminal->Colours(14, 1, true), c.yellow_on_blue_blink);
+  EXPECT_FALSE(terminal->Bell().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TerminalType,
+    ::testing::Values(TypeCase{"xterm-256color", true, true, false, "\x1b[5;10H",
+                               "\x1b(B\x1b[m\x1b[5m\x1b[93m\x1b[44m"},
+                      // Eight colours: the bright foreground is bold.
+                      TypeCase{"linux", true, true, false, "\x1b[5;10H",
+                               "\x1b[m\x0f\x1b[5m\x1b[1m\x1b[33m\x1b[44m"},
+                      // The padding in its strings is not sent.
+                      TypeCase{"vt100", true, false, false, "\x1b[5;10H", "\x1b[m\x0f\x1b[5m"},
+                      TypeCase{"dumb", false, false, true, "", ""},
+                      TypeCase{"no-such-terminal-type", false, false, false, "", ""}),
+    [](const auto& info) {
+      std::string name = info.param.term;
+      for (char& ch : name) {
+        if (ch == '-') ch = '_';
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace velbor::test

@@ -26,7 +26,8 @@ class DosFileSystem {
   // marker forbids this access; a non-compatibility, non-deny-none sharing sets our own marker.
   DosResult<DosFile> Open(std::string_view dos_name, OpenMode mode);
   // Creates the file, or truncates it when it exists (then under its existing spelling), for
-  // reading and writing in compatibility mode.
+  // reading and writing in compatibility mode. A file another holder's marker keeps from us is
+  // refused with AccessDenied before anything is cut.
   DosResult<DosFile> Create(std::string_view dos_name);
 
   // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory;

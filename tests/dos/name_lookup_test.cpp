@@ -44,7 +44,7 @@ class NameLookupTest : public ::testing::Test {
 
 struct ResolveCase {
   std::string_view dos_path;
-  std::string_view expected;  // relative to the temporary directory, or "error N"
+  std::string expected;  // relative to the temporary directory, or "error N"
 };
 
 TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {

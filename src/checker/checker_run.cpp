@@ -1,13 +1,25 @@
 #include "checker/checker_run.hpp"
 
+#include "checker/banner_screen.hpp"
 #include "checker/ratio_pass.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor {
 
-int RunChecker(DosFileSystem& dos, Console& console) {
+void CheckBoard(DosFileSystem& dos, Console& console) {
   const ConfigRecord config = RatioPass(dos, console);
   CheckIo(console, dos.ChangeDir(config.data_path), "changing to " + config.data_path);
+}
+
+int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, const LogoStep& show_logo) {
+  kit.InitWindows();
+  if (show_logo) show_logo();
+  ShowBannerScreen(kit, console);
+  CheckBoard(dos, console);
+  kit.CloseWindow();
+  kit.CloseWindow();
+  kit.CloseWindow();
+  console.ClrScr();
   return 0;
 }
 

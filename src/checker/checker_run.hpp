@@ -1,12 +1,22 @@
 #pragma once
 // velbor from start to exit.
+#include <functional>
+
 #include "dos/dos_file_system.hpp"
 #include "screen/console.hpp"
+#include "screen/window_kit.hpp"
 
 namespace velbor {
 
-// The pass, then the change into the data path. Returns the exit code of a normal run; stops
-// through Halt otherwise.
-int RunChecker(DosFileSystem& dos, Console& console);
+// The checker's work on the board's files: the pass, then the change into the data path.
+void CheckBoard(DosFileSystem& dos, Console& console);
+
+// The logo step: returns with the text screen back, or halts the program.
+using LogoStep = std::function<void()>;
+
+// Window stack, logo, banner screen, the pass in the watch window, the change into the data path,
+// the windows closed and the screen cleared. Returns the exit code of a normal run; stops through
+// Halt otherwise, leaving the screen as it stands.
+int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, const LogoStep& show_logo);
 
 }  // namespace velbor

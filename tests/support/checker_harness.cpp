@@ -9,7 +9,18 @@
 
 namespace velbor::test {
 
-CheckerRun CheckerHarness::Run() { return Run(RunChecker); }
+CheckerRun CheckerHarness::Run() {
+  return Run([](DosFileSystem& dos, Console& console) {
+    CheckBoard(dos, console);
+    return 0;
+  });
+}
+
+CheckerRun CheckerHarness::RunWhole() {
+  return Run([this](DosFileSystem& dos, Console& console) {
+    return RunChecker(dos, console, kit, nullptr);
+  });
+}
 
 CheckerRun CheckerHarness::Run(const std::function<int(DosFileSystem&, Console&)>& body) {
   CheckerRun run;

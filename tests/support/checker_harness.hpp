@@ -9,6 +9,7 @@
 #include "screen/break_flag.hpp"
 #include "screen/cell_grid.hpp"
 #include "screen/console.hpp"
+#include "screen/window_kit.hpp"
 
 namespace velbor::test {
 
@@ -21,14 +22,18 @@ class CheckerHarness {
  public:
   explicit CheckerHarness(const std::string& start_dir) : dos(start_dir) {}
 
-  // Runs `body` (by default the whole checker) and catches its halt.
+  // Runs `body` (by default the checker's work on the board, without its screens) and catches
+  // its halt.
   CheckerRun Run();
   CheckerRun Run(const std::function<int(DosFileSystem&, Console&)>& body);
+  // The whole program on the virtual screen, without the logo.
+  CheckerRun RunWhole();
 
   VirtualClock clock{DosDate{1991, 3, 15, 5}, 12 * 3600.0};
   CellGrid grid;
   BreakFlag break_flag;
   Console console{grid, clock, break_flag};
+  WindowKit kit{console};
   DosFileSystem dos;
 };
 

@@ -1,0 +1,194 @@
+// The checker's screens on the virtual screen: the banner, credit and watch windows cell by cell,
+// the pass inside the watch window, and what the run leaves behind.
+#include "checker/banner_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "checker/checker_run.hpp"
+#include "support/board_fixture.hpp"
+#include "support/checker_harness.hpp"
+
+namespace velbor::test {
+namespace {
+
+std::string RowText(const CellGrid& grid, int row, int first, int length) {
+  std::string text;
+  for (int column = first; column < first + length; ++column) {
+    text += static_cast<char>(grid.At(column, row).character);
+  }
+  return text;
+}
+
+void ExpectText(const CellGrid& grid, int row, int column, std::string_view text, std::uint8_t attr) {
+  EXPECT_EQ(RowText(grid, row, column, static_cast<int>(text.size())), text) << "row " << row;
+  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+    EXPECT_EQ(grid.At(column + i, row).attribute, attr) << "row " << row << " column " << column + i;
+  }
+}
+
+struct Frame {
+  int top, left, bottom, right;
+  std::uint8_t attr;
+  std::array<std::uint8_t, 6> chars;  // corners tl tr bl br, vertical, horizontal
+};
+
+void ExpectFrame(const CellGrid& grid, const Frame& f, int skip_top_from, int skip_top_to) {
+  const Cell corners[] = {grid.At(f.left, f.top), grid.At(f.right, f.top), grid.At(f.left, f.bottom),
+                          grid.At(f.right, f.bottom)};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(corners[i], (Cell{f.chars[i], f.attr})) << "corner " << i;
+  for (int column = f.left + 1; column < f.right; ++column) {
+    if (column < skip_top_from || column > skip_top_to) {
+      EXPECT_EQ(grid.At(column, f.top), (Cell{f.chars[5], f.attr})) << column;
+    }
+    EXPECT_EQ(grid.At(column, f.bottom), (Cell{f.chars[5], f.attr})) << column;
+  }
+  for (int row = f.top + 1; row < f.bottom; ++row) {
+    EXPECT_EQ(grid.At(f.left, row), (Cell{f.chars[4], f.attr})) << row;
+    EXPECT_EQ(grid.At(f.right, row), (Cell{f.chars[4], f.attr})) << row;
+  }
+}
+
+// Shadow cells keep the shade character beneath and turn dark grey on black.
+void ExpectShadow(const CellGrid& grid, int first_row, int last_row, int right_column, int bottom_row,
+                  int bottom_from, int bottom_to) {
+  for (int row = first_row; row <= last_row; ++row) {
+    for (int column : {right_column, right_column + 1}) {
+      EXPECT_EQ(grid.At(column, row).attribute, 8) << row << "," << column;
+    }
+  }
+  for (int column = bottom_from; column <= bottom_to; ++column) {
+    EXPECT_EQ(grid.At(column, bottom_row).attribute, 8) << bottom_row << "," << column;
+  }
+}
+
+class BannerScreen : public ::testing::Test {
+ protected:
+  BannerScreen() : board_({{"Leech", 30, 1, 99}}), harness_(board_.start_dir()) {
+    harness_.kit.InitWindows();
+  }
+  BoardFixture board_;
+  CheckerHarness harness_;
+};
+
+TEST_F(BannerScreen, texts_frames_and_shadows_stand_where_they_belong) {
+  ShowBannerScreen(harness_.kit, harness_.console);
+  const CellGrid& grid = harness_.grid;
+
+  ExpectText(grid, 4, 26, "[ Tarnwick Software Presents ]", 0x1B);
+  ExpectText(grid, 5, 19, " <<<<<< Check Upload/Download Ratios >>>>>> ", 0x1B);
+  ExpectText(grid, 6, 17, " >>>>>> Version 3.60.. Now File Locking!! <<<<<< ", 0x1B);
+  ExpectText(grid, 7, 41 - static_cast<int>(kMakerNotice.size()) / 2, kMakerNotice, 0x1B);
+  ExpectText(grid, 8, 12, " >>>>>> From Tarnwick Software For Spitfire 3.0,3.1 <<<<<< ", 0x1B);
+  ExpectText(grid, 14, 43, "File Locking Routines By: BCShare", 0x4B);
+  ExpectText(grid, 15, 59 - static_cast<int>(kLockingNotice.size()) / 2, kLockingNotice, 0x4B);
+  ExpectText(grid, 15, 14, "[ Watch Window ]", 0x1E);
+
+  ExpectFrame(grid, {4, 6, 9, 75, 0x4E, {201, 187, 200, 188, 186, 205}}, 26, 55);
+  ExpectFrame(grid, {15, 5, 20, 39, 0x1E, {213, 184, 212, 190, 179, 205}}, 14, 29);
+  // The credit window's frame, less the corner under the watch window's shadow.
+  for (int column = 42; column < 77; ++column) EXPECT_EQ(grid.At(column, 16), (Cell{196, 0x1B}));
+  EXPECT_EQ(grid.At(41, 13), (Cell{218, 0x1B}));
+  EXPECT_EQ(grid.At(77, 16), (Cell{217, 0x1B}));
+  EXPECT_EQ(grid.At(41, 16), (Cell{192, 8}));  // in the watch window's shadow
+
+  ExpectShadow(grid, 5, 9, 76, 10, 8, 77);
+  ExpectShadow(grid, 14, 16, 78, 17, 43, 79);
+  ExpectShadow(grid, 16, 20, 40, 21, 7, 41);
+  EXPECT_EQ(grid.At(76, 5), (Cell{178, 8}));
+  EXPECT_EQ(grid.At(1, 1), (Cell{178, 7}));
+  EXPECT_EQ(grid.At(80, 25), (Cell{178, 7}));
+
+  EXPECT_EQ(harness_.console.text_attr(), 0x0E);
+  EXPECT_EQ(harness_.console.CursorColumn(), 6);
+  EXPECT_EQ(harness_.console.CursorRow(), 16);
+  EXPECT_EQ(harness_.clock.sleeps_ms().front(), 300);  // the banner stands alone first
+}
+
+TEST_F(BannerScreen, closing_the_three_windows_gives_back_the_shaded_screen) {
+  ShowBannerScreen(harness_.kit, harness_.console);
+  harness_.console.WriteLn("some pass output");
+  for (int i = 0; i < 3; ++i) harness_.kit.CloseWindow();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(harness_.grid.At(column, row), (Cell{178, 7})) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(harness_.console.text_attr(), 7);
+  EXPECT_EQ(harness_.console.CursorColumn(), 1);
+  EXPECT_EQ(harness_.console.CursorRow(), 1);
+}
+
+TEST_F(BannerScreen, pass_writes_only_inside_the_watch_window_wrapping_and_scrolling) {
+  const std::string long_name(40, 'N');  // " User... : " + 40 characters: wraps after 33
+  BoardFixture board({{"First", 30, 1, 1}, {long_name, 30, 1, 1}});
+  CheckerHarness harness(board.start_dir());
+  harness.kit.InitWindows();
+  ShowBannerScreen(harness.kit, harness.console);
+  const CellGrid before = harness.grid;
+
+  ASSERT_EQ(harness.Run().exit_code, 0);
+
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool interior = row >= 16 && row <= 19 && column >= 6 && column <= 38;
+      if (!interior) {
+        ASSERT_EQ(harness.grid.At(column, row), before.At(column, row)) << row << "," << column;
+      }
+    }
+  }
+  // Scrolled up: the long name's wrapped tail on a row of its own, its counts, and the new
+  // blank row the last line end opened, in yellow on black.
+  EXPECT_EQ(RowText(harness.grid, 16, 6, 33), std::string(18, 'N') + std::string(15, ' '));
+  EXPECT_EQ(RowText(harness.grid, 17, 6, 33), " Uploads = 1" + std::string(21, ' '));
+  EXPECT_EQ(RowText(harness.grid, 18, 6, 33), " Downloads = 1" + std::string(19, ' '));
+  EXPECT_EQ(RowText(harness.grid, 19, 6, 33), std::string(33, ' '));
+  EXPECT_EQ(harness.grid.At(6, 19).attribute, 0x0E);
+  EXPECT_EQ(harness.grid.At(38, 19).attribute, 0x0E);
+}
+
+TEST_F(BannerScreen, whole_run_ends_on_a_blank_screen_with_the_cursor_top_left) {
+  const CheckerRun run = harness_.RunWhole();
+  EXPECT_EQ(run.exit_code, 0) << run.transcript;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(harness_.grid.At(column, row), (Cell{' ', 7})) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(harness_.console.CursorColumn(), 1);
+  EXPECT_EQ(harness_.console.CursorRow(), 1);
+  EXPECT_EQ(harness_.kit.open_windows(), 0);
+}
+
+struct FailureCase {
+  const char* what;
+  const char* data_path;
+  bool remove_user_file;
+  int exit_code;
+  const char* last_line;  // the watch window's text row that holds the report
+};
+
+TEST(BannerScreenFailure, failure_inside_the_run_leaves_windows_and_message) {
+  const FailureCase cases[] = {
+      {"missing_user_file", "d:\\sf", true, 1, "Unable to Find SFUSERS.Dat"},
+      {"missing_data_path", "d:\\nowhere", false, 3, "Runtime error 3 changing to d:\\no"},
+  };
+  for (const FailureCase& c : cases) {
+    ConfigRecord config;
+    config.data_path = c.data_path;
+    BoardFixture board({{"Leech", 30, 1, 99}}, config);
+    if (c.remove_user_file) std::filesystem::remove(board.dir().Join(BoardFixture::kUserFile));
+    CheckerHarness harness(board.start_dir());
+    const CheckerRun run = harness.RunWhole();
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(harness.kit.open_windows(), 3) << c.what;
+    std::string interior;
+    for (int row = 16; row <= 19; ++row) interior += RowText(harness.grid, row, 6, 33) + "|";
+    EXPECT_NE(interior.find(c.last_line), std::string::npos) << c.what << ": " << interior;
+    EXPECT_EQ(RowText(harness.grid, 15, 14, 16), "[ Watch Window ]") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace velbor::test

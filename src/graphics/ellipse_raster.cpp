@@ -47,6 +47,10 @@ std::vector<QuadrantPoint> QuadrantOutline(long long rx, long long ry) {
       decision += 4 * (2 * ry2 * x - 2 * rx2 * y + rx2);
     }
   }
+  // On a flat ellipse the first region can reach the last row early; the row runs on to rx.
+  for (long long tail = points.back().dx + 1; tail <= rx; ++tail) {
+    points.push_back({static_cast<int>(tail), 0, true});
+  }
   return points;
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// The logo as ShowLogo shows it before the hold, on a recording display of the given kind, and
+// what the tests expect of its parts.
+#include <cstdint>
+#include <string_view>
+
+#include "graphics/frame_buffer.hpp"
+#include "graphics/graphics_modes.hpp"
+
+namespace velbor::test {
+
+FrameBuffer ShownLogo(DisplayKind display);
+
+// The red cross-hatch of the background at a pixel.
+std::uint8_t Hatch(int x, int y);
+// Whether text drawn at (left, top) in cells of 8 * size lights the pixel (x, y).
+bool TextLights(std::string_view text, int left, int top, int size, int x, int y);
+
+}  // namespace velbor::test

@@ -1,0 +1,191 @@
+// ShowLogo's run: the switch, the hold on the clock, the close, and both failure reports.
+#include <gtest/gtest.h>
+
+#include "clock/virtual_clock.hpp"
+#include "graphics/block_rendition.hpp"
+#include "graphics/fake_terminal.hpp"
+#include "graphics/recording_display.hpp"
+#include "graphics/terminal_display.hpp"
+#include "logo/logo.hpp"
+#include "runtime/halt.hpp"
+
+namespace velbor {
+namespace {
+
+using test::FakeTerminal;
+using test::RecordingDisplay;
+
+std::string RowText(const CellGrid& grid, int row) {
+  std::string text;
+  for (int column = 1; column <= CellGrid::kColumns; ++column) {
+    text += static_cast<char>(grid.At(column, row).character);
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+class ShowLogoTest : public ::testing::Test {
+ protected:
+  // Runs ShowLogo; the exit code when it halts.
+  std::optional<int> Run(GraphicsDisplay& display) {
+    graph_.emplace(display, grid_);
+    for (const BgiDriver image : refused_) graph_->RefuseDriverImage(image);
+    try {
+      ShowLogo(console_, *graph_);
+    } catch (const ProgramHalt& halt) {
+      return halt.exit_code;
+    }
+    return std::nullopt;
+  }
+  CellGrid grid_;
+  VirtualClock clock_;
+  BreakFlag break_flag_;
+  Console console_{grid_, clock_, break_flag_};
+  std::optional<Graph> graph_;
+  std::vector<BgiDriver> refused_;
+};
+
+TEST_F(ShowLogoTest, shows_the_logo_for_3000_ms_and_returns_to_a_blank_text_screen) {
+  console_.Write("before the logo");
+  RecordingDisplay display(DisplayKind::kVga);
+  std::vector<std::string> events_at_hold;
+  clock_.on_sleep = [&](long long) { events_at_hold = display.events_; };
+  EXPECT_EQ(Run(display), std::nullopt);
+  EXPECT_EQ(clock_.sleeps_ms(), std::vector<long long>{3000});
+  EXPECT_EQ(events_at_hold, (std::vector<std::string>{"enter", "show"}));
+  EXPECT_EQ(display.events_, (std::vector<std::string>{"enter", "show", "leave"}));
+  for (int row = 1; row <= CellGrid::kRows; ++row) EXPECT_EQ(RowText(grid_, row), "") << row;
+  EXPECT_EQ(grid_.At(1, 1), Cell{});
+}
+
+TEST_F(ShowLogoTest, keys_typed_during_the_hold_stay_queued) {
+  FakeTerminal terminal(80, 24);
+  TerminalDisplay display(terminal);
+  clock_.on_sleep = [&](long long) { terminal.typed_ = {'q', 0x1B}; };
+  EXPECT_EQ(Run(display), std::nullopt);
+  EXPECT_EQ(clock_.slept_ms(), 3000);
+  EXPECT_EQ(terminal.bytes_read_, 0);
+  EXPECT_EQ(terminal.typed_, (std::deque<std::uint8_t>{'q', 0x1B}));
+}
+
+TEST_F(ShowLogoTest, terminal_sees_the_block_rendition_then_a_blank_screen) {
+  FakeTerminal terminal(80, 24);
+  TerminalDisplay display(terminal);
+  RecordingDisplay recorder(DisplayKind::kVga);
+  ASSERT_EQ(Run(recorder), std::nullopt);
+  const std::string expected_blocks = BlockRendition(recorder.shown_.at(0), terminal);
+
+  ASSERT_EQ(Run(display), std::nullopt);
+  EXPECT_EQ(terminal.attribute_queries_, 1);
+  const std::string enter =
+      terminal.HideCursor() + terminal.ResetAttributes() + terminal.ClearScreen();
+  const std::string leave = terminal.ResetAttributes() + terminal.ClearScreen() +
+                            terminal.MoveCursor(0, 0) + terminal.ShowCursor();
+  EXPECT_EQ(terminal.flushed_, enter + expected_blocks + leave);
+}
+
+TEST_F(ShowLogoTest, display_no_driver_serves_gives_one_line_and_exit_1) {
+  console_.GotoXY(3, 5);
+  RecordingDisplay display(DisplayKind::kNone);
+  EXPECT_EQ(Run(display), 1);
+  EXPECT_EQ(RowText(grid_, 5), "  Graphics error:Graphics hardware not detected");
+  for (int row = 1; row <= CellGrid::kRows; ++row) {
+    if (row != 5) {
+      EXPECT_EQ(RowText(grid_, row), "") << row;
+    }
+  }
+  EXPECT_EQ(console_.CursorRow(), 6) << "a line end follows";
+  EXPECT_TRUE(display.events_.empty()) << "nothing drawn";
+  EXPECT_TRUE(clock_.sleeps_ms().empty());
+}
+
+TEST_F(ShowLogoTest, terminal_without_cursor_addressing_gets_the_report_only) {
+  FakeTerminal terminal(80, 24);
+  terminal.can_address_cursor_ = false;  // TERM=dumb
+  TerminalDisplay display(terminal);
+  EXPECT_EQ(Run(display), 1);
+  EXPECT_EQ(RowText(grid_, 1), "Graphics error:Graphics hardware not detected");
+  EXPECT_EQ(terminal.flushed_ + terminal.pending_, "");
+}
+
+struct RefusalCase {
+  BgiDriver refused;
+  const char* line;
+  std::vector<DisplayKind> served;      // by the drivers registered before it
+  std::vector<DisplayKind> not_served;  // by the refused driver and all after it
+};
+
+class RefusedDriverTest : public ShowLogoTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedDriverTest, names_the_driver_and_registers_no_later_one) {
+  const RefusalCase& c = GetParam();
+  refused_ = {c.refused};
+  RecordingDisplay display(DisplayKind::kVga);
+  EXPECT_EQ(Run(display), 1);
+  EXPECT_EQ(RowText(grid_, 1), c.line);
+  EXPECT_TRUE(display.events_.empty());
+  EXPECT_TRUE(clock_.sleeps_ms().empty());
+  EXPECT_EQ(graph_->GraphResult(), 0) << "the report read the status";
+  for (const DisplayKind kind : c.served) {
+    display.kind_ = kind;
+    int driver = 0;
+    int mode = 0;
+    graph_->InitGraph(driver, mode, "");
+    EXPECT_EQ(graph_->GraphResult(), 0) << static_cast<int>(kind);
+    graph_->CloseGraph();
+  }
+  for (const DisplayKind kind : c.not_served) {
+    display.kind_ = kind;
+    int driver = 0;
+    int mode = 0;
+    graph_->InitGraph(driver, mode, "");
+    EXPECT_EQ(graph_->GraphResult(), -3) << static_cast<int>(kind);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, RefusedDriverTest,
+    ::testing::Values(
+        RefusalCase{BgiDriver::kCga,
+                    "CGA: Invalid device driver file ()",
+                    {},
+                    {DisplayKind::kCga, DisplayKind::kMcga, DisplayKind::kEga, DisplayKind::kVga,
+                     DisplayKind::kHercules, DisplayKind::kAtt400, DisplayKind::kPc3270}},
+        RefusalCase{BgiDriver::kEgaVga,
+                    "EGA/VGA: Invalid device driver file ()",
+                    {DisplayKind::kCga, DisplayKind::kMcga},
+                    {DisplayKind::kEga, DisplayKind::kVga, DisplayKind::kHercules,
+                     DisplayKind::kAtt400, DisplayKind::kPc3270}},
+        RefusalCase{BgiDriver::kHerc,
+                    "Hercules: Invalid device driver file ()",
+                    {DisplayKind::kCga, DisplayKind::kVga},
+                    {DisplayKind::kHercules, DisplayKind::kAtt400, DisplayKind::kPc3270}},
+        RefusalCase{BgiDriver::kAtt,
+                    "AT&T: Invalid device driver file ()",
+                    {DisplayKind::kEga, DisplayKind::kHercules},
+                    {DisplayKind::kAtt400, DisplayKind::kPc3270}},
+        RefusalCase{BgiDriver::kPc3270,
+                    "PC3270: Invalid device driver file ()",
+                    {DisplayKind::kEgaMono, DisplayKind::kAtt400},
+                    {DisplayKind::kPc3270}}));
+
+TEST_F(ShowLogoTest, report_of_a_registration_in_graphics_mode_names_error_11) {
+  RecordingDisplay display(DisplayKind::kEga);
+  Graph graph(display, grid_);
+  graph.RegisterBGIdriver(BgiDriver::kEgaVga);
+  int driver = 0;
+  int mode = 0;
+  graph.InitGraph(driver, mode, "");
+  ASSERT_EQ(graph.GraphResult(), 0);
+  EXPECT_LT(graph.RegisterBGIdriver(BgiDriver::kCga), 0);
+  try {
+    ReportGraphFailure(console_, graph, "CGA");
+    FAIL() << "returned";
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.exit_code, 1);
+  }
+  EXPECT_EQ(RowText(grid_, 1), "CGA: Graphics error");
+  EXPECT_EQ(graph.GraphResult(), 0);
+}
+
+}  // namespace
+}  // namespace velbor

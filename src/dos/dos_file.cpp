@@ -5,18 +5,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 namespace velbor {
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), mode_(other.mode_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      mode_(other.mode_),
+      position_(other.position_),
+      append_(other.append_) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
     if (is_open()) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     mode_ = other.mode_;
+    position_ = other.position_;
+    append_ = other.append_;
   }
   return *this;
 }
@@ -25,15 +31,21 @@ DosFile::~DosFile() {
   if (is_open()) ::close(fd_);
 }
 
+// The position is ours, and reads and writes name it (pread, pwrite): one host call per transfer
+// instead of a seek and a transfer.
 DosError DosFile::Seek(std::uint64_t offset) {
   if (!is_open()) return DosError::FileNotOpen;
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    return DosErrorFromErrno(EINVAL);
+  }
+  position_ = offset;
   return DosError::None;
 }
 
 DosError DosFile::SeekToEnd() {
-  if (!is_open()) return DosError::FileNotOpen;
-  if (::lseek(fd_, 0, SEEK_END) < 0) return DosErrorFromErrno(errno);
+  auto size = Size();
+  if (!size.ok()) return size.error();
+  position_ = size.value();
   return DosError::None;
 }
 
@@ -41,7 +53,8 @@ DosResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
   if (!is_open()) return DosError::FileNotOpen;
   std::size_t total = 0;
   while (total < buffer.size()) {
-    const ssize_t got = ::read(fd_, buffer.data() + total, buffer.size() - total);
+    const ssize_t got = ::pread(fd_, buffer.data() + total, buffer.size() - total,
+                                static_cast<off_t>(position_ + total));
     if (got == 0) break;  // end of file
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -51,6 +64,7 @@ DosResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
     }
     total += static_cast<std::size_t>(got);
   }
+  position_ += total;
   return total;
 }
 
@@ -58,7 +72,11 @@ DosResult<std::size_t> DosFile::Write(std::span<const std::uint8_t> bytes) {
   if (!is_open()) return DosError::FileNotOpen;
   std::size_t total = 0;
   while (total < bytes.size()) {
-    const ssize_t put = ::write(fd_, bytes.data() + total, bytes.size() - total);
+    // In append mode the host puts every write at the end, wherever our position stands.
+    const ssize_t put =
+        append_ ? ::write(fd_, bytes.data() + total, bytes.size() - total)
+                : ::pwrite(fd_, bytes.data() + total, bytes.size() - total,
+                           static_cast<off_t>(position_ + total));
     if (put < 0) {
       if (errno == EINTR) continue;
       // A store cut short (disk full, file size limit) reports what did land.
@@ -67,6 +85,7 @@ DosResult<std::size_t> DosFile::Write(std::span<const std::uint8_t> bytes) {
     }
     total += static_cast<std::size_t>(put);
   }
+  position_ += total;
   return total;
 }
 
@@ -87,6 +106,7 @@ DosError DosFile::SetAppendMode() {
   if (!is_open()) return DosError::FileNotOpen;
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) return DosErrorFromErrno(errno);
+  append_ = true;
   return DosError::None;
 }
 

@@ -47,6 +47,8 @@ class DosFile {
  private:
   int fd_ = -1;
   OpenMode mode_{};
+  std::uint64_t position_ = 0;
+  bool append_ = false;
 };
 
 }  // namespace velbor

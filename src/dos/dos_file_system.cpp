@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -71,8 +72,10 @@ DosResult<DosFileSystem::Target> DosFileSystem::Locate(const DosPath& path) cons
   const char letter = path.drive != '\0' ? path.drive : current_drive_;
   const Drive& drive = DriveOf(letter);
   if (drive.host_root.empty()) return DosError::InvalidDrive;
-  return Target{letter, JoinComponents(path.rooted ? std::vector<std::string>{} : drive.cwd,
-                                       path.components)};
+  Target target{letter, {}, 0};
+  target.components = JoinComponents(path.rooted ? std::vector<std::string>{} : drive.cwd,
+                                     path.components, &target.known);
+  return target;
 }
 
 DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path) const {
@@ -83,7 +86,8 @@ DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path)
   if (components.empty()) return root;
   const std::string name = std::move(components.back());
   components.pop_back();
-  DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components);
+  const std::size_t known = std::min(target.value().known, components.size());
+  DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components, known);
   if (!dirs.ok()) return dirs.error();
   const std::string dir = HostPath(root, dirs.value());
   DosResult<std::string> entry = FindEntry(dir, name);
@@ -99,7 +103,8 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   const std::string& root = DriveOf(target.value().drive).host_root;
   const std::string name = std::move(components.back());
   components.pop_back();
-  DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components);
+  const std::size_t known = std::min(target.value().known, components.size());
+  DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components, known);
   if (!dirs.ok()) return dirs.error();
   const std::string dir = HostPath(root, dirs.value());
   DosResult<std::string> entry = FindEntry(dir, name);
@@ -143,7 +148,7 @@ DosError DosFileSystem::ChangeDir(std::string_view dos_path) {
   const bool drive_only = path.drive != '\0' && !path.rooted && path.components.empty();
   if (!drive_only) {
     DosResult<std::vector<std::string>> dirs =
-        MatchDirectories(drive.host_root, target.value().components);
+        MatchDirectories(drive.host_root, target.value().components, target.value().known);
     if (!dirs.ok()) return dirs.error();
     drive.cwd = std::move(dirs.value());
   }

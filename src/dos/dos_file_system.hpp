@@ -61,6 +61,7 @@ class DosFileSystem {
   struct Target {
     char drive = '\0';
     std::vector<std::string> components;
+    std::size_t known = 0;  // leading components taken from the drive's current directory
   };
 
   DosResult<Target> Locate(const DosPath& path) const;

@@ -1,5 +1,6 @@
 #include "screen/console.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/halt.hpp"
@@ -67,10 +68,12 @@ void Console::LineFeed() {
 }
 
 void Console::ScrollUp() {
-  for (int row = window_.top; row < window_.bottom; ++row) {
-    for (int column = window_.left; column <= window_.right; ++column) {
-      grid_.At(column, row) = grid_.At(column, row + 1);
-    }
+  // Rows of the grid are contiguous: one copy per row.
+  const bool on_screen = CellGrid::OnScreen(window_.left, window_.top) &&
+                         CellGrid::OnScreen(window_.right, window_.bottom);
+  for (int row = window_.top; on_screen && row < window_.bottom; ++row) {
+    const Cell* from = &grid_.At(window_.left, row + 1);
+    std::copy(from, from + window_.width(), &grid_.At(window_.left, row));
   }
   for (int column = window_.left; column <= window_.right; ++column) {
     grid_.At(column, window_.bottom) = Cell{' ', attr_};

@@ -25,7 +25,9 @@ void HeadlessPresenter::Written(std::string_view bytes) {
         line_open_ = true;
     }
   }
-  if (!line_open_) Present();  // whole lines go out at once, so a killed run leaves them
+  // Whole lines go out in blocks: one host write per line would cost the pass more than its reads.
+  // Every wait and the exit flush the rest (Present).
+  if (!line_open_ && pending_.size() >= kFlushBytes) Present();
 }
 
 void HeadlessPresenter::Present() {

@@ -19,6 +19,8 @@ class HeadlessPresenter final : public Presenter {
   void Bell() override {}
 
  private:
+  static constexpr std::size_t kFlushBytes = 4096;
+
   std::FILE* out_;
   std::string pending_;
   bool line_open_ = false;  // text written since the last line end

@@ -39,6 +39,8 @@ TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8LinesAsTheyEnd) {
     HeadlessPresenter presenter(out.file());
     s.console.SetPresenter(&presenter);
     s.console.WriteLn("User: \x1b[31mR\x9b");
+    EXPECT_EQ(out.text(), "") << "whole lines go out in blocks";
+    s.console.Present();
     EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\n");
     s.console.Write("bell\x07, back\b, return\r");
     EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\n") << "an open line waits";
@@ -48,6 +50,18 @@ TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8LinesAsTheyEnd) {
   }
   EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\nbell, back, return\xE2\x96\x93 end\n")
       << "the unfinished last line is ended when the presenter goes";
+}
+
+TEST(HeadlessPresenter, FullBlockOfWholeLinesGoesOutWithoutWaitingForPresent) {
+  MemoryStream out;
+  ConsoleOnGrid s;
+  HeadlessPresenter presenter(out.file());
+  s.console.SetPresenter(&presenter);
+  const std::string line(99, 'x');
+  for (int i = 0; i < 41; ++i) s.console.WriteLn(line);  // 4100 bytes of lines
+  EXPECT_EQ(out.text().size(), 4100u);
+  s.console.Write("open");
+  EXPECT_EQ(out.text().size(), 4100u) << "an open line is not cut";
 }
 
 TEST(HeadlessPresenter, BreakReportReachesTheStream) {

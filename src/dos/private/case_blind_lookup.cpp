@@ -49,11 +49,13 @@ DosResult<std::string> FindEntry(const std::string& dir, std::string_view name) 
 }
 
 DosResult<std::vector<std::string>> MatchDirectories(const std::string& root,
-                                                     const std::vector<std::string>& components) {
-  std::vector<std::string> matched;
-  matched.reserve(components.size());
-  std::string dir = root;
-  for (const std::string& component : components) {
+                                                     const std::vector<std::string>& components,
+                                                     std::size_t known) {
+  std::vector<std::string> matched(components.begin(),
+                                   components.begin() + static_cast<std::ptrdiff_t>(known));
+  std::string dir = HostPath(root, matched);
+  for (std::size_t i = known; i < components.size(); ++i) {
+    const std::string& component = components[i];
     DosResult<std::string> entry = FindEntry(dir, component);
     if (!entry.ok()) {
       const DosError error = entry.error();

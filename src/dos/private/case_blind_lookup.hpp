@@ -14,8 +14,11 @@ namespace velbor {
 DosResult<std::string> FindEntry(const std::string& dir, std::string_view name);
 
 // Walks `components` down from `root`, each matched with FindEntry and each a directory; gives
-// them as spelled on the host. PathNotFound when one is missing or is not a directory.
+// them as spelled on the host. PathNotFound when one is missing or is not a directory. The first
+// `known` are a current directory matched before, already spelled as on the host: they are taken
+// as they stand, so a name beside the current directory costs one lookup, not one per level.
 DosResult<std::vector<std::string>> MatchDirectories(const std::string& root,
-                                                     const std::vector<std::string>& components);
+                                                     const std::vector<std::string>& components,
+                                                     std::size_t known = 0);
 
 }  // namespace velbor

@@ -1,5 +1,7 @@
 #include "dos/private/dos_path.hpp"
 
+#include <algorithm>
+
 namespace velbor {
 namespace {
 
@@ -40,14 +42,18 @@ DosPath ParseDosPath(std::string_view text) {
 }
 
 std::vector<std::string> JoinComponents(std::vector<std::string> base,
-                                        const std::vector<std::string>& relative) {
+                                        const std::vector<std::string>& relative,
+                                        std::size_t* kept_of_base) {
+  std::size_t kept = base.size();
   for (const std::string& component : relative) {
     if (component == "..") {
       if (!base.empty()) base.pop_back();
+      kept = std::min(kept, base.size());
     } else {
       base.push_back(component);
     }
   }
+  if (kept_of_base != nullptr) *kept_of_base = kept;
   return base;
 }
 

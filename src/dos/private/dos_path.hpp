@@ -16,9 +16,11 @@ struct DosPath {
 DosPath ParseDosPath(std::string_view text);
 
 // The components of `base` followed by `relative`, where ".." takes one off as DOS does, never
-// going above the root.
+// going above the root. `kept_of_base`, when given, receives how many leading components of the
+// result are base's own.
 std::vector<std::string> JoinComponents(std::vector<std::string> base,
-                                        const std::vector<std::string>& relative);
+                                        const std::vector<std::string>& relative,
+                                        std::size_t* kept_of_base = nullptr);
 
 // Splits an absolute host path on '/' alone: a host name may hold a backslash.
 std::vector<std::string> SplitHostPath(std::string_view host_path);

@@ -9,7 +9,7 @@ class BreakFlag {
  public:
   void Raise() { raised_.store(true, std::memory_order_relaxed); }
   bool raised() const { return raised_.load(std::memory_order_relaxed); }
-  void Clear() { raised_.store(false, std::memory_order_relaxed); }
+  void Clear();
 
   // SIGINT, SIGTERM and SIGHUP raise this flag from now on.
   void CatchSignals();

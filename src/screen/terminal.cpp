@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "screen/private/break_wake.hpp"
 #include "screen/private/device_attributes.hpp"
 #include "screen/private/terminfo_table.hpp"
 #include "screen/private/tty_restore.hpp"
@@ -137,10 +138,11 @@ winsize TtyTerminal::Size() const {
 }
 
 bool TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
-  pollfd waiting{in_fd_, POLLIN, 0};
+  std::array<pollfd, 2> waiting{{{in_fd_, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}}};
   const int timeout_ms =
       timeout.count() < 0 ? -1 : static_cast<int>(std::min<long long>(timeout.count(), INT_MAX));
-  if (poll(&waiting, 1, timeout_ms) <= 0) return false;  // EINTR too
+  if (poll(waiting.data(), waiting.size(), timeout_ms) <= 0) return false;  // EINTR too
+  if (waiting[1].revents != 0 || waiting[0].revents == 0) return false;     // Ctrl-Break
   std::array<std::uint8_t, 256> buffer{};
   const ssize_t n = read(in_fd_, buffer.data(), buffer.size());
   if (n <= 0) return false;

@@ -29,8 +29,9 @@ class Terminal {
   virtual bool has_colours() const = 0;  // at least 8 colours with setaf/setab
   virtual int columns() const = 0;       // the size of the moment
   virtual int rows() const = 0;
-  // Writing the bottom-right cell scrolls the whole screen up (margins without a delayed wrap).
-  virtual bool last_cell_scrolls() const = 0;
+  // Writing the bottom-right cell scrolls the whole screen up (margins without a delayed wrap);
+  // terminals of today delay the wrap.
+  virtual bool last_cell_scrolls() const { return false; }
 
   // Control strings from terminfo for what the presenters draw; rows and columns from 0, colours
   // as PC colour numbers 0-15 (bright ones as the terminal's bright colours).
@@ -40,7 +41,7 @@ class Terminal {
   virtual std::string ClearScreen() const = 0;
   virtual std::string HideCursor() const = 0;
   virtual std::string ShowCursor() const = 0;
-  virtual std::string Bell() const = 0;
+  virtual std::string Bell() const { return "\a"; }
 
   virtual void Write(std::string_view bytes) = 0;  // buffered until Flush
   virtual void Flush() = 0;

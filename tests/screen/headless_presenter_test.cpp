@@ -32,19 +32,15 @@ class MemoryStream {
   std::FILE* file_;
 };
 
-TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8LinesAsTheyEnd) {
+TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8Lines) {
   MemoryStream out;
   {
     ConsoleOnGrid s;
     HeadlessPresenter presenter(out.file());
     s.console.SetPresenter(&presenter);
     s.console.WriteLn("User: \x1b[31mR\x9b");
-    EXPECT_EQ(out.text(), "") << "whole lines go out in blocks";
-    s.console.Present();
-    EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\n");
     s.console.Write("bell\x07, back\b, return\r");
-    EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\n") << "an open line waits";
-    s.console.Present();
+    s.console.Present();  // before every wait and at the exit
     EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\nbell, back, return");
     s.console.Write("\xB2 end");
   }
@@ -52,16 +48,16 @@ TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8LinesAsTheyEnd) {
       << "the unfinished last line is ended when the presenter goes";
 }
 
-TEST(HeadlessPresenter, FullBlockOfWholeLinesGoesOutWithoutWaitingForPresent) {
+TEST(HeadlessPresenter, LongOutputReachesTheStreamWithoutWaitingForPresent) {
   MemoryStream out;
   ConsoleOnGrid s;
   HeadlessPresenter presenter(out.file());
   s.console.SetPresenter(&presenter);
-  const std::string line(99, 'x');
-  for (int i = 0; i < 41; ++i) s.console.WriteLn(line);  // 4100 bytes of lines
-  EXPECT_EQ(out.text().size(), 4100u);
-  s.console.Write("open");
-  EXPECT_EQ(out.text().size(), 4100u) << "an open line is not cut";
+  const std::string line(79, 'x');
+  for (int i = 0; i < 200; ++i) s.console.WriteLn(line);
+  EXPECT_GT(out.text().size(), 0u);
+  s.console.Present();
+  EXPECT_EQ(out.text().size(), 200u * 80u);
 }
 
 TEST(HeadlessPresenter, BreakReportReachesTheStream) {

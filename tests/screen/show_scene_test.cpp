@@ -33,16 +33,18 @@ bool Cooked(const PtyScreen& pty) {
 }
 
 TEST(ShowScene, TerminalShowsTheGridAndAnswersTheDeviceQuery) {
-  PtyScreen pty(ShowScene("signal"));
-  ASSERT_TRUE(pty.WaitUntil(Ready)) << pty.screen().Dump();
-
   ConsoleOnGrid expected;
   WindowKit kit(expected.console);
   DrawShowScene(kit, expected.console);
   expected.console.WriteLn("DA 1,2");  // what the emulator answers
-  EXPECT_TRUE(ShowsGrid(pty.screen(), expected.grid));
-  EXPECT_EQ(pty.screen().CursorColumn(), expected.console.CursorColumn());
-  EXPECT_EQ(pty.screen().CursorRow(), expected.console.CursorRow());
+
+  PtyScreen pty(ShowScene("signal"));
+  const auto shown = [&](const VtermScreen& screen) {
+    return ShowsGrid(screen, expected.grid) &&
+           screen.CursorColumn() == expected.console.CursorColumn() &&
+           screen.CursorRow() == expected.console.CursorRow();
+  };
+  EXPECT_TRUE(pty.WaitUntil(shown)) << ShowsGrid(pty.screen(), expected.grid).message();
   EXPECT_EQ(pty.screen().bells(), 1);
 
   pty.SendKeys("q");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pty_pair.hpp"
+#include "screen/break_flag.hpp"
 
 namespace velbor::test {
 namespace {
@@ -110,6 +111,20 @@ TEST_F(TerminalOnPty, ReadByteWaitingForEverReturnsOnASignal) {
   setitimer(ITIMER_REAL, &timer, nullptr);
   std::uint8_t byte = 0;
   EXPECT_FALSE(terminal->ReadByte(byte, milliseconds(-1)));
+}
+
+// The signal comes before the read starts waiting: the read must not wait for a key all the same.
+TEST_F(TerminalOnPty, ReadByteSeesABreakSignalThatCameBeforeIt) {
+  static BreakFlag flag;  // signals reach it for the rest of the process
+  flag.CatchSignals();
+  const auto terminal = Open(CtrlC::kKeyByte);
+  raise(SIGTERM);
+  std::uint8_t byte = 0;
+  EXPECT_FALSE(terminal->ReadByte(byte, milliseconds(-1)));
+  EXPECT_TRUE(flag.raised());
+  flag.Clear();
+  pty.Type("k");
+  EXPECT_EQ(ReadAll(*terminal, 1), "k");
 }
 
 TEST_F(TerminalOnPty, SizeIsTheTerminalsOfTheMoment) {

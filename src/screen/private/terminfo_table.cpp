@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-#include <term.h>  // after our own headers: it defines many short macros
+// clang-format off
+#include <term.h>  // last: it defines many short macros
+// clang-format on
 
 namespace velbor {
 

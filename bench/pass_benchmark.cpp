@@ -1,5 +1,5 @@
 // The pass over a 32767-record user file of which about 10% change, headless on the virtual clock,
-// against a bare loop doing the least the pass must do on the same data: one positioned read per
+// in the watch window as the program shows it, against a bare loop doing the least the pass must do on the same data: one positioned read per
 // record and, for a change, lock, re-read, write, unlock and the log's open, append and close.
 // Prints both times, their ratio, and the peak memory after passes over a small and a large file.
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/banner_screen.hpp"
 #include "checker/ratio_pass.hpp"
 #include "clock/virtual_clock.hpp"
 #include "config/config_record.hpp"
@@ -64,6 +65,10 @@ double TimePass(const fs::path& dir) {
   velbor::HeadlessPresenter transcript(sink);
   console.SetPresenter(&transcript);
   velbor::DosFileSystem dos(dir.string());
+  // As the program runs it: the pass writes into the watch window.
+  velbor::WindowKit kit(console);
+  kit.InitWindows();
+  velbor::ShowBannerScreen(kit, console);
   const auto start = Clock::now();
   try {
     velbor::RatioPass(dos, console);

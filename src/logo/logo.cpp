@@ -52,6 +52,7 @@ void ShowLogo(Console& console, Graph& graph) {
   graph.Present();
   console.clock().Sleep(kLogoHold);
   graph.CloseGraph();
+  console.GotoXY(1, 1);  // the text mode set afresh has its cursor at home
 }
 
 }  // namespace velbor

@@ -46,6 +46,7 @@ class ShowLogoTest : public ::testing::Test {
 
 TEST_F(ShowLogoTest, shows_the_logo_for_3000_ms_and_returns_to_a_blank_text_screen) {
   console_.Write("before the logo");
+  console_.GotoXY(7, 3);
   RecordingDisplay display(DisplayKind::kVga);
   std::vector<std::string> events_at_hold;
   clock_.on_sleep = [&](long long) { events_at_hold = display.events_; };
@@ -55,6 +56,8 @@ TEST_F(ShowLogoTest, shows_the_logo_for_3000_ms_and_returns_to_a_blank_text_scre
   EXPECT_EQ(display.events_, (std::vector<std::string>{"enter", "show", "leave"}));
   for (int row = 1; row <= CellGrid::kRows; ++row) EXPECT_EQ(RowText(grid_, row), "") << row;
   EXPECT_EQ(grid_.At(1, 1), Cell{});
+  EXPECT_EQ(console_.CursorColumn(), 1);
+  EXPECT_EQ(console_.CursorRow(), 1);
 }
 
 TEST_F(ShowLogoTest, keys_typed_during_the_hold_stay_queued) {

@@ -57,28 +57,31 @@ void MakeBoard(const fs::path& dir, int records) {
 double SecondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double TimePass(const fs::path& dir) {
-  velbor::VirtualClock clock;
-  velbor::CellGrid grid;
-  velbor::BreakFlag break_flag;
-  velbor::Console console(grid, clock, break_flag);
   std::FILE* sink = std::fopen("/dev/null", "w");
-  velbor::HeadlessPresenter transcript(sink);
-  console.SetPresenter(&transcript);
-  velbor::DosFileSystem dos(dir.string());
-  // As the program runs it: the pass writes into the watch window.
-  velbor::WindowKit kit(console);
-  kit.InitWindows();
-  velbor::ShowBannerScreen(kit, console);
-  const auto start = Clock::now();
-  try {
-    velbor::RatioPass(dos, console);
-  } catch (const velbor::ProgramHalt& halt) {
-    std::fprintf(stderr, "pass stopped with %d\n", halt.exit_code);
-  }
-  const auto elapsed = Clock::now() - start;
-  console.SetPresenter(nullptr);
+  double elapsed_s = 0;
+  {
+    velbor::VirtualClock clock;
+    velbor::CellGrid grid;
+    velbor::BreakFlag break_flag;
+    velbor::Console console(grid, clock, break_flag);
+    velbor::HeadlessPresenter transcript(sink);
+    console.SetPresenter(&transcript);
+    velbor::DosFileSystem dos(dir.string());
+    // As the program runs it: the pass writes into the watch window.
+    velbor::WindowKit kit(console);
+    kit.InitWindows();
+    velbor::ShowBannerScreen(kit, console);
+    const auto start = Clock::now();
+    try {
+      velbor::RatioPass(dos, console);
+    } catch (const velbor::ProgramHalt& halt) {
+      std::fprintf(stderr, "pass stopped with %d\n", halt.exit_code);
+    }
+    console.Present();
+    elapsed_s = SecondsOf(Clock::now() - start);
+  }  // the transcript is finished before its stream closes
   std::fclose(sink);
-  return SecondsOf(elapsed);
+  return elapsed_s;
 }
 
 double TimeBareLoop(const fs::path& dir) {

@@ -39,10 +39,15 @@ std::uint64_t UserFile::UserRecordCount() {
 }
 
 void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
-  CheckIo(console_, file_.Seek(RecordOffset(n)), "seeking " + RecordText(n));
+  // The texts of the reports are made only when one is due: this runs for every record.
+  if (const DosError error = file_.Seek(RecordOffset(n)); error != DosError::None) {
+    RunError(console_, error, "seeking " + RecordText(n));
+  }
   auto read = file_.Read(record.bytes());
-  const std::size_t count = CheckIo(console_, read, "reading " + RecordText(n));
-  if (count < UserRecord::kSize) RunError(console_, DosError::DiskRead, "reading " + RecordText(n));
+  if (!read.ok()) RunError(console_, read.error(), "reading " + RecordText(n));
+  if (read.value() < UserRecord::kSize) {
+    RunError(console_, DosError::DiskRead, "reading " + RecordText(n));
+  }
 }
 
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,

@@ -18,8 +18,16 @@ class CellGrid {
 
   // Column and row count from 1. A position off the screen reaches a scratch cell, so a bad
   // coordinate can neither crash nor change the screen.
-  Cell& At(int column, int row);
-  const Cell& At(int column, int row) const;
+  Cell& At(int column, int row) {
+    if (!OnScreen(column, row)) {
+      scratch_ = Cell{};
+      return scratch_;
+    }
+    return cells_[(row - 1) * kColumns + (column - 1)];
+  }
+  const Cell& At(int column, int row) const {
+    return OnScreen(column, row) ? cells_[(row - 1) * kColumns + (column - 1)] : kBlank;
+  }
   static constexpr bool OnScreen(int column, int row) {
     return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
   }
@@ -29,6 +37,7 @@ class CellGrid {
   void Touch() { ++generation_; }
 
  private:
+  static constexpr Cell kBlank{};
   std::array<Cell, kColumns * kRows> cells_{};
   Cell scratch_{};
   std::uint64_t generation_ = 0;

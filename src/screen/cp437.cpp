@@ -60,6 +60,10 @@ void AppendUtf8(std::string& out, char32_t code_point) {
 }
 
 void AppendCp437AsUtf8(std::string& out, std::uint8_t character) {
+  if (character >= 0x20 && character < 0x7F) {  // printable ASCII is itself
+    out += static_cast<char>(character);
+    return;
+  }
   AppendUtf8(out, Cp437ToUnicode(character));
 }
 

@@ -16,7 +16,10 @@ namespace {
 
 // Shows the record's three lines and gives its ratio.
 double RateUser(Console& console, const UserRecord& record) {
-  console.WriteLn(" User... : " + std::string(record.UserName()));
+  console.Write(" User... : ");
+  // A name is whatever a caller typed at the board: shown as glyphs, it cannot steer the console.
+  console.WriteGlyphs(record.UserName());
+  console.WriteLn();
   console.WriteLn(" Uploads = " + std::to_string(record.Uploads()));
   console.WriteLn(" Downloads = " + std::to_string(record.Downloads()));
   return UserRatio(record.Uploads(), record.Downloads());

@@ -42,6 +42,13 @@ void Console::Write(std::string_view bytes) {
   if (presenter_ != nullptr) presenter_->Written(bytes);
 }
 
+void Console::WriteGlyphs(std::string_view bytes) {
+  CheckBreak();
+  for (unsigned char byte : bytes) PutGlyph(byte);
+  grid_.Touch();
+  if (presenter_ != nullptr) presenter_->WrittenGlyphs(bytes);
+}
+
 void Console::WriteLn(std::string_view bytes) {
   Write(bytes);
   Write("\r\n");

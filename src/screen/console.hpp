@@ -38,6 +38,8 @@ class Console {
   // window at the bottom.
   void Write(std::string_view bytes);
   void WriteLn(std::string_view bytes = {});
+  // Every byte a glyph, controls included: for text that comes from data files.
+  void WriteGlyphs(std::string_view bytes);
   void WriteInt(long long value);
 
   // The text window; the cursor goes to its top-left cell.

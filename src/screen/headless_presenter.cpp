@@ -30,6 +30,11 @@ void HeadlessPresenter::Written(std::string_view bytes) {
   if (!line_open_ && pending_.size() >= kFlushBytes) Present();
 }
 
+void HeadlessPresenter::WrittenGlyphs(std::string_view bytes) {
+  for (unsigned char byte : bytes) AppendCp437AsUtf8(pending_, byte);
+  if (!bytes.empty()) line_open_ = true;
+}
+
 void HeadlessPresenter::Present() {
   if (pending_.empty()) return;
   std::fwrite(pending_.data(), 1, pending_.size(), out_);

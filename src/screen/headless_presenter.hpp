@@ -15,6 +15,7 @@ class HeadlessPresenter final : public Presenter {
   ~HeadlessPresenter() override;  // an unfinished last line still reaches the stream
 
   void Written(std::string_view bytes) override;
+  void WrittenGlyphs(std::string_view bytes) override;
   void Present() override;
   void Bell() override {}
 

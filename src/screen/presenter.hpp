@@ -7,8 +7,11 @@ namespace velbor {
 class Presenter {
  public:
   virtual ~Presenter() = default;
-  // Every byte the console wrote, in order, after it reached the grid.
+  // Every byte the console wrote, in order, after it reached the grid: bytes 7, 8, 10 and 13 as
+  // the console's controls, ...
   virtual void Written(std::string_view bytes) = 0;
+  // ... or every byte a glyph (text from data files, which must not steer the console).
+  virtual void WrittenGlyphs(std::string_view bytes) = 0;
   // Makes the grid visible now; called before every wait, every key read and the exit.
   virtual void Present() = 0;
   // Byte 7 reached the console.

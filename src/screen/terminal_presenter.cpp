@@ -18,6 +18,9 @@ void TerminalPresenter::Written(std::string_view) {
   if (now_() - last_frame_ >= kFrameInterval) DrawFrame();
 }
 
+// The grid already holds the glyphs: nothing here looks at the bytes.
+void TerminalPresenter::WrittenGlyphs(std::string_view bytes) { Written(bytes); }
+
 void TerminalPresenter::Present() {
   DrawFrame();
 }

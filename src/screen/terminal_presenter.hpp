@@ -27,6 +27,7 @@ class TerminalPresenter final : public Presenter {
       Now now = [] { return std::chrono::steady_clock::now(); });
 
   void Written(std::string_view bytes) override;
+  void WrittenGlyphs(std::string_view bytes) override;
   void Present() override;
   void Bell() override;
 

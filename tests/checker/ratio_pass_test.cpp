@@ -83,6 +83,18 @@ TEST(RatioPass, shows_three_lines_for_every_user_changed_or_not) {
             " User... : \n Uploads = -3\n Downloads = 0\n");
 }
 
+TEST(RatioPass, control_bytes_of_a_name_are_shown_as_glyphs) {
+  BoardFixture board({{"A\x07\r\nB\x1b\x9b", 30, 1, 1}});
+  CheckerHarness harness(board.start_dir());
+  const CheckerRun run = harness.Run();
+  EXPECT_EQ(run.transcript, "Created Velbor.log\n User... : A\u2022\u266A\u25D9B\u2190\u00A2\n"
+                            " Uploads = 1\n Downloads = 1\n");
+  // On the screen too: the name stands on the line of its label, one cell a byte.
+  EXPECT_EQ(harness.grid.At(12, 2).character, 'A');
+  EXPECT_EQ(harness.grid.At(13, 2).character, 7);
+  EXPECT_EQ(harness.grid.At(16, 2).character, 'B');
+}
+
 TEST(RatioPass, trailing_partial_record_is_neither_shown_nor_changed) {
   BoardFixture board({{"Whole", 10, 1, 99}}, RuleConfig());
   auto bytes = board.UserFile();

@@ -13,10 +13,12 @@ namespace velbor::test {
 class RecordingPresenter final : public Presenter {
  public:
   void Written(std::string_view bytes) override { written.append(bytes); }
+  void WrittenGlyphs(std::string_view bytes) override { glyphs.append(bytes); }
   void Present() override { ++presents; }
   void Bell() override { ++bells; }
 
   std::string written;
+  std::string glyphs;
   int presents = 0;
   int bells = 0;
 };

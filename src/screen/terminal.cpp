@@ -64,6 +64,9 @@ class TtyTerminal final : public Terminal {
   std::string HideCursor() const override { return caps_.hide_cursor; }
   std::string ShowCursor() const override { return caps_.show_cursor; }
   std::string Bell() const override { return caps_.ring_bell.empty() ? "\a" : caps_.ring_bell; }
+  std::string KeyString(TerminalKey key) const override {
+    return caps_.key_strings[static_cast<std::size_t>(key)];
+  }
 
   void Write(std::string_view bytes) override { output_.append(bytes); }
   void Flush() override;

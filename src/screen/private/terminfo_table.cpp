@@ -35,6 +35,12 @@ constexpr NumberCapability kNumbers[] = {
     {"cols", &TerminfoTable::column_count},
     {"lines", &TerminfoTable::row_count},
 };
+// In the order of TerminalKey.
+constexpr std::array<const char*, kTerminalKeyCount> kKeyNames = {
+    "kf1",   "kf2",  "kf3",   "kf4",  "kf5",   "kf6",   "kf7", "kf8",
+    "kf9",   "kf10", "kf11",  "kf12", "khome", "kcuu1", "kpp", "kcub1",
+    "kcuf1", "kend", "kcud1", "knp",  "kich1", "kdch1", "kbs",
+};
 constexpr FlagCapability kFlags[] = {
     {"am", &TerminfoTable::wraps_at_margin},
     {"xenl", &TerminfoTable::delays_wrap},
@@ -69,6 +75,12 @@ TerminfoTable LoadTerminfo(int fd) {
     const char* value = tigetstr(capability.name);
     if (value != nullptr && value != reinterpret_cast<const char*>(-1)) {
       table.*capability.field = StripPadding(value);
+    }
+  }
+  for (std::size_t key = 0; key < kKeyNames.size(); ++key) {
+    const char* value = tigetstr(kKeyNames[key]);
+    if (value != nullptr && value != reinterpret_cast<const char*>(-1)) {
+      table.key_strings[key] = value;
     }
   }
   for (const auto& capability : kNumbers) table.*capability.field = tigetnum(capability.name);

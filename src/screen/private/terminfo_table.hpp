@@ -1,7 +1,10 @@
 #pragma once
 // The terminal's capabilities, read from terminfo once, in one loop over one table. Nothing else
 // in the program looks at terminfo.
+#include <array>
 #include <string>
+
+#include "screen/terminal.hpp"
 
 namespace velbor {
 
@@ -21,6 +24,7 @@ struct TerminfoTable {  // terminfo names beside them in the loader's table
   int row_count = -1;
   bool wraps_at_margin = false;
   bool delays_wrap = false;
+  std::array<std::string, kTerminalKeyCount> key_strings;  // by TerminalKey
 };
 
 // For the type in $TERM, as seen on the terminal open on fd. An unknown type has no capabilities.

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
-  tmux clang
+  tmux clang bc
 )
 missing=()
 for p in "${packages[@]}"; do

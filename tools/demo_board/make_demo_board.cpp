@@ -1,6 +1,6 @@
-// make_demo_board DIR: lays out a small Spitfire board for trying velbor: DIR/velbor.cfg with the
+// make_demo_board DIR [--users N]: lays out a small Spitfire board for trying velbor: DIR/velbor.cfg with the
 // default settings, DIR/dosdevices/d: -> DIR/drive-d, and DIR/drive-d/SF/WORK/SFUSERS.DAT with 50
-// users whose counts and levels meet every rule of the checker.
+// users (or N) whose counts and levels meet every rule of the checker.
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
@@ -68,11 +68,11 @@ std::vector<std::uint8_t> UserRecordBytes(const DemoUser& user, int index) {
   return record;
 }
 
-// The named cases, then ordinary callers with spread-out counts up to 50 users.
-std::vector<DemoUser> DemoUsers() {
+// The named cases, then ordinary callers with spread-out counts up to `count` users.
+std::vector<DemoUser> DemoUsers(std::size_t count) {
   std::vector<DemoUser> users(std::begin(kUsers), std::end(kUsers));
   const std::int16_t levels[] = {30, 30, 50, 9, 15, 30};
-  for (int i = 0; users.size() < 50; ++i) {
+  for (int i = 0; users.size() < count; ++i) {
     users.push_back({"Caller " + std::to_string(100 + i), levels[i % 6], (i * 7) % 13,
                      (i * 29) % 97, "Anytown, USA"});
   }
@@ -88,8 +88,10 @@ bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_demo_board DIR\n");
+  std::size_t count = 50;
+  if (argc == 4 && std::string(argv[2]) == "--users") count = std::stoul(argv[3]);
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: make_demo_board DIR [--users N]\n");
     return 2;
   }
   const fs::path dir = fs::absolute(argv[1]);
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
   const velbor::ConfigBytes config = velbor::EncodeConfigRecord(velbor::ConfigRecord{});
   std::vector<std::uint8_t> users;
   int index = 0;
-  for (const DemoUser& user : DemoUsers()) {
+  for (const DemoUser& user : DemoUsers(count)) {
     const auto record = UserRecordBytes(user, index++);
     users.insert(users.end(), record.begin(), record.end());
   }

@@ -54,7 +54,9 @@ std::string BlockRendition(const FrameBuffer& frame, const Terminal& terminal) {
   const std::vector<BlockCell> cells = BlockCells(frame, columns, rows);
   std::string out;
   std::optional<BlockCell> colours;  // what the terminal draws in now
-  for (std::size_t index = 0; index < cells.size(); ++index) {
+  // Where writing the bottom-right cell would scroll the picture away, that cell stays unwritten.
+  const std::size_t drawn = cells.size() - (terminal.last_cell_scrolls() && !cells.empty() ? 1 : 0);
+  for (std::size_t index = 0; index < drawn; ++index) {
     const int column = static_cast<int>(index % static_cast<std::size_t>(columns));
     if (column == 0) out += terminal.MoveCursor(static_cast<int>(index) / columns, 0);
     if (colours != cells[index]) {

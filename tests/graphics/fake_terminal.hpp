@@ -19,6 +19,7 @@ class FakeTerminal final : public Terminal {
   bool has_colours() const override { return has_colours_; }
   int columns() const override { return columns_; }
   int rows() const override { return rows_; }
+  bool last_cell_scrolls() const override { return last_cell_scrolls_; }
 
   std::string MoveCursor(int row, int column) const override;
   // The PC colours as ANSI colours: 30-37/40-47, the bright ones 90-97/100-107.
@@ -37,6 +38,7 @@ class FakeTerminal final : public Terminal {
 
   bool can_address_cursor_ = true;
   bool has_colours_ = true;
+  bool last_cell_scrolls_ = false;
   std::vector<int> attributes_answer_{62, 1, 22};  // a colour terminal without sixel graphics
   std::deque<std::uint8_t> typed_;                 // keys waiting to be read
 

@@ -148,6 +148,18 @@ TEST(BlockRenditionTest, terminal_shows_each_half_cell_in_its_colour) {
   }
 }
 
+TEST(BlockRenditionTest, leaves_the_last_cell_where_writing_it_would_scroll) {
+  const FrameBuffer frame = Sampler(640, 480);
+  for (const bool scrolls : {false, true}) {
+    FakeTerminal terminal(20, 6);
+    terminal.last_cell_scrolls_ = scrolls;
+    Emulator emulator(20, 6);
+    emulator.Feed(BlockRendition(frame, terminal));
+    EXPECT_EQ(emulator.Cell(5, 18).chars[0], 0x2580U);
+    EXPECT_EQ(emulator.Cell(5, 19).chars[0], scrolls ? 0U : 0x2580U) << scrolls;
+  }
+}
+
 TEST(BlockCellsTest, thin_patterns_keep_their_colour_and_specks_stay_black) {
   FrameBuffer frame(16, 20);  // two columns of two cells, 8 x 5 pixels a half cell
   for (int y = 0; y < 10; ++y) {

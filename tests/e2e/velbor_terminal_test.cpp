@@ -115,5 +115,33 @@ TEST(VelborTerminal, ctrl_c_in_a_long_pass_stops_between_records_with_255) {
   EXPECT_EQ(log.substr(first_change), expected_lines);
 }
 
+TEST(VelborTerminal, terminal_without_cursor_addressing_gets_the_one_line_and_exit_1) {
+  BoardFixture board({{"Leech", 30, 1, 99}});
+  const auto before = board.UserFile();
+  PtyProgram program = Velbor(board.start_dir());
+  program.term = "dumb";
+  PtyScreen pty(program);
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 1);
+  EXPECT_EQ(pty.screen().RowText(1), "Graphics error:Graphics hardware not detected" + std::string(35, ' '));
+  EXPECT_EQ(pty.screen().RowText(2), std::string(80, ' '));
+  EXPECT_EQ(board.UserFile(), before);
+  EXPECT_FALSE(board.HasLog());
+}
+
+TEST(VelborTerminal, logo_comes_first_then_the_banner_screen) {
+  BoardFixture board({{"Leech", 30, 1, 99}});
+  PtyScreen pty(Velbor(board.start_dir()));
+  // The block rendition of the logo: the red cross-hatch as half blocks.
+  ASSERT_TRUE(pty.WaitForText("\u2580")) << pty.screen().Dump();
+  EXPECT_FALSE(pty.screen().Contains("Watch Window"));
+  ASSERT_TRUE(pty.WaitForText("[ Tarnwick Software Presents ]")) << pty.screen().Dump();
+  EXPECT_FALSE(pty.screen().Contains("\u2580")) << pty.screen().Dump();
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
 }  // namespace
 }  // namespace velbor::test

@@ -1,0 +1,50 @@
+#include "program/program_screen.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "graphics/terminal_display.hpp"
+#include "logo/logo.hpp"
+#include "screen/headless_presenter.hpp"
+
+namespace velbor {
+
+namespace {
+std::unique_ptr<GraphicsDisplay> DisplayFor(Terminal* terminal) {
+  // A terminal that cannot address the cursor or show colours still gets the terminal display:
+  // it is the display no driver serves, and the logo reports so.
+  if (terminal != nullptr) return std::make_unique<TerminalDisplay>(*terminal);
+  return std::make_unique<HeadlessDisplay>();
+}
+}  // namespace
+
+ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c)
+    : console_(grid_, clock, break_flag_),
+      terminal_(Terminal::Open(STDIN_FILENO, STDOUT_FILENO, ctrl_c)),
+      display_(DisplayFor(terminal_.get())),
+      graph_(*display_, grid_),
+      kit_(console_) {
+  break_flag_.CatchSignals();
+  if (terminal_ != nullptr && terminal_->can_address_cursor()) {
+    auto presenter = std::make_unique<TerminalPresenter>(*terminal_, console_);
+    terminal_presenter_ = presenter.get();
+    presenter_ = std::move(presenter);
+  } else {
+    presenter_ = std::make_unique<HeadlessPresenter>(stdout);
+  }
+  console_.SetPresenter(presenter_.get());
+}
+
+ProgramScreen::~ProgramScreen() {
+  console_.Present();
+  console_.SetPresenter(nullptr);
+}
+
+void ProgramScreen::ShowLogo() {
+  velbor::ShowLogo(console_, graph_);
+  // The graphics screen was drawn past the presenter: the next frame sends every cell again.
+  if (terminal_presenter_ != nullptr) terminal_presenter_->Invalidate();
+}
+
+}  // namespace velbor

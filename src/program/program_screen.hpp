@@ -1,0 +1,46 @@
+#pragma once
+// What a program's main sets up before its own work: the screen and console on the real terminal
+// when standard output is one (else headless, its transcript on standard output), Ctrl-Break from
+// signals, the window kit, and the graphics display for the start-up logo.
+#include <memory>
+
+#include "clock/clock.hpp"
+#include "graphics/graph.hpp"
+#include "graphics/graphics_display.hpp"
+#include "screen/break_flag.hpp"
+#include "screen/cell_grid.hpp"
+#include "screen/console.hpp"
+#include "screen/presenter.hpp"
+#include "screen/terminal.hpp"
+#include "screen/terminal_presenter.hpp"
+#include "screen/window_kit.hpp"
+
+namespace velbor {
+
+class ProgramScreen {
+ public:
+  // ctrl_c: how Ctrl-C typed at the terminal arrives (a key for a program that reads keys).
+  ProgramScreen(Clock& clock, CtrlC ctrl_c);
+  ~ProgramScreen();  // everything shown, the terminal's modes restored
+
+  Console& console() { return console_; }
+  WindowKit& kit() { return kit_; }
+  BreakFlag& break_flag() { return break_flag_; }
+  Terminal* terminal() { return terminal_.get(); }  // nullptr when headless
+
+  // The start-up logo; returns with the text screen back, or halts with 1.
+  void ShowLogo();
+
+ private:
+  CellGrid grid_;
+  BreakFlag break_flag_;
+  Console console_;
+  std::unique_ptr<Terminal> terminal_;
+  TerminalPresenter* terminal_presenter_ = nullptr;  // owned by presenter_ when in use
+  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<GraphicsDisplay> display_;
+  Graph graph_;
+  WindowKit kit_;
+};
+
+}  // namespace velbor

@@ -78,35 +78,35 @@ DosResult<DosFileSystem::Target> DosFileSystem::Locate(const DosPath& path) cons
   return target;
 }
 
-DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path) const {
+DosResult<DosFileSystem::Parent> DosFileSystem::LocateParent(std::string_view dos_path) const {
   DosResult<Target> target = Locate(ParseDosPath(dos_path));
   if (!target.ok()) return target.error();
   std::vector<std::string>& components = target.value().components;
   const std::string& root = DriveOf(target.value().drive).host_root;
-  if (components.empty()) return root;
-  const std::string name = std::move(components.back());
+  if (components.empty()) return Parent{root, {}};
+  std::string name = std::move(components.back());
   components.pop_back();
   const std::size_t known = std::min(target.value().known, components.size());
   DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components, known);
   if (!dirs.ok()) return dirs.error();
-  const std::string dir = HostPath(root, dirs.value());
+  return Parent{HostPath(root, dirs.value()), std::move(name)};
+}
+
+DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path) const {
+  DosResult<Parent> parent = LocateParent(dos_path);
+  if (!parent.ok()) return parent.error();
+  const auto& [dir, name] = parent.value();
+  if (name.empty()) return dir;  // a drive's root
   DosResult<std::string> entry = FindEntry(dir, name);
   if (!entry.ok()) return entry.error();
   return HostPath(dir, {entry.value()});
 }
 
 DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path) const {
-  DosResult<Target> target = Locate(ParseDosPath(dos_path));
-  if (!target.ok()) return target.error();
-  std::vector<std::string>& components = target.value().components;
-  if (components.empty()) return DosError::PathNotFound;  // a directory, no file name
-  const std::string& root = DriveOf(target.value().drive).host_root;
-  const std::string name = std::move(components.back());
-  components.pop_back();
-  const std::size_t known = std::min(target.value().known, components.size());
-  DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components, known);
-  if (!dirs.ok()) return dirs.error();
-  const std::string dir = HostPath(root, dirs.value());
+  DosResult<Parent> parent = LocateParent(dos_path);
+  if (!parent.ok()) return parent.error();
+  const auto& [dir, name] = parent.value();
+  if (name.empty()) return DosError::PathNotFound;  // a directory, no file name
   DosResult<std::string> entry = FindEntry(dir, name);
   if (entry.ok()) return HostPath(dir, {entry.value()});
   if (entry.error() != DosError::FileNotFound) return entry.error();

@@ -65,6 +65,13 @@ class DosFileSystem {
   };
 
   DosResult<Target> Locate(const DosPath& path) const;
+  // The host directory that holds the path's last component, matched case-blind, and that
+  // component as given; an empty name for a drive's root.
+  struct Parent {
+    std::string dir;
+    std::string name;
+  };
+  DosResult<Parent> LocateParent(std::string_view dos_path) const;
   const Drive& DriveOf(char letter) const;
   Drive& DriveOf(char letter);
 

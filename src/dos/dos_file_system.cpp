@@ -54,7 +54,7 @@ DosError AdmitOpen(int fd, OpenMode mode) {
 
 DosFileSystem::DosFileSystem(std::string start_dir) {
   const std::string absolute = AbsoluteStartDir(start_dir);
-  host_.host_root = "/";
+  host_.host_root.push_back('/');  // not = "/": that trips a false -Wrestrict in GCC 12 at -O2
   host_.cwd = SplitHostPath(absolute);
   const std::array<std::string, kDriveCount> roots = ReadDriveLinks(absolute);
   for (int index = 0; index < kDriveCount; ++index) drives_[index].host_root = roots[index];

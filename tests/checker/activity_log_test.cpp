@@ -108,6 +108,8 @@ struct EofCase {
   bool cut;
 };
 
+void PrintTo(const EofCase& c, std::ostream* out) { *out << c.what; }
+
 class EofMarkTest : public LogTest, public ::testing::WithParamInterface<EofCase> {};
 
 TEST_P(EofMarkTest, log_cut_at_eof_mark_only_in_last_128_bytes) {

@@ -19,6 +19,8 @@ struct PathCase {
   const char* final_dir;  // directory left current, relative to the start; "" when no pass ran
 };
 
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.what; }
+
 const PathCase kPathCases[] = {
     {"drive_letter_and_case_blind_directories", "D:\\SF\\WORK", "d:\\sf", 0, "Created Velbor.log",
      "board/sf"},

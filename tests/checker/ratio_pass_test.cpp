@@ -15,6 +15,8 @@ struct RuleCase {
   const char* log_line;  // nullptr: no change logged
 };
 
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.what; }
+
 // Default configuration: exempt 5 10 15 20 25, ratio 10, downgrade to 9, upgrade to 20.
 ConfigRecord RuleConfig() {
   ConfigRecord config;

@@ -1,0 +1,117 @@
+#pragma once
+// The keyboard as the PC's ReadKey gives it: a key's character, or for a key without one 0 and
+// then its scan code. Keys come from a key source: the terminal (its key strings decoded), or a
+// stream of bytes when there is no terminal (a script on standard input).
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen/console.hpp"
+#include "screen/terminal.hpp"
+
+namespace velbor {
+
+struct Key {
+  std::uint8_t character = 0;  // 0: a key without a character
+  std::uint8_t scan_code = 0;  // the PC scan code of such a key
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// PC scan codes of the keys without a character.
+namespace scan_code {
+inline constexpr std::uint8_t kF1 = 59;  // F1-F10 are 59-68
+inline constexpr std::uint8_t kHome = 71;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPageUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPageDown = 81;
+inline constexpr std::uint8_t kInsert = 82;
+inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kF11 = 133;
+inline constexpr std::uint8_t kF12 = 134;
+}  // namespace scan_code
+
+inline constexpr std::uint8_t kEscapeKey = 27;
+inline constexpr std::uint8_t kEnterKey = 13;
+inline constexpr std::uint8_t kBackspaceKey = 8;
+inline constexpr std::uint8_t kCtrlCKey = 3;
+
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Waits for the next key; nullopt when none can come: the input has ended, or a Ctrl-Break
+  // signal arrived while waiting.
+  virtual std::optional<Key> WaitKey() = 0;
+};
+
+// Keys typed at the terminal. Control strings that terminfo names for the terminal, and the common
+// ANSI and xterm forms (ESC [ A, ESC O A, ESC [ 1 ~, ESC [ 1 ; 5 A ...), become keys without a
+// character; an Esc that no more bytes follow within kEscapeTimeout is the Esc key itself.
+// Backspace (DEL or BS) gives 8; UTF-8 characters give their code page 437 character, those that
+// code page lacks are dropped, as are control strings of keys a PC does not have.
+class TerminalKeys final : public KeySource {
+ public:
+  static constexpr std::chrono::milliseconds kEscapeTimeout{100};
+
+  explicit TerminalKeys(Terminal& terminal);
+  std::optional<Key> WaitKey() override;
+
+ private:
+  enum class Shape { kKey, kUnknownKey, kPrefix, kNoSequence };
+  struct Decoded {
+    Shape shape = Shape::kNoSequence;
+    Key key{};
+  };
+
+  bool NextByte(std::uint8_t& byte, std::chrono::milliseconds timeout);
+  // After an Esc: a key, or nullopt for the control string of a key we do not know.
+  std::optional<Key> AfterEscape();
+  Decoded Decode(const std::string& sequence) const;
+  std::optional<Key> Utf8Character(std::uint8_t lead);
+
+  Terminal& terminal_;
+  std::vector<std::pair<std::string, Key>> key_strings_;  // from terminfo
+  std::deque<std::uint8_t> pushed_back_;  // bytes read after an Esc that were no control string
+};
+
+// Keys as bytes from a file descriptor, for runs without a terminal: a line end (LF, CR or CR LF)
+// is Enter, DEL is Backspace, a zero byte and the byte after it are a key without a character and
+// its scan code, UTF-8 characters are taken as code page 437 characters, every other byte is a
+// key as it stands. The end of the input ends the keys.
+class StreamKeys final : public KeySource {
+ public:
+  explicit StreamKeys(int fd) : fd_(fd) {}
+  std::optional<Key> WaitKey() override;
+
+ private:
+  bool NextByte(std::uint8_t& byte);
+
+  int fd_;
+  std::string buffer_;
+  std::size_t next_ = 0;
+  bool after_cr_ = false;  // a LF right behind a CR belongs to the same line end
+};
+
+// ReadKey on the console: shows the screen, acts on Ctrl-Break, then waits for a key. Ctrl-C typed
+// and the end of the keys are Ctrl-Break: "^C" and exit code 255.
+class Keyboard {
+ public:
+  Keyboard(Console& console, KeySource& source) : console_(console), source_(source) {}
+
+  // The key's character; for a key without one 0, and its scan code at the next call.
+  std::uint8_t ReadKey();
+
+ private:
+  Console& console_;
+  KeySource& source_;
+  std::optional<std::uint8_t> pending_scan_code_;
+};
+
+}  // namespace velbor

@@ -1,0 +1,273 @@
+// Keys as ReadKey gives them: terminal key strings decoded (terminfo's and the common ANSI and
+// xterm forms), a lone Esc told by the gap after it, bytes from a stream, Ctrl-C and the end of
+// the keys as Ctrl-Break.
+#include "screen/keyboard.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pty_pair.hpp"
+#include "runtime/halt.hpp"
+#include "screen/break_flag.hpp"
+#include "screen_fixture.hpp"
+#include "support/scripted_keys.hpp"
+
+namespace velbor::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Terminal input in chunks; between chunks a timed read finds nothing (a gap longer than the Esc
+// timeout), a read that waits for ever goes on with the next chunk.
+class TypingTerminal final : public Terminal {
+ public:
+  explicit TypingTerminal(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+
+  bool can_address_cursor() const override { return true; }
+  bool has_colours() const override { return true; }
+  int columns() const override { return 80; }
+  int rows() const override { return 25; }
+  std::string MoveCursor(int, int) const override { return {}; }
+  std::string Colours(int, int, bool) const override { return {}; }
+  std::string ResetAttributes() const override { return {}; }
+  std::string ClearScreen() const override { return {}; }
+  std::string HideCursor() const override { return {}; }
+  std::string ShowCursor() const override { return {}; }
+  std::string KeyString(TerminalKey key) const override {
+    const auto found = key_strings.find(key);
+    return found == key_strings.end() ? std::string() : found->second;
+  }
+  void Write(std::string_view) override {}
+  void Flush() override {}
+  std::vector<int> PrimaryDeviceAttributes(milliseconds) override { return {}; }
+  bool ReadByte(std::uint8_t& byte, milliseconds timeout) override {
+    while (chunk_ < chunks_.size() && next_ >= chunks_[chunk_].size()) {
+      if (timeout.count() >= 0 && !gap_taken_) {
+        gap_taken_ = true;
+        return false;
+      }
+      ++chunk_;
+      next_ = 0;
+      gap_taken_ = false;
+    }
+    if (chunk_ >= chunks_.size()) return false;
+    byte = static_cast<std::uint8_t>(chunks_[chunk_][next_++]);
+    return true;
+  }
+  void RestoreModes() override {}
+
+  std::map<TerminalKey, std::string> key_strings;
+
+ private:
+  std::vector<std::string> chunks_;
+  std::size_t chunk_ = 0;
+  std::size_t next_ = 0;
+  bool gap_taken_ = false;
+};
+
+std::vector<Key> AllKeys(KeySource& source) {
+  std::vector<Key> keys;
+  while (const std::optional<Key> key = source.WaitKey()) keys.push_back(*key);
+  return keys;
+}
+
+constexpr Key Char(char c) {
+  return Key{static_cast<std::uint8_t>(c), 0};
+}
+constexpr Key Scan(std::uint8_t code) {
+  return Key{0, code};
+}
+
+struct TerminalCase {
+  const char* name;
+  std::vector<std::string> chunks;
+  std::vector<Key> keys;
+};
+
+class TerminalKeyStrings : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalKeyStrings, decode_to_pc_keys) {
+  TypingTerminal terminal(GetParam().chunks);
+  TerminalKeys keys(terminal);
+  EXPECT_EQ(AllKeys(keys), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, TerminalKeyStrings,
+    ::testing::Values(
+        TerminalCase{"characters_and_enter",
+                     {"aZ 9\r"},
+                     {Char('a'), Char('Z'), Char(' '), Char('9'), Char('\r')}},
+        TerminalCase{"ss3_function_and_cursor_keys",
+                     {"\x1bOP\x1bOQ\x1bOR\x1bOS\x1bOA\x1bOB\x1bOC\x1bOD\x1bOH\x1bOF"},
+                     {Scan(59), Scan(60), Scan(61), Scan(62), Scan(72), Scan(80), Scan(77),
+                      Scan(75), Scan(71), Scan(79)}},
+        TerminalCase{"csi_cursor_keys",
+                     {"\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F"},
+                     {Scan(72), Scan(80), Scan(77), Scan(75), Scan(71), Scan(79)}},
+        TerminalCase{
+            "csi_editing_keys",
+            {"\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~"},
+            {Scan(71), Scan(82), Scan(83), Scan(79), Scan(73), Scan(81), Scan(71), Scan(79)}},
+        TerminalCase{"csi_function_keys",
+                     {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~"},
+                     {Scan(59), Scan(63), Scan(64), Scan(68), Scan(133), Scan(134)}},
+        TerminalCase{"linux_console_function_keys", {"\x1b[[A\x1b[[E"}, {Scan(59), Scan(63)}},
+        TerminalCase{"modified_keys_as_the_plain_ones",
+                     {"\x1b[1;5A\x1b[15;2~\x1b[1;2P"},
+                     {Scan(72), Scan(63), Scan(59)}},
+        TerminalCase{"lone_escape_told_by_the_gap", {"\x1b", "a"}, {Char('\x1b'), Char('a')}},
+        TerminalCase{"escape_before_a_key_that_starts_no_string",
+                     {"\x1bq\x1b\x1b[A"},
+                     {Char('\x1b'), Char('q'), Char('\x1b'), Scan(72)}},
+        TerminalCase{"string_cut_by_a_gap_is_escape_and_characters",
+                     {"\x1b[", "1"},
+                     {Char('\x1b'), Char('['), Char('1')}},
+        TerminalCase{"unknown_strings_are_dropped",
+                     {"\x1b[99~x\x1bOzy\x1b[[Zw"},
+                     {Char('x'), Char('y'), Char('w')}},
+        TerminalCase{"backspace_as_del_or_bs", {"\x7f\b"}, {Char('\b'), Char('\b')}},
+        TerminalCase{"utf8_as_code_page_437",
+                     {"\xc3\xa9\xe2\x96\x93\xe2\x82\xac!"},
+                     {Key{0x82, 0}, Key{178, 0}, Char('!')}},
+        TerminalCase{"ctrl_c_as_its_byte", {"\x03"}, {Char('\x03')}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalKeys, terminfo_strings_decode_also_in_forms_nobody_else_uses) {
+  TypingTerminal terminal({"\x1bXq\x1b[Zk\x1bXr"});
+  terminal.key_strings[TerminalKey::kF1] = "\x1bXq";
+  terminal.key_strings[TerminalKey::kPageDown] = "\x1b[Zk";
+  TerminalKeys keys(terminal);
+  EXPECT_EQ(AllKeys(keys),
+            (std::vector<Key>{Scan(59), Scan(81), Char('\x1b'), Char('X'), Char('r')}));
+}
+
+// The key strings of real terminfo entries, typed on a pseudo-terminal.
+TEST(TerminalKeysOnPty, key_strings_of_the_terminal_type) {
+  struct Case {
+    const char* term;
+    const char* typed;
+    std::vector<Key> keys;
+  };
+  const Case cases[] = {
+      {"xterm-256color",
+       "\x1bOP\x1b[A\x1bOH\x1b[6~\x7fq",
+       {Scan(59), Scan(72), Scan(71), Scan(81), Char('\b'), Char('q')}},
+      {"vt52",
+       "\x1b"
+       "A\x1bP\x1b?xq",
+       {Scan(72), Scan(59), Scan(67), Char('q')}},
+  };
+  for (const Case& c : cases) {
+    setenv("TERM", c.term, 1);
+    PtyPair pty(80, 25);
+    const auto terminal = Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), CtrlC::kKeyByte);
+    ASSERT_NE(terminal, nullptr);
+    TerminalKeys keys(*terminal);
+    pty.Type(c.typed);
+    std::vector<Key> got;
+    while (got.size() < c.keys.size()) {
+      const std::optional<Key> key = keys.WaitKey();
+      if (!key) break;
+      got.push_back(*key);
+    }
+    EXPECT_EQ(got, c.keys) << c.term;
+  }
+}
+
+class Pipe {
+ public:
+  Pipe() { EXPECT_EQ(pipe(fds_), 0); }
+  ~Pipe() {
+    for (int fd : fds_)
+      if (fd >= 0) close(fd);
+  }
+  int read_fd() const { return fds_[0]; }
+  void Write(std::string_view bytes) {
+    ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void CloseWriting() {
+    close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST(StreamKeys, line_ends_delete_zero_prefix_and_utf8) {
+  Pipe pipe;
+  pipe.Write(std::string("ab\r\nc\n\rd\x7f") + std::string("\0;", 2) + "\xc3\xa9\xff");
+  pipe.CloseWriting();
+  StreamKeys keys(pipe.read_fd());
+  EXPECT_EQ(AllKeys(keys),
+            (std::vector<Key>{Char('a'), Char('b'), Char('\r'), Char('c'), Char('\r'), Char('\r'),
+                              Char('d'), Char('\b'), Scan(59), Key{0x82, 0}, Key{0xff, 0}}));
+}
+
+TEST(StreamKeys, a_break_signal_ends_the_wait_even_when_it_came_first) {
+  static BreakFlag flag;  // signals reach it for the rest of the process
+  flag.CatchSignals();
+  Pipe pipe;  // open, nothing typed: a wait would last for ever
+  StreamKeys keys(pipe.read_fd());
+  raise(SIGTERM);
+  EXPECT_EQ(keys.WaitKey(), std::nullopt);
+  EXPECT_TRUE(flag.raised());
+  flag.Clear();
+  pipe.Write("k");
+  EXPECT_EQ(keys.WaitKey(), Char('k'));
+}
+
+struct KeyboardOnConsole : ConsoleOnGrid {
+  int ReadUntilHalt(std::vector<std::uint8_t>& read) {
+    try {
+      for (;;) read.push_back(keyboard.ReadKey());
+    } catch (const ProgramHalt& halt) {
+      return halt.exit_code;
+    }
+  }
+  ScriptedKeys keys;
+  Keyboard keyboard{console, keys};
+};
+
+TEST(Keyboard, key_without_character_gives_zero_then_its_scan_code) {
+  KeyboardOnConsole k;
+  k.keys = ScriptedKeys({std::string("a\0;\0Hb", 6)}, {});
+  std::vector<std::uint8_t> read;
+  EXPECT_EQ(k.ReadUntilHalt(read), 255);  // the keys ended
+  EXPECT_EQ(read, (std::vector<std::uint8_t>{'a', 0, 59, 0, 72, 'b'}));
+  EXPECT_EQ(k.Text(1, 1, 3), "^C ");
+}
+
+TEST(Keyboard, ctrl_c_is_ctrl_break_and_the_screen_is_shown_before_each_wait) {
+  KeyboardOnConsole k;
+  int presents_at_wait = -1;
+  k.keys =
+      ScriptedKeys({"x", "\x03y"}, [&](std::size_t) { presents_at_wait = k.presenter.presents; });
+  k.console.Write("shown");
+  std::vector<std::uint8_t> read;
+  EXPECT_EQ(k.ReadUntilHalt(read), 255);
+  EXPECT_EQ(read, (std::vector<std::uint8_t>{'x'}));
+  EXPECT_EQ(presents_at_wait, 2);  // one before each key read
+  EXPECT_EQ(k.Text(1, 1, 8), "shown^C ");
+  EXPECT_EQ(k.console.CursorRow(), 2);
+}
+
+TEST(Keyboard, a_raised_break_stops_the_key_read_before_it_waits) {
+  KeyboardOnConsole k;
+  bool waited = false;
+  k.keys = ScriptedKeys({""}, [&](std::size_t) { waited = true; });
+  k.break_flag.Raise();
+  std::vector<std::uint8_t> read;
+  EXPECT_EQ(k.ReadUntilHalt(read), 255);
+  EXPECT_FALSE(waited);
+}
+
+}  // namespace
+}  // namespace velbor::test

@@ -24,4 +24,13 @@ DosError WriteConfigRecord(DosFile& file, const ConfigRecord& record) {
   return written.value() < bytes.size() ? DosError::DiskWrite : DosError::None;
 }
 
+DosError CreateConfigFile(DosFileSystem& dos, std::string_view name, const ConfigRecord& record) {
+  auto created = dos.Create(name);
+  if (!created.ok()) return created.error();
+  if (const DosError error = WriteConfigRecord(created.value(), record); error != DosError::None) {
+    return error;
+  }
+  return created.value().Close();
+}
+
 }  // namespace velbor

@@ -93,5 +93,28 @@ TEST(ConfigFile, short_file_reads_as_100_and_missing_file_opens_as_2) {
   EXPECT_EQ(ReadConfigRecord(file.value(), record), DosError::DiskRead);
 }
 
+TEST(ConfigFile, create_writes_exactly_the_record_and_truncates_under_the_existing_spelling) {
+  TempDir dir;
+  DosFileSystem dos(dir.path());
+  ASSERT_EQ(CreateConfigFile(dos, kConfigFileName, ConfigRecord{}), DosError::None);
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), kDefaultBytes);
+
+  TempDir longer;
+  longer.WriteFile("VELBOR.CFG", std::vector<std::uint8_t>(200, 0xEE));
+  DosFileSystem dos_longer(longer.path());
+  ConfigRecord record;
+  record.upgrade_level = -1;
+  ASSERT_EQ(CreateConfigFile(dos_longer, kConfigFileName, record), DosError::None);
+  const ConfigBytes bytes = EncodeConfigRecord(record);
+  EXPECT_EQ(longer.ReadFile("VELBOR.CFG"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  EXPECT_FALSE(longer.Exists("velbor.cfg"));
+}
+
+TEST(ConfigFile, create_in_a_missing_directory_answers_3) {
+  TempDir dir;
+  DosFileSystem dos(dir.path());
+  EXPECT_EQ(CreateConfigFile(dos, "nowhere/velbor.cfg", ConfigRecord{}), DosError::PathNotFound);
+}
+
 }  // namespace
 }  // namespace velbor::test

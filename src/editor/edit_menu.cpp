@@ -1,0 +1,126 @@
+#include "editor/edit_menu.hpp"
+
+#include <optional>
+
+#include "config/config_file.hpp"
+#include "runtime/io_check.hpp"
+
+namespace velbor {
+
+const MenuField kMenuFields[10] = {
+    {'A', 2, " <A> First Unaffected Security Level:.......... ",
+     " First Level: ", &ConfigRecord::unaffected_level1},
+    {'B', 3, " <B> Second Unaffected Security Level:......... ",
+     " Second Level: ", &ConfigRecord::unaffected_level2},
+    {'C', 4, " <C> Third Unaffected Security Level:.......... ",
+     " Third Level: ", &ConfigRecord::unaffected_level3},
+    {'D', 5, " <D> Fourth Unaffected Security Level:......... ",
+     " Fourth Level: ", &ConfigRecord::unaffected_level4},
+    {'E', 6, " <E> Fifth Unaffected Security Level:.......... ",
+     " Fifth Level: ", &ConfigRecord::unaffected_level5},
+    {'F', 7, " <F> Ratio Level:.............................. ",
+     " Ratio Level: ", &ConfigRecord::ratio_level},
+    {'G', 8, " <G> SF Work Path:............................. ", " SF Work Path: ", nullptr,
+     &ConfigRecord::work_path, ConfigRecord::kWorkPathCapacity},
+    {'H', 9, " <H> Level Users Downgraded To:................ ",
+     " Users Downgraded To: ", &ConfigRecord::downgrade_level},
+    {'I', 10, " <I> Level Users Upgraded To:.................. ",
+     " User Upgraded To: ", &ConfigRecord::upgrade_level},
+    {'J', 11, " <J> Velbor Data File Path:.................... ", " VELBOR Data File Path ",
+     nullptr, &ConfigRecord::data_path, ConfigRecord::kDataPathCapacity},
+};
+
+namespace {
+
+constexpr std::uint8_t kNoCharacter = 0;
+
+const MenuField* FieldOf(std::uint8_t key) {
+  for (const MenuField& field : kMenuFields) {
+    if (field.key == key) return &field;
+  }
+  return nullptr;
+}
+
+// Keys other than these are dropped without any reaction.
+bool IsMenuKey(std::uint8_t key) {
+  return key == kNoCharacter || key == kEscapeKey || key == 'Q' || FieldOf(key) != nullptr;
+}
+
+// A path that does not fit behind its label stops at the window's edge, so that it cannot run
+// into the next row.
+void WritePathValue(Console& console, const std::string& path) {
+  const int room = console.text_window().width() - console.WhereX() + 1;
+  console.WriteGlyphs(std::string_view(path).substr(0, static_cast<std::size_t>(room)));
+}
+
+// Reads until a line holds a number; a line that holds none leaves the field as it was, gets
+// " Invalid Number " behind it and the prompt again on the next row.
+std::int32_t ReadNumberField(EditorParts& parts, std::string_view prompt) {
+  for (;;) {
+    const std::optional<std::int32_t> number = parts.input.ReadNumber();
+    parts.input.SkipLine();
+    if (number) return *number;
+    const LineInput::Position end = parts.input.echo_end();
+    parts.console.GotoXY(end.x, end.y);
+    parts.console.WriteLn(kInvalidNumber);
+    parts.console.Write(prompt);
+  }
+}
+
+void EditField(EditorParts& parts, const MenuField& field, ConfigRecord& record) {
+  parts.console.Write(field.prompt);
+  if (field.number != nullptr) {
+    // The low 16 bits, without a range check: 70000 is kept as 4464.
+    const std::int32_t number = ReadNumberField(parts, field.prompt);
+    record.*field.number = static_cast<std::int16_t>(static_cast<std::uint16_t>(number & 0xFFFF));
+  } else {
+    std::string text = parts.input.ReadText();
+    parts.input.SkipLine();
+    record.*field.path = CutToCapacity(std::move(text), field.capacity);
+  }
+}
+
+}  // namespace
+
+void DrawMenu(Console& console, const ConfigRecord& record) {
+  for (const MenuField& field : kMenuFields) {
+    console.GotoXY(kLabelColumn, field.row);
+    console.Write(field.label);
+    if (field.number != nullptr) {
+      console.WriteInt(record.*field.number);
+    } else {
+      WritePathValue(console, record.*field.path);
+    }
+    console.ClrEol();
+  }
+  console.GotoXY(kLabelColumn, kQuitRow);
+  console.Write(kQuitLine);
+  console.ClrEol();
+  console.GotoXY(kLabelColumn, kChangeWhichRow);
+  console.Write(kChangeWhich);
+  console.ClrEol();
+}
+
+void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
+  Console& console = parts.console;
+  bool done = false;
+  while (!done) {
+    CheckIo(console, ReadConfigRecord(file, record), "reading velbor.cfg");
+    DrawMenu(console, record);
+    std::uint8_t key = 0;
+    do {
+      key = UpCase(parts.keyboard.ReadKey());
+    } while (!IsMenuKey(key));
+
+    if (key == 'Q' || key == kEscapeKey) {
+      done = true;
+    } else if (key == kNoCharacter) {
+      parts.keyboard.ReadKey();  // the scan code: a function or cursor key only redraws
+    } else {
+      EditField(parts, *FieldOf(key), record);
+      CheckIo(console, WriteConfigRecord(file, record), "writing velbor.cfg");
+    }
+  }
+}
+
+}  // namespace velbor

@@ -1,0 +1,28 @@
+#pragma once
+// What the editor works with: the files, the screen, the keyboard and the speaker. Tests hand in a
+// virtual screen, scripted keys and a recording speaker.
+#include "dos/dos_file_system.hpp"
+#include "screen/console.hpp"
+#include "screen/keyboard.hpp"
+#include "screen/line_input.hpp"
+#include "screen/speaker.hpp"
+#include "screen/window_kit.hpp"
+
+namespace velbor {
+
+struct EditorParts {
+  DosFileSystem& dos;
+  Console& console;
+  WindowKit& kit;
+  Keyboard& keyboard;
+  LineInput& input;
+  Speaker& speaker;
+};
+
+// Upper case for a..z only, as the editor takes keys and answers.
+constexpr std::uint8_t UpCase(std::uint8_t character) {
+  return character >= 'a' && character <= 'z' ? static_cast<std::uint8_t>(character - 'a' + 'A')
+                                              : character;
+}
+
+}  // namespace velbor

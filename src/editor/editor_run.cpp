@@ -1,0 +1,30 @@
+#include "editor/editor_run.hpp"
+
+#include "config/config_file.hpp"
+#include "editor/edit_menu.hpp"
+#include "editor/editor_screens.hpp"
+#include "editor/ensure_config_file.hpp"
+#include "runtime/io_check.hpp"
+
+namespace velbor {
+
+int RunEditor(EditorParts& parts, const LogoStep& show_logo) {
+  Console& console = parts.console;
+  parts.kit.InitWindows();
+  console.TextBackground(0);
+  console.ClrScr();
+  if (show_logo) show_logo();
+  ShowStartScreen(parts);
+
+  ConfigRecord record;
+  EnsureConfigFile(parts, record);
+  auto opened = OpenConfigFile(parts.dos, kConfigFileName);
+  DosFile& file = CheckIo(console, opened, "opening velbor.cfg");
+  EditMenu(parts, file, record);
+  CheckIo(console, file.Close(), "closing velbor.cfg");
+
+  ShowFarewell(parts);
+  return 0;
+}
+
+}  // namespace velbor

@@ -1,0 +1,17 @@
+#pragma once
+// velborcf from start to exit.
+#include <functional>
+
+#include "editor/editor_parts.hpp"
+
+namespace velbor {
+
+// The logo step: returns with the text screen back, or halts the program.
+using LogoStep = std::function<void()>;
+
+// Window stack, black cleared screen, logo, start-up screen, the create dialog when velbor.cfg
+// does not open, the menu on the opened file, its close, the farewell. Returns the exit code of a
+// normal run; stops through Halt otherwise, leaving the screen as it stands.
+int RunEditor(EditorParts& parts, const LogoStep& show_logo);
+
+}  // namespace velbor

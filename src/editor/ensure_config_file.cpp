@@ -1,0 +1,50 @@
+#include "editor/ensure_config_file.hpp"
+
+#include <chrono>
+
+#include "config/config_file.hpp"
+#include "runtime/halt.hpp"
+#include "runtime/io_check.hpp"
+
+namespace velbor {
+
+namespace {
+constexpr std::uint8_t kDialogAttr = ColorAttr(14, 0);
+constexpr std::uint8_t kShadowAttr = 8;
+constexpr int kDoubleLines = 2;
+}  // namespace
+
+void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
+  Console& console = parts.console;
+  // Whatever keeps the file from opening leads into the dialog.
+  auto existing = OpenConfigFile(parts.dos, kConfigTestName);
+  if (existing.ok()) {
+    CheckIo(console, existing.value().Close(), "closing Velbor.cfg");
+    return;
+  }
+
+  console.Delay(std::chrono::milliseconds(350));
+  parts.kit.OpenWindow(5, 5, 6, 40, kDialogAttr, kDialogAttr, kDoubleLines, kShadowAttr,
+                       WindowKit::kShadowRight, true);
+  console.WriteLn(kNotFoundLine);
+  for (;;) {
+    console.Write(kMakeOneQuestion);
+    // The answer is the line's first character; an empty line answers with its end (13), and
+    // dropping the rest of the line then takes one more line.
+    const std::uint8_t answer = UpCase(parts.input.ReadChar());
+    parts.input.SkipLine();
+    if (answer == 'Y') break;
+    if (answer == 'N') {
+      console.WriteLn(kHaltingLine);
+      Halt(1);
+    }
+  }
+
+  record = ConfigRecord{};
+  CheckIo(console, CreateConfigFile(parts.dos, kConfigFileName, record), "creating velbor.cfg");
+  console.WriteLn(kCreatedLine);
+  console.Delay(std::chrono::milliseconds(500));
+  parts.kit.CloseWindow();
+}
+
+}  // namespace velbor

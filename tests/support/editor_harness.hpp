@@ -1,0 +1,54 @@
+#pragma once
+// velborcf run in-process on a virtual clock, a virtual screen, scripted keys and a recording
+// speaker: its exit code, its transcript (the console's text as the headless presenter prints it)
+// and the screen it left.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clock/virtual_clock.hpp"
+#include "dos/dos_file_system.hpp"
+#include "editor/editor_parts.hpp"
+#include "screen/break_flag.hpp"
+#include "screen/cell_grid.hpp"
+#include "screen/console.hpp"
+#include "screen/keyboard.hpp"
+#include "screen/line_input.hpp"
+#include "screen/window_kit.hpp"
+#include "support/recording_speaker.hpp"
+#include "support/scripted_keys.hpp"
+
+namespace velbor::test {
+
+struct EditorRun {
+  int exit_code = -1;
+  std::string transcript;
+};
+
+class EditorHarness {
+ public:
+  explicit EditorHarness(const std::string& start_dir) : dos(start_dir) {}
+
+  // The whole program without the logo, on these keys.
+  EditorRun RunWhole(std::vector<std::string> key_steps, ScriptedKeys::AtWait at_wait = {});
+  // `body` on these keys, its halt caught.
+  EditorRun Run(const std::function<int(EditorParts&)>& body, std::vector<std::string> key_steps,
+                ScriptedKeys::AtWait at_wait = {});
+
+  // The characters of a screen row from `column`, `count` of them.
+  std::string Text(int row, int column = 1, int count = CellGrid::kColumns) const;
+
+  VirtualClock clock;
+  CellGrid grid;
+  BreakFlag break_flag;
+  Console console{grid, clock, break_flag};
+  WindowKit kit{console};
+  DosFileSystem dos;
+  ScriptedKeys keys;
+  Keyboard keyboard{console, keys};
+  LineInput input{console, keyboard};
+  RecordingSpeaker speaker{clock};
+  EditorParts parts{dos, console, kit, keyboard, input, speaker};
+};
+
+}  // namespace velbor::test

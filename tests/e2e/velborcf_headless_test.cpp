@@ -1,0 +1,67 @@
+// The built velborcf with standard input and output not a terminal: keys and lines come from
+// standard input, the console's text goes to standard output, the end of the input is Ctrl-Break.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "config/config_record.hpp"
+#include "support/editor_harness.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velbor::test {
+namespace {
+
+std::vector<std::uint8_t> BytesOf(const ConfigRecord& record) {
+  const ConfigBytes bytes = EncodeConfigRecord(record);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(VelborcfHeadless, script_sets_the_first_unaffected_level) {
+  TempDir dir;
+  dir.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+  const ProgramResult run = RunProgram(VELBORCF_BINARY, dir.path(), "a7\nq");
+
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+  ConfigRecord expected;
+  expected.unaffected_level1 = 7;
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), BytesOf(expected));
+  EXPECT_EQ(run.errors, "");
+  EXPECT_NE(run.output.find(" Change Which ?  First Level: 7\n <A> First Unaffected Security "
+                            "Level:.......... 7 <B>"),
+            std::string::npos)
+      << run.output;
+
+  // The same keys in-process give the same transcript.
+  TempDir in_process;
+  in_process.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+  EditorHarness harness(in_process.path());
+  EXPECT_EQ(run.output, harness.RunWhole({"a7\rq"}).transcript);
+}
+
+TEST(VelborcfHeadless, exit_codes_and_files_of_the_ways_it_stops) {
+  struct Case {
+    const char* what;
+    const char* config;  // nullptr: no velbor.cfg
+    const char* input;
+    int exit_code;
+    const char* output_end;
+    bool file_afterwards;
+  };
+  const Case cases[] = {
+      {"declined", nullptr, "n\n", 1, "Y/N? n\n Program Halting... \n", false},
+      {"empty_file", "", "q", 100, "Runtime error 100 reading velbor.cfg\n", true},
+      {"created_then_input_ends", nullptr, "Yes\r\n", 255, " Change Which ? ^C\n", true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.config != nullptr) dir.WriteText("velbor.cfg", c.config);
+    const ProgramResult run = RunProgram(VELBORCF_BINARY, dir.path(), c.input);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what << ": " << run.output;
+    EXPECT_TRUE(run.output.ends_with(c.output_end)) << c.what << ": " << run.output;
+    EXPECT_EQ(dir.Exists("velbor.cfg"), c.file_afterwards) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace velbor::test

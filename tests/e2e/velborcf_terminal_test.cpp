@@ -1,0 +1,122 @@
+// The built velborcf in a real terminal emulator (libvterm on a pseudo-terminal, 80 x 25), keys
+// typed as a person types them: after each one the screen must show what the virtual screen of
+// the same run in-process showed at that point; at the end the file's bytes and the screen.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include "config/config_record.hpp"
+#include "support/editor_harness.hpp"
+#include "support/pty_screen.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velbor::test {
+namespace {
+
+struct Step {
+  std::string typed;      // at the terminal
+  std::string scripted;   // the same keys for the in-process run
+};
+
+struct Snapshot {
+  CellGrid grid;
+  int cursor_column = 0;
+  int cursor_row = 0;
+};
+
+bool Shows(const VtermScreen& screen, const Snapshot& snapshot) {
+  return ShowsGrid(screen, snapshot.grid) && screen.CursorColumn() == snapshot.cursor_column &&
+         screen.CursorRow() == snapshot.cursor_row;
+}
+
+TEST(VelborcfTerminal, dialog_entries_function_keys_and_esc_as_a_person_types_them) {
+  const std::vector<Step> steps = {
+      {"", ""},                                         // the dialog
+      {"y\r", "y\r"},                                   // the menu of the new file
+      {"a", "a"},                                       // the prompt
+      {"25 users\r", "25 users\r"},
+      {"\x1bOP", std::string("\0;", 2)},                // F1: read again, redraw
+      {"g", "g"},
+      {"c:\\bbs\\work\\nodes\r", "c:\\bbs\\work\\nodes\r"},
+      {"\x1b[A", std::string("\0H", 2)},                // Up
+      {"F12a\r", "F12a\r"},                             // not a number: asked again
+      {"$10\r", "$10\r"},
+      {"j", "j"},
+      {"e:\\velbor\\data\\x\r", "e:\\velbor\\data\\x\r"},  // 18 characters
+      {"h\r", "h\r"},                                   // Enter alone: waits
+      {"-1\r", "-1\r"},
+      {"\x1b", "\x1b"},                                 // a lone Esc: quit
+  };
+
+  TempDir in_process_dir;
+  EditorHarness harness(in_process_dir.path());
+  std::vector<std::string> scripted;
+  for (const Step& step : steps) scripted.push_back(step.scripted);
+  std::vector<Snapshot> snapshots;
+  const EditorRun in_process = harness.RunWhole(scripted, [&](std::size_t) {
+    snapshots.push_back({harness.grid, harness.console.CursorColumn(), harness.console.CursorRow()});
+  });
+  ASSERT_EQ(in_process.exit_code, 0) << in_process.transcript;
+  ASSERT_EQ(snapshots.size(), steps.size() - 1);
+
+  TempDir dir;
+  PtyProgram program;
+  program.argv = {VELBORCF_BINARY};
+  program.cwd = dir.path();
+  PtyScreen pty(program);
+  for (std::size_t i = 0; i < snapshots.size(); ++i) {
+    ASSERT_TRUE(pty.WaitUntil([&](const VtermScreen& screen) { return Shows(screen, snapshots[i]); }))
+        << "before step " << i + 1 << ": " << ShowsGrid(pty.screen(), snapshots[i].grid).message()
+        << "cursor " << pty.screen().CursorColumn() << "," << pty.screen().CursorRow() << " want "
+        << snapshots[i].cursor_column << "," << snapshots[i].cursor_row;
+    pty.SendKeys(steps[i + 1].typed);
+  }
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << pty.screen().Dump();
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+
+  ConfigRecord expected;
+  expected.unaffected_level1 = 25;
+  expected.work_path = "c:\\bbs\\work\\nod";
+  expected.ratio_level = 16;
+  expected.data_path = "e:\\velbor\\data\\x";
+  expected.downgrade_level = -1;
+  const ConfigBytes bytes = EncodeConfigRecord(expected);
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), in_process_dir.ReadFile("velbor.cfg"));
+
+  EXPECT_TRUE(ShowsGrid(pty.screen(), harness.grid)) << pty.screen().Dump();
+  EXPECT_EQ(pty.screen().CursorColumn(), 1);
+  EXPECT_EQ(pty.screen().CursorRow(), 1);
+  EXPECT_EQ(pty.screen().bells(), 3);  // the chime's three tones, away from a virtual console
+  termios modes{};
+  ASSERT_EQ(tcgetattr(pty.master_fd(), &modes), 0);
+  EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
+}
+
+TEST(VelborcfTerminal, ctrl_c_at_the_menu_shows_caret_c_and_ends_with_255) {
+  TempDir dir;
+  ConfigRecord record;
+  record.ratio_level = 3;
+  const ConfigBytes bytes = EncodeConfigRecord(record);
+  dir.WriteFile("velbor.cfg", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  PtyProgram program;
+  program.argv = {VELBORCF_BINARY};
+  program.cwd = dir.path();
+  PtyScreen pty(program);
+  ASSERT_TRUE(pty.WaitForText("Change Which ?")) << pty.screen().Dump();
+  pty.SendKeys("i77\r");
+  ASSERT_TRUE(pty.WaitForText("Upgraded To:.................. 77")) << pty.screen().Dump();
+  pty.SendKeys("\x03");
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 255);
+  EXPECT_TRUE(pty.screen().Contains("Change Which ? ^C")) << pty.screen().Dump();
+  record.upgrade_level = 77;
+  const ConfigBytes saved = EncodeConfigRecord(record);
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), std::vector<std::uint8_t>(saved.begin(), saved.end()));
+}
+
+}  // namespace
+}  // namespace velbor::test

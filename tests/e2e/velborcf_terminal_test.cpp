@@ -13,8 +13,8 @@ namespace velbor::test {
 namespace {
 
 struct Step {
-  std::string typed;      // at the terminal
-  std::string scripted;   // the same keys for the in-process run
+  std::string typed;     // at the terminal
+  std::string scripted;  // the same keys for the in-process run
 };
 
 struct Snapshot {
@@ -30,21 +30,21 @@ bool Shows(const VtermScreen& screen, const Snapshot& snapshot) {
 
 TEST(VelborcfTerminal, dialog_entries_function_keys_and_esc_as_a_person_types_them) {
   const std::vector<Step> steps = {
-      {"", ""},                                         // the dialog
-      {"y\r", "y\r"},                                   // the menu of the new file
-      {"a", "a"},                                       // the prompt
+      {"", ""},        // the dialog
+      {"y\r", "y\r"},  // the menu of the new file
+      {"a", "a"},      // the prompt
       {"25 users\r", "25 users\r"},
-      {"\x1bOP", std::string("\0;", 2)},                // F1: read again, redraw
+      {"\x1bOP", std::string("\0;", 2)},  // F1: read again, redraw
       {"g", "g"},
       {"c:\\bbs\\work\\nodes\r", "c:\\bbs\\work\\nodes\r"},
-      {"\x1b[A", std::string("\0H", 2)},                // Up
-      {"F12a\r", "F12a\r"},                             // not a number: asked again
+      {"\x1b[A", std::string("\0H", 2)},  // Up
+      {"F12a\r", "F12a\r"},               // not a number: asked again
       {"$10\r", "$10\r"},
       {"j", "j"},
       {"e:\\velbor\\data\\x\r", "e:\\velbor\\data\\x\r"},  // 18 characters
-      {"h\r", "h\r"},                                   // Enter alone: waits
+      {"h\r", "h\r"},                                      // Enter alone: waits
       {"-1\r", "-1\r"},
-      {"\x1b", "\x1b"},                                 // a lone Esc: quit
+      {"\x1b", "\x1b"},  // a lone Esc: quit
   };
 
   TempDir in_process_dir;
@@ -53,7 +53,8 @@ TEST(VelborcfTerminal, dialog_entries_function_keys_and_esc_as_a_person_types_th
   for (const Step& step : steps) scripted.push_back(step.scripted);
   std::vector<Snapshot> snapshots;
   const EditorRun in_process = harness.RunWhole(scripted, [&](std::size_t) {
-    snapshots.push_back({harness.grid, harness.console.CursorColumn(), harness.console.CursorRow()});
+    snapshots.push_back(
+        {harness.grid, harness.console.CursorColumn(), harness.console.CursorRow()});
   });
   ASSERT_EQ(in_process.exit_code, 0) << in_process.transcript;
   ASSERT_EQ(snapshots.size(), steps.size() - 1);
@@ -64,9 +65,11 @@ TEST(VelborcfTerminal, dialog_entries_function_keys_and_esc_as_a_person_types_th
   program.cwd = dir.path();
   PtyScreen pty(program);
   for (std::size_t i = 0; i < snapshots.size(); ++i) {
-    ASSERT_TRUE(pty.WaitUntil([&](const VtermScreen& screen) { return Shows(screen, snapshots[i]); }))
-        << "before step " << i + 1 << ": " << ShowsGrid(pty.screen(), snapshots[i].grid).message()
-        << "cursor " << pty.screen().CursorColumn() << "," << pty.screen().CursorRow() << " want "
+    ASSERT_TRUE(pty.WaitUntil([&](const VtermScreen& screen) {
+      return Shows(screen, snapshots[i]);
+    })) << "before step "
+        << i + 1 << ": " << ShowsGrid(pty.screen(), snapshots[i].grid).message() << "cursor "
+        << pty.screen().CursorColumn() << "," << pty.screen().CursorRow() << " want "
         << snapshots[i].cursor_column << "," << snapshots[i].cursor_row;
     pty.SendKeys(steps[i + 1].typed);
   }

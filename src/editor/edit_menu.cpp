@@ -80,8 +80,8 @@ void EditField(EditorParts& parts, const MenuField& field, ConfigRecord& record)
   }
 }
 
-}  // namespace
-
+// The menu rows 2-12 and 14; rows 1, 13 and 15 keep what they hold. The cursor ends behind
+// " Change Which ? ".
 void DrawMenu(Console& console, const ConfigRecord& record) {
   for (const MenuField& field : kMenuFields) {
     console.GotoXY(kLabelColumn, field.row);
@@ -100,6 +100,8 @@ void DrawMenu(Console& console, const ConfigRecord& record) {
   console.Write(kChangeWhich);
   console.ClrEol();
 }
+
+}  // namespace
 
 void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
   Console& console = parts.console;

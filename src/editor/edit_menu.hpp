@@ -34,7 +34,4 @@ extern const MenuField kMenuFields[10];
 // Runs the menu on the open configuration file until a quit key. Every file step is checked.
 void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record);
 
-// The menu rows 2-12 and 14 for `record`; the cursor ends behind " Change Which ? ".
-void DrawMenu(Console& console, const ConfigRecord& record);
-
 }  // namespace velbor

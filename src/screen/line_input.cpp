@@ -104,7 +104,8 @@ void LineInput::TypeLine() {
       const TextWindow& window = console_.text_window();
       // The last cell of the window scrolls it up at once, and what was echoed with it.
       const bool scrolls = at.x == window.width() && at.y == window.height();
-      console_.Write(std::string_view(reinterpret_cast<const char*>(&key), 1));
+      const char glyph = static_cast<char>(key);
+      console_.Write(std::string_view(&glyph, 1));
       if (scrolls) {
         for (Position& p : echoed) --p.y;
         --at.y;

@@ -91,6 +91,11 @@ void Console::Window(const TextWindow& window) {
   window_ = window;
   cursor_x_ = 1;
   cursor_y_ = 1;
+  CursorMoved();
+}
+
+void Console::CursorMoved() {
+  if (presenter_ != nullptr) presenter_->CursorMoved();
 }
 
 void Console::TextBackground(int colour) {
@@ -106,6 +111,7 @@ void Console::ClrScr() {
   cursor_x_ = 1;
   cursor_y_ = 1;
   grid_.Touch();
+  CursorMoved();
 }
 
 void Console::ClrEol() {
@@ -117,8 +123,10 @@ void Console::ClrEol() {
 
 void Console::GotoXY(int column, int row) {
   if (column < 1 || row < 1 || column > window_.width() || row > window_.height()) return;
+  if (column == cursor_x_ && row == cursor_y_) return;
   cursor_x_ = column;
   cursor_y_ = row;
+  CursorMoved();
 }
 
 void Console::Delay(std::chrono::milliseconds duration) {

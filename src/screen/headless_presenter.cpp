@@ -35,6 +35,13 @@ void HeadlessPresenter::WrittenGlyphs(std::string_view bytes) {
   if (!bytes.empty()) line_open_ = true;
 }
 
+void HeadlessPresenter::CursorMoved() {
+  // A screen drawn row by row (a menu) reads as one line a row.
+  if (!line_open_) return;
+  pending_ += '\n';
+  line_open_ = false;
+}
+
 void HeadlessPresenter::Present() {
   if (pending_.empty()) return;
   std::fwrite(pending_.data(), 1, pending_.size(), out_);

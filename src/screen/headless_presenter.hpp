@@ -16,6 +16,7 @@ class HeadlessPresenter final : public Presenter {
 
   void Written(std::string_view bytes) override;
   void WrittenGlyphs(std::string_view bytes) override;
+  void CursorMoved() override;
   void Present() override;
   void Bell() override {}
 

@@ -12,6 +12,9 @@ class Presenter {
   virtual void Written(std::string_view bytes) = 0;
   // ... or every byte a glyph (text from data files, which must not steer the console).
   virtual void WrittenGlyphs(std::string_view bytes) = 0;
+  // The console put its cursor somewhere else than where writing left it (GotoXY, ClrScr, a new
+  // text window): a transcript ends its open line there.
+  virtual void CursorMoved() = 0;
   // Makes the grid visible now; called before every wait, every key read and the exit.
   virtual void Present() = 0;
   // Byte 7 reached the console.

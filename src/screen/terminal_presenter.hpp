@@ -28,6 +28,7 @@ class TerminalPresenter final : public Presenter {
 
   void Written(std::string_view bytes) override;
   void WrittenGlyphs(std::string_view bytes) override;
+  void CursorMoved() override {}  // every frame puts the cursor where the console has it
   void Present() override;
   void Bell() override;
 

@@ -27,8 +27,9 @@ TEST(VelborcfHeadless, script_sets_the_first_unaffected_level) {
   expected.unaffected_level1 = 7;
   EXPECT_EQ(dir.ReadFile("velbor.cfg"), BytesOf(expected));
   EXPECT_EQ(run.errors, "");
+  // One line a menu row.
   EXPECT_NE(run.output.find(" Change Which ?  First Level: 7\n <A> First Unaffected Security "
-                            "Level:.......... 7 <B>"),
+                            "Level:.......... 7\n <B>"),
             std::string::npos)
       << run.output;
 

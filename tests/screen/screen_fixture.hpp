@@ -14,12 +14,14 @@ class RecordingPresenter final : public Presenter {
  public:
   void Written(std::string_view bytes) override { written.append(bytes); }
   void WrittenGlyphs(std::string_view bytes) override { glyphs.append(bytes); }
+  void CursorMoved() override { ++cursor_moves; }
   void Present() override { ++presents; }
   void Bell() override { ++bells; }
 
   std::string written;
   std::string glyphs;
   int presents = 0;
+  int cursor_moves = 0;
   int bells = 0;
 };
 

@@ -60,6 +60,22 @@ TEST(HeadlessPresenter, LongOutputReachesTheStreamWithoutWaitingForPresent) {
   EXPECT_EQ(out.text().size(), 200u * 80u);
 }
 
+TEST(HeadlessPresenter, CursorPutElsewhereEndsTheOpenLine) {
+  MemoryStream out;
+  ConsoleOnGrid s;
+  HeadlessPresenter presenter(out.file());
+  s.console.SetPresenter(&presenter);
+  s.console.GotoXY(3, 2);
+  s.console.Write("row two");
+  s.console.GotoXY(3, 3);
+  s.console.Write("row three");
+  s.console.GotoXY(3, 3);  // no move: the line goes on
+  s.console.Write("!");
+  s.console.ClrScr();
+  s.console.Present();
+  EXPECT_EQ(out.text(), "row two\nrow three!\n");
+}
+
 TEST(HeadlessPresenter, BreakReportReachesTheStream) {
   MemoryStream out;
   ConsoleOnGrid s;

@@ -69,7 +69,7 @@ TEST(HeadlessPresenter, CursorPutElsewhereEndsTheOpenLine) {
   s.console.Write("row two");
   s.console.GotoXY(3, 3);
   s.console.Write("row three");
-  s.console.GotoXY(3, 3);  // no move: the line goes on
+  s.console.GotoXY(s.console.WhereX(), s.console.WhereY());  // no move: the line goes on
   s.console.Write("!");
   s.console.ClrScr();
   s.console.Present();

@@ -1,8 +1,7 @@
 #pragma once
 // velbor from start to exit.
-#include <functional>
-
 #include "dos/dos_file_system.hpp"
+#include "logo/logo_step.hpp"
 #include "screen/console.hpp"
 #include "screen/window_kit.hpp"
 
@@ -10,9 +9,6 @@ namespace velbor {
 
 // The checker's work on the board's files: the pass, then the change into the data path.
 void CheckBoard(DosFileSystem& dos, Console& console);
-
-// The logo step: returns with the text screen back, or halts the program.
-using LogoStep = std::function<void()>;
 
 // Window stack, logo, banner screen, the pass in the watch window, the change into the data path,
 // the windows closed and the screen cleared. Returns the exit code of a normal run; stops through

@@ -1,13 +1,9 @@
 #pragma once
 // velborcf from start to exit.
-#include <functional>
-
 #include "editor/editor_parts.hpp"
+#include "logo/logo_step.hpp"
 
 namespace velbor {
-
-// The logo step: returns with the text screen back, or halts the program.
-using LogoStep = std::function<void()>;
 
 // Window stack, black cleared screen, logo, start-up screen, the create dialog when velbor.cfg
 // does not open, the menu on the opened file, its close, the farewell. Returns the exit code of a

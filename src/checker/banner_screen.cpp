@@ -2,23 +2,12 @@
 
 namespace velbor {
 
-namespace {
-constexpr std::uint8_t kShadeCharacter = 178;  // dark shade
-constexpr std::uint8_t kShadeAttr = 7;
-constexpr std::uint8_t kShadowAttr = 8;
-constexpr int kShadowRight = 2;
-constexpr int kFrameSingle = 1;
-constexpr int kFrameDouble = 2;
-constexpr int kFrameDoubleAcross = 3;
-constexpr int kTitleTop = 2;
-}  // namespace
-
 void ShowBannerScreen(WindowKit& kit, Console& console) {
   console.ClrScr();
-  kit.FillBlock(1, 1, 25, 80, kShadeCharacter, kShadeAttr);
+  kit.FillBlock(1, 1, 25, 80, kDarkShade, kShadeAttr);
 
   kit.OpenWindow(4, 6, 6, 70, ColorAttr(11, 1), ColorAttr(14, 4), kFrameDouble, kShadowAttr,
-                 kShadowRight, false);
+                 WindowKit::kShadowRight, false);
   kit.WindowTitle(kTitleTop, ColorAttr(11, 1), "[ Tarnwick Software Presents ]");
   kit.WriteCentered(1, " <<<<<< Check Upload/Download Ratios >>>>>> ");
   kit.WriteCentered(2, " >>>>>> Version 3.60.. Now File Locking!! <<<<<< ");
@@ -27,12 +16,12 @@ void ShowBannerScreen(WindowKit& kit, Console& console) {
   console.Delay(std::chrono::milliseconds(300));
 
   kit.OpenWindow(13, 41, 4, 37, ColorAttr(11, 4), ColorAttr(11, 1), kFrameSingle, kShadowAttr,
-                 kShadowRight, false);
+                 WindowKit::kShadowRight, false);
   kit.WriteCentered(1, "File Locking Routines By: BCShare");
   kit.WriteCentered(2, kLockingNotice);
 
   kit.OpenWindow(15, 5, 6, 35, ColorAttr(14, 0), ColorAttr(14, 1), kFrameDoubleAcross, kShadowAttr,
-                 kShadowRight, true);
+                 WindowKit::kShadowRight, true);
   kit.WindowTitle(kTitleTop, ColorAttr(14, 1), "[ Watch Window ]");
 }
 

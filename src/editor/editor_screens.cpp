@@ -12,16 +12,6 @@ constexpr std::uint8_t kCyanOnBlue = ColorAttr(11, 1);
 constexpr std::uint8_t kCyanOnRed = ColorAttr(11, 4);
 constexpr std::uint8_t kYellowOnBlue = ColorAttr(14, 1);
 constexpr std::uint8_t kYellowOnBlack = ColorAttr(14, 0);
-constexpr std::uint8_t kShadowAttr = 8;
-constexpr std::uint8_t kShadeAttr = 7;
-constexpr std::uint8_t kDarkShade = 178;
-constexpr int kDoubleLines = 2;
-constexpr int kDoubleAcrossSingleDown = 3;
-constexpr int kNoShadow = 0;
-
-constexpr int kTitleTop = 2;
-constexpr int kTitleBottomLeft = 4;
-constexpr int kTitleBottomRight = 6;
 
 }  // namespace
 
@@ -36,23 +26,23 @@ void SoundChime(EditorParts& parts) {
 
 void ShowStartScreen(EditorParts& parts) {
   WindowKit& kit = parts.kit;
-  kit.OpenWindow(1, 1, 3, 80, kCyanOnBlue, kCyanOnRed, kDoubleAcrossSingleDown, kShadowAttr,
+  kit.OpenWindow(1, 1, 3, 80, kCyanOnBlue, kCyanOnRed, kFrameDoubleAcross, kShadowAttr,
                  kNoShadow, false);
   kit.WriteCentered(1, kHeaderText);
-  kit.OpenWindow(4, 1, 22, 80, kCyanOnRed, kCyanOnBlue, kDoubleAcrossSingleDown, kShadowAttr,
+  kit.OpenWindow(4, 1, 22, 80, kCyanOnRed, kCyanOnBlue, kFrameDoubleAcross, kShadowAttr,
                  kNoShadow, false);
   kit.FillBlock(5, 2, 20, 78, kDarkShade, kShadeAttr);
   kit.WindowTitle(kTitleTop, kCyanOnBlue, kBodyTitle);
   kit.WindowTitle(kTitleBottomLeft, kYellowOnBlue, kMakerNotice);
   kit.WindowTitle(kTitleBottomRight, kYellowOnBlue, kAuthorCredit);
   SoundChime(parts);
-  kit.OpenWindow(6, 7, 17, 69, kYellowOnBlue, kYellowOnBlack, kDoubleLines, kShadowAttr,
+  kit.OpenWindow(6, 7, 17, 69, kYellowOnBlue, kYellowOnBlack, kFrameDouble, kShadowAttr,
                  WindowKit::kShadowRight, true);
 }
 
 void ShowFarewell(EditorParts& parts) {
   WindowKit& kit = parts.kit;
-  kit.OpenWindow(10, 8, 3, 50, kYellowOnBlack, kYellowOnBlue, kDoubleLines, kShadowAttr,
+  kit.OpenWindow(10, 8, 3, 50, kYellowOnBlack, kYellowOnBlue, kFrameDouble, kShadowAttr,
                  WindowKit::kShadowRight, true);
   kit.WriteCentered(1, kFarewellText);
   parts.console.Delay(milliseconds(2000));

@@ -10,8 +10,6 @@ namespace velbor {
 
 namespace {
 constexpr std::uint8_t kDialogAttr = ColorAttr(14, 0);
-constexpr std::uint8_t kShadowAttr = 8;
-constexpr int kDoubleLines = 2;
 }  // namespace
 
 void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
@@ -24,7 +22,7 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   }
 
   console.Delay(std::chrono::milliseconds(350));
-  parts.kit.OpenWindow(5, 5, 6, 40, kDialogAttr, kDialogAttr, kDoubleLines, kShadowAttr,
+  parts.kit.OpenWindow(5, 5, 6, 40, kDialogAttr, kDialogAttr, kFrameDouble, kShadowAttr,
                        WindowKit::kShadowRight, true);
   console.WriteLn(kNotFoundLine);
   for (;;) {

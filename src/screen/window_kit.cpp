@@ -27,10 +27,6 @@ FrameChars FrameStyle(int style) {
   return kFrameStyles[style - 1];
 }
 
-constexpr int kTitleTopCentred = 2;
-constexpr int kTitleBottomLeft = 4;
-constexpr int kTitleBottomRight = 6;
-
 // The first column of a text centred on a window, as the kit has always placed it.
 int CentredColumn(int column, int width, std::string_view text) {
   return column + width / 2 - static_cast<int>(text.size()) / 2;
@@ -106,7 +102,7 @@ void WindowKit::WindowTitle(int position, std::uint8_t attr, std::string_view te
   const int length = static_cast<int>(text.size());
   const int bottom = top.row + top.height - 1;
   switch (position) {
-    case kTitleTopCentred:
+    case kTitleTop:
       WriteGlyphs(top.row, CentredColumn(top.column, top.width, text), attr, text);
       break;
     case kTitleBottomLeft:

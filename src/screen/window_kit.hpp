@@ -18,6 +18,18 @@ constexpr std::uint8_t ColorAttr(int foreground, int background) {
                                    ((foreground & 16) != 0 ? 128 : 0));
 }
 
+// The kit's arguments as both programs pass them.
+inline constexpr int kFrameSingle = 1;
+inline constexpr int kFrameDouble = 2;
+inline constexpr int kFrameDoubleAcross = 3;  // double lines across, single lines down
+inline constexpr int kNoShadow = 0;
+inline constexpr int kTitleTop = 2;
+inline constexpr int kTitleBottomLeft = 4;
+inline constexpr int kTitleBottomRight = 6;
+inline constexpr std::uint8_t kShadowAttr = 8;  // dark grey on black
+inline constexpr std::uint8_t kDarkShade = 178;
+inline constexpr std::uint8_t kShadeAttr = 7;  // light grey on black
+
 class WindowKit {
  public:
   static constexpr int kMaxWindows = 30;  // open at once, the whole screen not counted

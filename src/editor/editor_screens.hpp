@@ -9,7 +9,7 @@ namespace velbor {
 
 inline constexpr std::string_view kHeaderText = "[ The Tarnwick Software Configuration Menu ] ";
 inline constexpr std::string_view kBodyTitle = " [ Configuration File For VELBOR ] ";
-inline constexpr std::string_view kMakerNotice = " [ Copyright (c) 1993 Tarnwick Software ] ";
+inline constexpr std::string_view kMakerNotice = " [ Copyright (c) 1991 Tarnwick Software ] ";
 inline constexpr std::string_view kAuthorCredit = " [ Written By: Rolf Tarnwick ] ";
 inline constexpr std::string_view kFarewellText = " Thank You for using VELBOR Config Program ";
 static_assert(kMakerNotice.size() == 42 && kAuthorCredit.size() == 31, "the frame has room so");

@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
   tmux clang bc
+  dpkg-dev file man-db groff-base
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# package_test.sh BUILD_DIR MAKE_DEMO_BOARD CPACK: builds the Debian package from BUILD_DIR, installs
+# it with dpkg into a scratch root (its own dpkg database, so the machine's stays untouched), runs
+# the installed velbor and velborcf from there on a demo board, renders the installed manual pages
+# and purges the package again, leaving nothing behind. Exit 77 (skipped) without dpkg or root.
+set -euo pipefail
+build_dir=$1
+make_demo_board=$2
+cpack=$3
+
+skip() { echo "skipped: $*"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for tool in dpkg dpkg-deb dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+[ "$(id -u)" -eq 0 ] || skip "dpkg installs into a scratch root only as root"
+for tool in man groff; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+admin=$work/dpkg
+mkdir -p "$root" "$admin/info" "$admin/updates"
+: >"$admin/status"
+dpkg_scratch() { dpkg --instdir="$root" --admindir="$admin" "$@"; }
+
+echo "== build the package"
+"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack did not build the package"; }
+debs=("$work"/out/velbor_*.deb)
+[ -f "${debs[0]}" ] || fail "no velbor_*.deb in $work/out"
+deb=${debs[0]}
+echo "$(basename "$deb")"
+
+echo "== what it holds"
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+for path in ./usr/bin/velbor ./usr/bin/velborcf ./usr/share/man/man1/velbor.1 \
+            ./usr/share/man/man1/velborcf.1; do
+  grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+echo "Depends: $depends"
+depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+for library in libc6 libstdc++6 libtinfo6 libsixel1; do
+  grep -Fqx "$library" <<<"$depended" || fail "Depends does not name $library"
+done
+
+echo "== install into the scratch root"
+# A machine whose dpkg is told to leave out manual pages (slim images) still gets ours here.
+dpkg_scratch --force-depends --path-include='/usr/share/man/man1/velbor*' -i "$deb" \
+  >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "dpkg -i failed"; }
+[ "$(dpkg-query --admindir="$admin" -W -f='${Status}' velbor)" = "install ok installed" ] ||
+  fail "dpkg does not list velbor as installed"
+velbor=$root/usr/bin/velbor
+velborcf=$root/usr/bin/velborcf
+[ -x "$velbor" ] && [ -x "$velborcf" ] || fail "the programs are not installed as executables"
+
+echo "== velbor from the installed path on a demo board"
+"$make_demo_board" "$work/board" >/dev/null
+status=0
+(cd "$work/board" && "$velbor" >"$work/velbor.out" 2>"$work/velbor.err") || status=$?
+[ "$status" -eq 0 ] || { cat "$work/velbor.out" "$work/velbor.err" >&2; fail "velbor exited $status"; }
+[ ! -s "$work/velbor.err" ] || { cat "$work/velbor.err" >&2; fail "velbor wrote to stderr"; }
+grep -qx ' User... : Mary Leech' "$work/velbor.out" || fail "the transcript lacks the users"
+grep -qx 'Created Velbor.log' "$work/velbor.out" || fail "the transcript lacks 'Created Velbor.log'"
+log=$work/board/drive-d/SF/WORK/velbor.log
+[ -f "$log" ] || fail "velbor wrote no velbor.log in the work directory"
+header=$(printf '%055d ' 0 | tr 0 '*')
+[ "$(sed -n 1p "$log")" = "$header"$'\r' ] || fail "the log's first line is not the header"
+sed -n 2p "$log" | grep -Eq '^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day [A-Z][a-z]+ [1-9][0-9]?, [0-9]{4}'$'\r''$' ||
+  fail "the log's second line is not a date line"
+for line in 'Mary Leech Was Downgraded to a..: 9' 'Back In Line Was Upgraded to a..: 20'; do
+  grep -qx "$line"$'\r' "$log" || fail "the log lacks '$line'"
+done
+# Record 2 (Mary Leech) now holds level 9 at byte 315 * 2 + 114.
+level=$(od -An -tx1 -j $((315 * 2 + 114)) -N2 "$work/board/drive-d/SF/WORK/SFUSERS.DAT" | tr -d ' ')
+[ "$level" = 0900 ] || fail "Mary Leech's level in SFUSERS.DAT is $level, not 09 00"
+
+echo "== velborcf from the installed path: create velbor.cfg, set the ratio, quit"
+mkdir "$work/editor"
+status=0
+(cd "$work/editor" && printf 'y\nF12\nq' | "$velborcf" >"$work/velborcf.out" 2>&1) || status=$?
+[ "$status" -eq 0 ] || { cat "$work/velborcf.out" >&2; fail "velborcf exited $status"; }
+grep -q ' File Created ' "$work/velborcf.out" || fail "velborcf did not report ' File Created '"
+[ "$(stat -c %s "$work/editor/velbor.cfg")" -eq 53 ] || fail "velbor.cfg is not 53 bytes long"
+ratio=$(od -An -tx1 -j 10 -N2 "$work/editor/velbor.cfg" | tr -d ' ')
+[ "$ratio" = 0c00 ] || fail "the ratio level in velbor.cfg is $ratio, not 0c 00"
+
+echo "== the installed manual pages"
+for page in velbor velborcf; do
+  file=$root/usr/share/man/man1/$page.1
+  groff -man -Tutf8 -ww -z "$file" 2>"$work/groff.err"
+  [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warns about $page.1"; }
+  for width in 80 120; do
+    MANWIDTH=$width man --warnings -l "$file" >"$work/man.out" 2>"$work/man.err" ||
+      fail "man -l $page.1 failed"
+    [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man warns about $page.1"; }
+    grep -q '^NAME' "$work/man.out" || fail "man -l $page.1 shows no NAME section"
+  done
+  # Found by name below the installed tree, as `man $page` finds it on the machine.
+  MANWIDTH=80 man -M "$root/usr/share/man" "$page" 2>/dev/null | grep -q "^ *$page - " ||
+    fail "man -M does not find $page by name"
+done
+
+echo "== purge"
+dpkg_scratch --purge velbor >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "dpkg --purge failed"; }
+dpkg-query --admindir="$admin" -W -f='${Status}' velbor 2>/dev/null | grep -q 'ok installed' &&
+  fail "dpkg still lists velbor as installed"
+left=$(find "$root" -mindepth 1)
+[ -z "$left" ] || fail "left behind after the purge: $left"
+echo "ok"

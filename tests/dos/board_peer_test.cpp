@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "peer/storm.hpp"
 #include "support/peer_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -27,6 +28,31 @@ TEST(BoardPeer, writes_levels_and_bytes_into_the_records) {
   EXPECT_EQ(bytes[315 + 115], 0x01);
   EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 10, bytes.begin() + 13)),
             (std::vector<std::uint8_t>{0x41, 0xFF, 0x0A}));
+}
+
+TEST(BoardPeer, storm_rewrites_whole_records_with_the_counter_of_each_write) {
+  constexpr std::uint64_t kSeed = 11;
+  constexpr std::size_t kRecords = 5;
+  constexpr long long kOffset = 300;
+  test::TempDir dir;
+  std::vector<std::uint8_t> file(kRecords * 315 + 7);  // the partial record is no record
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 13);
+  dir.WriteFile("SFUSERS.DAT", file);
+  test::PeerProcess peer(dir.Join("SFUSERS.DAT"));
+  ASSERT_EQ(peer.Send("open rw denynone"), "ok");
+  ASSERT_EQ(peer.Send("storm 11 0 40 300"), "ok");
+  ASSERT_EQ(peer.Send("storm 11 40 2 300"), "ok");
+  for (std::uint64_t i = 0; i < 42; ++i) {
+    const std::uint64_t at = peer::StormRecord(kSeed, i, kRecords) * 315 + kOffset;
+    const std::uint32_t value = peer::StormValue(i);
+    for (int b = 0; b < 4; ++b) file[at + b] = static_cast<std::uint8_t>(value >> (8 * b));
+  }
+  EXPECT_EQ(dir.ReadFile("SFUSERS.DAT"), file);
+
+  test::PeerProcess other(dir.Join("SFUSERS.DAT"));
+  ASSERT_EQ(other.Send("open r denynone"), "ok");
+  EXPECT_EQ(other.Send("storm 11 0 1 300"), "error storm needs rw");
+  EXPECT_EQ(other.Send("storm 11 0 1 312"), "error bad storm");
 }
 
 TEST(BoardPeer, answers_each_bad_command_with_an_error_line) {

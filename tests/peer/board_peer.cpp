@@ -8,8 +8,13 @@
 //   lockrange OFFSET LENGTH | unlockrange OFFSET LENGTH
 //   setlevel N VALUE                   little-endian int16 at byte 315*N+114
 //   poke OFFSET HEXBYTES
+//   storm SEED FIRST COUNT OFFSET      COUNT writes as a node makes them: write i (from FIRST) to
+//                                      record StormRecord(SEED, i): lock it, read it whole, put
+//                                      StormValue(i) little-endian at OFFSET in it, write it back
+//                                      whole, unlock; a record another holds is tried again
 //   sleep MS | close | quit
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +29,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "storm.hpp"
 
 namespace velbor::peer {
 namespace {
@@ -130,6 +137,16 @@ class BoardPeer {
       if (!offset || *offset < 0 || !bytes) return "error bad poke";
       return WriteAt(*offset, *bytes);
     }
+    if (command == "storm" && args.size() == 4) {
+      std::optional<long long> numbers[4];
+      for (std::size_t i = 0; i < 4; ++i) numbers[i] = ParseNumber(args[i]);
+      for (const auto& number : numbers) {
+        if (!number || *number < 0) return "error bad storm";
+      }
+      if (*numbers[3] + 4 > kRecordBytes) return "error bad storm";
+      return Storm(static_cast<std::uint64_t>(*numbers[0]), static_cast<std::uint64_t>(*numbers[1]),
+                   static_cast<std::uint64_t>(*numbers[2]), *numbers[3]);
+    }
     return "error unknown command: " + line;
   }
 
@@ -225,6 +242,33 @@ class BoardPeer {
     const ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
     if (put < 0) return HostError("write");
     if (static_cast<std::size_t>(put) != bytes.size()) return "error short write";
+    return "ok";
+  }
+
+  std::string Storm(std::uint64_t seed, std::uint64_t first, std::uint64_t count,
+                    long long offset) const {
+    if (fd_ < 0) return "error not open";
+    if (access_ != PeerAccess::ReadWrite) return "error storm needs rw";
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return HostError("stat");
+    const auto records = static_cast<std::uint64_t>(info.st_size / kRecordBytes);
+    if (records == 0) return "error no records";
+    constexpr long kMaxTries = 10'000'000;  // a record held for this long is not a node's write
+    std::uint8_t record[kRecordBytes];
+    for (std::uint64_t i = first; i < first + count; ++i) {
+      const auto at = static_cast<long long>(StormRecord(seed, i, records)) * kRecordBytes;
+      long tries = 0;
+      while (!SetLock(F_WRLCK, at, kRecordBytes)) {
+        if (errno != EAGAIN && errno != EACCES) return HostError("lock");
+        if (++tries == kMaxTries) return "error locked";
+      }
+      const std::uint32_t value = StormValue(i);
+      const bool read = ::pread(fd_, record, sizeof record, at) == kRecordBytes;
+      for (int b = 0; b < 4; ++b) record[offset + b] = static_cast<std::uint8_t>(value >> (8 * b));
+      const bool written = read && ::pwrite(fd_, record, sizeof record, at) == kRecordBytes;
+      SetLock(F_UNLCK, at, kRecordBytes);
+      if (!written) return HostError("record write");
+    }
     return "ok";
   }
 

@@ -1,0 +1,71 @@
+#pragma once
+// A board for the disk fault tests: velbor.cfg in a temporary start directory whose work path,
+// mnt/work, can be put on a file system of its own, and a proof board of 200 users in it.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "proof/log_reading.hpp"
+#include "proof/proof_board.hpp"
+#include "proof/test_mounts.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velbor::test {
+
+inline constexpr const char* kHarnessDate = "Friday March 15, 1991";  // the harness's clock
+
+// A board whose work directory is mnt/work, reached by a host path from the start directory.
+class DiskBoard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.MakeDir("mnt");
+    ConfigRecord config;
+    config.work_path = "mnt/work";
+    config.data_path = "";
+    dir_.WriteFile("velbor.cfg", ConfigFileBytes(config));
+    std::mt19937_64 random(7);
+    proof_ = MakeProofBoard(random, 200, config);
+  }
+  // The work directory on a tmpfs of its own, holding the user file and `log` (nullptr: none);
+  // "" or why it cannot be mounted.
+  std::string OnTmpfs(TestMounts& mounts, const std::string* log) {
+    if (std::string why = mounts.Tmpfs(dir_.Join("mnt"), kTmpfsKb); !why.empty()) return why;
+    LayOutWork(log);
+    return "";
+  }
+  void LayOutWork(const std::string* log) {
+    dir_.MakeDir("mnt/work");
+    dir_.WriteFile("mnt/work/SFUSERS.DAT", proof_.before);
+    if (log != nullptr) dir_.WriteText("mnt/work/velbor.log", *log);
+  }
+  std::string Log() const { return dir_.ReadText("mnt/work/velbor.log"); }
+  std::vector<std::uint8_t> Users() const { return dir_.ReadFile("mnt/work/SFUSERS.DAT"); }
+
+  // Records changed on disk are exactly those whose change lines are in the log, but for at most
+  // `unlogged` more right behind them.
+  void ExpectDiskMatchesLog(const LogReading& log, std::size_t unlogged) {
+    const std::vector<std::uint8_t> users = Users();
+    ASSERT_EQ(users.size(), proof_.before.size());
+    std::size_t logged = log.change_lines.size();
+    for (std::size_t j = 0; j < logged && j < proof_.changes.size(); ++j) {
+      EXPECT_EQ(log.change_lines[j], proof_.changes[j].line) << j;
+    }
+    for (std::size_t j = 0; j < proof_.changes.size(); ++j) {
+      const ExpectedChange& change = proof_.changes[j];
+      const auto record = RecordAt(users, change.index);
+      if (j < logged) {
+        EXPECT_EQ(record, RecordAt(proof_.after, change.index)) << "change " << j;
+      } else if (j >= logged + unlogged) {
+        EXPECT_EQ(record, RecordAt(proof_.before, change.index)) << "change " << j << " unlogged";
+      }
+    }
+  }
+
+  static constexpr std::size_t kTmpfsKb = 128;
+
+  TempDir dir_;
+  ProofBoard proof_;
+};
+
+}  // namespace velbor::test

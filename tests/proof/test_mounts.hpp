@@ -1,0 +1,29 @@
+#pragma once
+// File systems a test mounts for itself (a small tmpfs, a read-only bind of one file or
+// directory), undone when it ends. Mounting needs privileges: each call gives the reason it could
+// not mount ("" on success), for the test to skip with.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace velbor::test {
+
+class TestMounts {
+ public:
+  TestMounts() = default;
+  ~TestMounts();  // in reverse order, detached so a file still open cannot keep one
+  TestMounts(const TestMounts&) = delete;
+  TestMounts& operator=(const TestMounts&) = delete;
+
+  std::string Tmpfs(const std::string& dir, std::size_t size_kb);
+  // `path` (a file or a directory) shown read-only at its own place.
+  std::string ReadOnly(const std::string& path);
+
+ private:
+  std::vector<std::string> mounted_;
+};
+
+// Fills the file system that holds `dir` to its last byte.
+void FillFileSystem(const std::string& dir);
+
+}  // namespace velbor::test

@@ -121,5 +121,21 @@ TEST(VelborcfTerminal, ctrl_c_at_the_menu_shows_caret_c_and_ends_with_255) {
   EXPECT_EQ(dir.ReadFile("velbor.cfg"), std::vector<std::uint8_t>(saved.begin(), saved.end()));
 }
 
+TEST(VelborcfTerminal, terminal_without_cursor_addressing_gets_the_one_line_and_exit_1) {
+  TempDir dir;
+  PtyProgram program;
+  program.argv = {VELBORCF_BINARY};
+  program.cwd = dir.path();
+  program.term = "dumb";
+  PtyScreen pty(program);
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 1);
+  EXPECT_TRUE(pty.screen().Contains("Graphics error:Graphics hardware not detected"))
+      << pty.screen().Dump();
+  EXPECT_FALSE(pty.screen().Contains("Velbor.Cfg File Not Found"));
+  EXPECT_FALSE(dir.Exists("velbor.cfg"));
+}
+
 }  // namespace
 }  // namespace velbor::test

@@ -62,7 +62,11 @@ DosResult<DosFile> ActivityLog::OpenForAppend(std::string_view name) {
 }
 
 DosFile ActivityLog::CreateLog(std::string_view name) {
-  auto created = dos_.Create(name);
+  auto created = dos_.CreateNew(name);
+  if (!created.ok() && created.error() == DosError::FileExists) {
+    // Another run made the log since our open failed: emptying it would take its lines.
+    created = dos_.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
+  }
   DosFile file = std::move(CheckIo(console_, created, What("creating", name)));
   CheckIo(console_, file.SetAppendMode(), What("opening", name));
   return file;

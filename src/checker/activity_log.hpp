@@ -29,6 +29,7 @@ class ActivityLog {
   // The log opened for appending: positioned at its end, first cut at a 0x1A among its last 128
   // bytes.
   DosResult<DosFile> OpenForAppend(std::string_view name);
+  // A new, empty log; one that appeared since our open failed is taken as it is.
   DosFile CreateLog(std::string_view name);
   // One host write of whole CR LF lines.
   void AppendLines(DosFile& file, std::string_view name, const std::string& bytes);

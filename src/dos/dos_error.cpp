@@ -10,6 +10,8 @@ DosError DosErrorFromErrno(int host_errno) {
       return DosError::FileNotFound;
     case ENOTDIR:
       return DosError::PathNotFound;
+    case EEXIST:
+      return DosError::FileExists;
     case EMFILE:
     case ENFILE:
       return DosError::TooManyOpenFiles;

@@ -15,6 +15,7 @@ enum class DosError : int {
   AccessDenied = 5,
   InvalidDrive = 15,
   LockViolation = 33,  // the region is locked by another holder (function 5Ch)
+  FileExists = 80,     // create-new of a name that is taken (function 5Bh)
   DiskRead = 100,      // a read delivered fewer bytes than asked
   DiskWrite = 101,     // a write stored fewer bytes than asked
   FileNotOpen = 103,

@@ -139,6 +139,24 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   return file;
 }
 
+DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name) {
+  DosResult<Parent> parent = LocateParent(dos_name);
+  if (!parent.ok()) return parent.error();
+  const auto& [dir, name] = parent.value();
+  if (name.empty()) return DosError::PathNotFound;
+  DosResult<std::string> entry = FindEntry(dir, name);
+  if (entry.ok()) return DosError::FileExists;
+  if (entry.error() != DosError::FileNotFound) return entry.error();
+  // O_EXCL: a file of this spelling made since the lookup is not taken over.
+  const int fd =
+      ::open(HostPath(dir, {name}).c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kCreateMode);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  const OpenMode mode{};  // read and write, compatibility
+  DosFile file(fd, mode);
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
+  return file;
+}
+
 DosError DosFileSystem::ChangeDir(std::string_view dos_path) {
   if (dos_path.empty()) return DosError::None;
   const DosPath path = ParseDosPath(dos_path);

@@ -29,6 +29,9 @@ class DosFileSystem {
   // reading and writing in compatibility mode. A file another holder's marker keeps from us is
   // refused with AccessDenied before anything is cut.
   DosResult<DosFile> Create(std::string_view dos_name);
+  // DOS function 5Bh: creates the file only when no file of that name (in any letter case)
+  // exists, else FileExists; never empties one that another program made in the meantime.
+  DosResult<DosFile> CreateNew(std::string_view dos_name);
 
   // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory;
   // a path without a drive changes the current drive's directory. "" changes nothing.

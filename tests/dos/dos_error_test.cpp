@@ -21,8 +21,9 @@ TEST(DosErrorFromErrno, maps_each_host_error_onto_its_dos_code) {
       {EROFS, DosError::AccessDenied},      {EISDIR, DosError::AccessDenied},
       {EMFILE, DosError::TooManyOpenFiles}, {ENFILE, DosError::TooManyOpenFiles},
       {ENOSPC, DosError::DiskWrite},        {EDQUOT, DosError::DiskWrite},
-      {EFBIG, DosError::DiskWrite},         {EIO, DosError::AccessDenied},
-      {ELOOP, DosError::AccessDenied},      {EBADF, DosError::AccessDenied},
+      {EFBIG, DosError::DiskWrite},         {EEXIST, DosError::FileExists},
+      {EIO, DosError::AccessDenied},        {ELOOP, DosError::AccessDenied},
+      {EBADF, DosError::AccessDenied},
   };
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(DosErrorFromErrno(c.host_errno), c.expected) << "errno " << c.host_errno;

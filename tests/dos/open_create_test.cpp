@@ -127,5 +127,29 @@ TEST_F(OpenCreateTest, create_refusals_carry_their_dos_codes) {
   EXPECT_FALSE(dir_.Exists("new.log"));
 }
 
+TEST_F(OpenCreateTest, create_new_makes_only_a_name_not_taken_in_any_case) {
+  struct CreateNewCase {
+    std::string_view dos_name;
+    DosError expected;
+  };
+  const CreateNewCase cases[] = {
+      {"velbor.LOG", DosError::FileExists},  {"work\\sfusers.dat", DosError::FileExists},
+      {"WORK", DosError::FileExists},        {"missing\\new.log", DosError::PathNotFound},
+      {"q:new.log", DosError::InvalidDrive}, {"\\", DosError::PathNotFound},
+  };
+  for (const CreateNewCase& c : cases) {
+    EXPECT_EQ(dos_.CreateNew(c.dos_name).error(), c.expected) << c.dos_name;
+  }
+  EXPECT_EQ(dir_.ReadText("VELBOR.log"), "old log");
+  EXPECT_EQ(dir_.ReadText("Work/SFUSERS.DAT"), "records");
+
+  DosResult<DosFile> file = dos_.CreateNew("Work\\Fresh.Log");
+  ASSERT_TRUE(file.ok()) << DosCode(file.error());
+  ASSERT_TRUE(file.value().Write(Bytes("line")).ok());
+  EXPECT_EQ(Listing("Work"), (std::vector<std::string>{"Fresh.Log", "SFUSERS.DAT"}));
+  EXPECT_EQ(dos_.CreateNew("WORK\\fresh.log").error(), DosError::FileExists);
+  EXPECT_EQ(dir_.ReadText("Work/Fresh.Log"), "line");
+}
+
 }  // namespace
 }  // namespace velbor

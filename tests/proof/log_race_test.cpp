@@ -1,0 +1,122 @@
+// Several checker processes appending to one velbor.log at the same instant, as runs started at
+// once do: whatever the interleaving, every header and every change line is in the log once and
+// whole, also when the log ends in a DOS end-of-file mark that the first append cuts away.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "checker/activity_log.hpp"
+#include "clock/virtual_clock.hpp"
+#include "proof/log_reading.hpp"
+#include "proof/proof_board.hpp"
+#include "runtime/halt.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velbor::test {
+namespace {
+
+constexpr int kAppenders = 4;
+constexpr int kRounds = 2000;
+constexpr const char* kDate = "Friday March 15, 1991";
+
+UserRecord Named(const std::string& name, std::int16_t level) {
+  UserRecord record;
+  record.bytes()[0] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), record.bytes().begin() + 1);
+  record.SetSecurityLevel(level);
+  return record;
+}
+
+// How the log stands when the appenders start.
+enum class OldLog { Plain, EndOfFileMark, Missing };
+constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::Missing};
+
+// One appender: its header (unless the log is missing: then the change lines create it), then a
+// downgrade and an upgrade line, each in a spelling of its own.
+[[noreturn]] void Append(const std::string& dir, int number, int start_fd, bool header) {
+  int code = 0;
+  try {
+    VirtualClock clock;
+    CellGrid grid;
+    BreakFlag break_flag;
+    Console console(grid, clock, break_flag);
+    DosFileSystem dos(dir);
+    ActivityLog log(dos, console);
+    char go = 0;
+    if (::read(start_fd, &go, 1) != 1) ::_exit(90);
+    if (header) log.WriteLogHeader();
+    log.LogChange(ChangeKind::Downgrade, Named("Appender " + std::to_string(number), 9));
+    log.LogChange(ChangeKind::Upgrade, Named("Appender " + std::to_string(number), 20));
+  } catch (const ProgramHalt& halt) {
+    code = halt.exit_code;
+  }
+  ::_exit(code);
+}
+
+TEST(LogRace, appends_at_the_same_instant_keep_every_line_once_and_whole) {
+  int lost_rounds = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    TempDir dir;
+    const OldLog old_log = kOldLogs[static_cast<std::size_t>(round) % std::size(kOldLogs)];
+    if (old_log != OldLog::Missing) {
+      dir.WriteText("velbor.log", old_log == OldLog::Plain ? "old line\r\n" : "old line\r\n\x1A");
+    }
+    const bool header = old_log != OldLog::Missing;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int k = 0; k < kAppenders; ++k) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(start[1]);
+        Append(dir.path(), k, start[0], header);
+      }
+      children.push_back(pid);
+    }
+    ::close(start[0]);
+    const std::string go(kAppenders, 'g');
+    ASSERT_EQ(::write(start[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
+    ::close(start[1]);
+    for (const pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    // The spellings reach one file, whatever spelling made it.
+    std::vector<std::string> logs;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      logs.push_back(entry.path().filename().string());
+    }
+    ASSERT_EQ(logs.size(), 1u) << "round " << round << ": " << logs.size() << " log files";
+    const std::string text = dir.ReadText(logs[0]);
+    const LogReading log = ReadLog(text, header ? "old line\r\n" : "", {kDate});
+    ASSERT_EQ(log.problem, "") << "round " << round;
+    std::map<std::string, int> lines;
+    for (const std::string& line : log.change_lines) ++lines[line];
+    std::map<std::string, int> expected;
+    for (int k = 0; k < kAppenders; ++k) {
+      const std::string name = "Appender " + std::to_string(k);
+      expected[name + " Was Downgraded to a..: 9\r\n"] = 1;
+      expected[name + " Was Upgraded to a..: 20\r\n"] = 1;
+    }
+    const bool whole = log.headers == (header ? kAppenders : 0) && lines == expected;
+    if (!whole) ++lost_rounds;
+    EXPECT_TRUE(whole) << "round " << round << " (old log " << static_cast<int>(old_log)
+                       << "): " << log.headers << " headers, " << log.change_lines.size()
+                       << " change lines\n"
+                       << text;
+    if (lost_rounds > 20) break;
+  }
+  std::cout << kRounds << " rounds of " << kAppenders << " appenders at once, " << lost_rounds
+            << " with lines lost\n";
+}
+
+}  // namespace
+}  // namespace velbor::test

@@ -16,6 +16,10 @@ constexpr std::string_view kHeaderLine =
     "******************************************************* ";
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
+// The byte our runs lock to take turns at the log: past every offset a DOS program can reach and
+// past the share marker at 2^32, so no board program and no sharing check ever meets it.
+constexpr std::uint64_t kLogLockOffset = (std::uint64_t{1} << 32) + 1;
+constexpr int kLogLockWaitMs = 10'000;  // a run holds it for one write; this long is a hung run
 
 constexpr std::array<std::string_view, 7> kDayNames = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -40,25 +44,35 @@ std::string DateText(Clock& clock) {
 DosResult<DosFile> ActivityLog::OpenForAppend(std::string_view name) {
   auto opened = dos_.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
   if (!opened.ok()) return opened;
-  DosFile& file = opened.value();
+  // Appends land at the end even when another run appends between our lines.
+  if (DosError error = opened.value().SetAppendMode(); error != DosError::None) return error;
+  return opened;
+}
+
+DosError ActivityLog::CutAtEndOfFileMark(DosFile& file) {
   auto size = file.Size();
   if (!size.ok()) return size.error();
   const std::uint64_t tail = std::min(size.value(), kEndOfFileWindow);
+  if (tail == 0) return DosError::None;
   std::array<std::uint8_t, kEndOfFileWindow> last{};
-  if (tail > 0) {
-    if (DosError error = file.Seek(size.value() - tail); error != DosError::None) return error;
-    auto read = file.Read(std::span(last.data(), tail));
-    if (!read.ok()) return read.error();
-    const auto end = last.begin() + static_cast<std::ptrdiff_t>(read.value());
-    const auto mark = std::find(last.begin(), end, kEndOfFileMark);
-    if (mark != end) {
-      const auto cut = size.value() - tail + static_cast<std::uint64_t>(mark - last.begin());
-      if (DosError error = file.Truncate(cut); error != DosError::None) return error;
+  if (DosError error = file.Seek(size.value() - tail); error != DosError::None) return error;
+  auto read = file.Read(std::span(last.data(), tail));
+  if (!read.ok()) return read.error();
+  const auto end = last.begin() + static_cast<std::ptrdiff_t>(read.value());
+  const auto mark = std::find(last.begin(), end, kEndOfFileMark);
+  if (mark == end) return DosError::None;
+  return file.Truncate(size.value() - tail + static_cast<std::uint64_t>(mark - last.begin()));
+}
+
+void ActivityLog::LockLog(DosFile& file, std::string_view name) {
+  for (int waited_ms = 0;; ++waited_ms) {
+    const DosError error = file.LockRegion(LockFunction::Lock, kLogLockOffset, 1);
+    if (error == DosError::None) return;
+    if (error != DosError::LockViolation || waited_ms == kLogLockWaitMs) {
+      RunError(console_, error, What("locking", name));
     }
+    console_.clock().Sleep(std::chrono::milliseconds(1));
   }
-  // Appends land at the end even when another run appends between our lines.
-  if (DosError error = file.SetAppendMode(); error != DosError::None) return error;
-  return opened;
 }
 
 DosFile ActivityLog::CreateLog(std::string_view name) {
@@ -73,6 +87,10 @@ DosFile ActivityLog::CreateLog(std::string_view name) {
 }
 
 void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::string& bytes) {
+  // Held until the close: another run's cut cannot fall between our look at the end and our
+  // write behind it, which would cut our lines away or cut into its own.
+  LockLog(file, name);
+  CheckIo(console_, CutAtEndOfFileMark(file), What("opening", name));
   auto written = file.Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                       bytes.size()));
   const std::size_t count = CheckIo(console_, written, What("writing", name));

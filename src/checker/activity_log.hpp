@@ -1,6 +1,7 @@
 #pragma once
 // velbor.log, the checker's text log in the work directory: a two-line dated header per run and
-// one CR LF line per change. Never held open between lines; every line goes out in one append.
+// one CR LF line per change. Never held open between lines; every line goes out in one append,
+// made under the log's lock so that runs side by side take turns.
 #include <string>
 
 #include "checker/user_record.hpp"
@@ -26,12 +27,15 @@ class ActivityLog {
   void LogChange(ChangeKind kind, const UserRecord& record);
 
  private:
-  // The log opened for appending: positioned at its end, first cut at a 0x1A among its last 128
-  // bytes.
+  // The log opened for appending: every write goes to its end.
   DosResult<DosFile> OpenForAppend(std::string_view name);
   // A new, empty log; one that appeared since our open failed is taken as it is.
   DosFile CreateLog(std::string_view name);
-  // One host write of whole CR LF lines.
+  // The log cut at the first 0x1A among its last 128 bytes, if there is one.
+  static DosError CutAtEndOfFileMark(DosFile& file);
+  // Waits (1 ms steps, up to 10 s) while another run appends; stops the program past that.
+  void LockLog(DosFile& file, std::string_view name);
+  // Under the lock: the cut, then one host write of whole CR LF lines.
   void AppendLines(DosFile& file, std::string_view name, const std::string& bytes);
 
   DosFileSystem& dos_;

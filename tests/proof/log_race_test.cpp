@@ -1,6 +1,8 @@
 // Several checker processes appending to one velbor.log at the same instant, as runs started at
 // once do: whatever the interleaving, every header and every change line is in the log once and
-// whole, also when the log ends in a DOS end-of-file mark that the first append cuts away.
+// whole, also when the log ends in a DOS end-of-file mark that the first append cuts away, and
+// when the log is missing and the first line of each run creates it. Runs take turns through the
+// log's lock: a holder makes an append wait.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,8 @@
 #include "proof/log_reading.hpp"
 #include "proof/proof_board.hpp"
 #include "runtime/halt.hpp"
+#include "support/checker_harness.hpp"
+#include "support/peer_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velbor::test {
@@ -34,7 +38,7 @@ UserRecord Named(const std::string& name, std::int16_t level) {
 
 // How the log stands when the appenders start.
 enum class OldLog { Plain, EndOfFileMark, Missing };
-constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::Missing};
+constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::EndOfFileMark, OldLog::Missing};
 
 // One appender: its header (unless the log is missing: then the change lines create it), then a
 // downgrade and an upgrade line, each in a spelling of its own.
@@ -116,6 +120,53 @@ TEST(LogRace, appends_at_the_same_instant_keep_every_line_once_and_whole) {
   }
   std::cout << kRounds << " rounds of " << kAppenders << " appenders at once, " << lost_rounds
             << " with lines lost\n";
+}
+
+// The byte of the log that runs lock to take turns, as a second run would hold it.
+constexpr const char* kLogLockRange = "4294967297 1";
+
+class LogLock : public ::testing::Test {
+ protected:
+  LogLock() : peer_(dir_.Join("work/velbor.log")) {
+    dir_.MakeDir("work");
+    dir_.WriteText("work/velbor.log", "old line\r\n\x1A");
+  }
+  void SetUp() override {
+    ASSERT_EQ(peer_.Send("open rw compat"), "ok");
+    ASSERT_EQ(peer_.Send(std::string("lockrange ") + kLogLockRange), "ok");
+  }
+  CheckerRun Header() {
+    return harness_.Run([](DosFileSystem& dos, Console& console) {
+      ActivityLog(dos, console).WriteLogHeader();
+      return 0;
+    });
+  }
+
+  TempDir dir_;
+  PeerProcess peer_;
+  CheckerHarness harness_{dir_.Join("work")};
+};
+
+TEST_F(LogLock, append_waits_in_1_ms_steps_while_another_run_holds_the_log) {
+  harness_.clock.on_sleep = [&](long long slept_ms) {
+    if (slept_ms == 250) {
+      // Still waiting: the log is as it was, its mark uncut.
+      EXPECT_EQ(dir_.ReadText("work/velbor.log"), "old line\r\n\x1A");
+      ASSERT_EQ(peer_.Send(std::string("unlockrange ") + kLogLockRange), "ok");
+    }
+  };
+  const CheckerRun run = Header();
+  EXPECT_EQ(run.exit_code, 0) << run.transcript;
+  EXPECT_EQ(harness_.clock.sleeps_ms(), std::vector<long long>(250, 1));
+  EXPECT_EQ(dir_.ReadText("work/velbor.log"), "old line\r\n" + HeaderLines(kDate));
+}
+
+TEST_F(LogLock, log_held_for_10_seconds_stops_the_run_with_33_and_leaves_it_whole) {
+  const CheckerRun run = Header();
+  EXPECT_EQ(run.exit_code, 33);
+  EXPECT_EQ(run.transcript, "Runtime error 33 locking velbor.log\n");
+  EXPECT_EQ(harness_.clock.slept_ms(), 10'000);
+  EXPECT_EQ(dir_.ReadText("work/velbor.log"), "old line\r\n\x1A");
 }
 
 }  // namespace

@@ -91,10 +91,17 @@ void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::s
   // write behind it, which would cut our lines away or cut into its own.
   LockLog(file, name);
   CheckIo(console_, CutAtEndOfFileMark(file), What("opening", name));
+  auto end = file.Size();
+  CheckIo(console_, end, What("opening", name));
   auto written = file.Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                       bytes.size()));
   const std::size_t count = CheckIo(console_, written, What("writing", name));
-  if (count < bytes.size()) RunError(console_, DosError::DiskWrite, What("writing", name));
+  if (count < bytes.size()) {
+    // A disk that filled part way: the part that landed is taken back, so the log never holds a
+    // torn line. No other run has written behind it: they wait for our lock.
+    (void)file.Truncate(end.value());
+    RunError(console_, DosError::DiskWrite, What("writing", name));
+  }
 }
 
 void ActivityLog::WriteLogHeader() {

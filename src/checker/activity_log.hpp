@@ -35,7 +35,8 @@ class ActivityLog {
   static DosError CutAtEndOfFileMark(DosFile& file);
   // Waits (1 ms steps, up to 10 s) while another run appends; stops the program past that.
   void LockLog(DosFile& file, std::string_view name);
-  // Under the lock: the cut, then one host write of whole CR LF lines.
+  // Under the lock: the cut, then one host write of whole CR LF lines; a write cut short is
+  // taken back and stops the program with 101.
   void AppendLines(DosFile& file, std::string_view name, const std::string& bytes);
 
   DosFileSystem& dos_;

@@ -1,0 +1,72 @@
+// velbor on a work path whose file system is full: the run stops with 101 and says what it could
+// not write; the log keeps only whole lines, and the user file holds only changes that are
+// logged, but for the one whose line met the full disk (the report names the log).
+#include <gtest/gtest.h>
+
+#include "proof/disk_board.hpp"
+#include "support/checker_harness.hpp"
+
+namespace velbor::test {
+namespace {
+
+constexpr std::size_t kPage = 4096;            // tmpfs gives space page by page
+constexpr std::size_t kHeaderBytes = 58 + 23;  // the two header lines with CR LF
+
+TEST_F(DiskBoard, full_disk_before_the_header_stops_with_101_and_logs_nothing) {
+  struct Case {
+    const char* what;
+    const char* log;  // nullptr: no log yet
+    const char* transcript;
+  };
+  const std::string full_page(kPage, 'x');
+  const Case cases[] = {
+      {"no log: created, then the header finds no room", nullptr,
+       "Created Velbor.log\nRuntime error 101 writing velbor.log\n"},
+      {"log filling its last page", full_page.c_str(), "Runtime error 101 writing velbor.log\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string log = c.log != nullptr ? c.log : "";
+    TestMounts mounts;
+    if (const std::string why = OnTmpfs(mounts, c.log != nullptr ? &log : nullptr); !why.empty()) {
+      GTEST_SKIP() << why;
+    }
+    FillFileSystem(dir_.Join("mnt"));
+    CheckerHarness harness(dir_.path());
+    const CheckerRun run = harness.Run();
+    EXPECT_EQ(run.exit_code, 101) << c.what;
+    EXPECT_EQ(run.transcript, c.transcript) << c.what;
+    EXPECT_EQ(Log(), log) << c.what;
+    EXPECT_EQ(Users(), proof_.before) << c.what;
+  }
+}
+
+TEST_F(DiskBoard, full_disk_during_the_pass_stops_with_101_and_leaves_whole_lines) {
+  // The log's last page has room for part of the header, or for the header and a few change
+  // lines; then the disk is full.
+  for (std::size_t room : {kHeaderBytes - 1, kHeaderBytes, kHeaderBytes + 1, kHeaderBytes + 40,
+                           kHeaderBytes + 100, kHeaderBytes + 333}) {
+    const std::string old(kPage - room, 'o');
+    TestMounts mounts;
+    if (const std::string why = OnTmpfs(mounts, &old); !why.empty()) GTEST_SKIP() << why;
+    FillFileSystem(dir_.Join("mnt"));
+    CheckerHarness harness(dir_.path());
+    const CheckerRun run = harness.Run();
+    const std::string what = "room for " + std::to_string(room) + " bytes";
+    EXPECT_EQ(run.exit_code, 101) << what;
+    // The report is the run's last line and names the log, in the spelling of what it wrote.
+    const std::size_t last_line = run.transcript.rfind('\n', run.transcript.size() - 2) + 1;
+    const std::string report = run.transcript.substr(last_line);
+    EXPECT_TRUE(report == "Runtime error 101 writing velbor.log\n" ||
+                report == "Runtime error 101 writing Velbor.log\n" ||
+                report == "Runtime error 101 writing VELBOR.Log\n")
+        << what << ": " << report;
+    const LogReading log = ReadLog(Log(), old, {kHarnessDate});
+    EXPECT_EQ(log.problem, "") << what;
+    EXPECT_EQ(log.headers, room >= kHeaderBytes ? 1 : 0) << what;
+    // The record whose line found no room is on disk: the report says the line is missing.
+    ExpectDiskMatchesLog(log, log.headers == 1 ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace velbor::test

@@ -12,6 +12,7 @@
 namespace velbor {
 namespace {
 
+using namespace std::string_view_literals;
 using test::Describe;
 using test::ErrorText;
 using test::Expected;
@@ -72,6 +73,11 @@ TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
       {"e:\\x", ErrorText(DosError::InvalidDrive)},
       {"q:\\x", ErrorText(DosError::InvalidDrive)},
       {"Q:", ErrorText(DosError::InvalidDrive)},
+      // A NUL ends a DOS path, whatever follows it and whatever case stands in front.
+      {"c:\\SF\\work\0junk"sv, "drive_c/SF/WORK"},
+      {"C:\\SF\\WORK\0\\sfusers.dat"sv, "drive_c/SF/WORK"},
+      {"data.txt\0.bak"sv, "data.txt"},
+      {"\0Data.txt"sv, ""},
   };
   for (const ResolveCase& c : cases) {
     EXPECT_EQ(Describe(dos_.ResolveExisting(c.dos_path)), Expected(dir_, c.expected)) << c.dos_path;

@@ -31,6 +31,9 @@ std::vector<std::string> Split(std::string_view text, bool (*is_separator)(char)
 }  // namespace
 
 DosPath ParseDosPath(std::string_view text) {
+  // DOS takes paths as ASCIIZ strings: a NUL ends one. Past it the host would cut the name
+  // itself, so that a component could match one spelling and open another.
+  text = text.substr(0, text.find('\0'));
   DosPath path;
   if (text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0])) {
     path.drive = AsciiUpper(text[0]);

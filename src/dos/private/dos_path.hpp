@@ -12,7 +12,7 @@ struct DosPath {
   std::vector<std::string> components;  // empty ones and "." dropped; ".." kept
 };
 
-// Splits on '\' and '/'; "X:" in front names drive X.
+// Splits on '\' and '/'; "X:" in front names drive X. A NUL ends the path, as in DOS.
 DosPath ParseDosPath(std::string_view text);
 
 // The components of `base` followed by `relative`, where ".." takes one off as DOS does, never

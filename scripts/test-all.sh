@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once plainly, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: once plainly, once under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then the fuzz targets, each for a bounded time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,4 +16,5 @@ for variant in plain sanitize; do
   echo "== $variant tests"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
+bash scripts/fuzz.sh || status=1
 exit $status

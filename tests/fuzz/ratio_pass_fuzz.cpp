@@ -1,0 +1,137 @@
+// The checker's pass over any user-file bytes, in this process on a virtual clock: the first 53
+// bytes of an input (when it has them) are velbor.cfg's levels, the rest is SFUSERS.DAT. The
+// pass must end normally, change no byte but the levels the rules call for, keep a trailing
+// partial record, show three lines a record, and log exactly its changes (with the log's cut at
+// an end-of-file mark, which a name may carry).
+#include <stdio.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "checker/checker_run.hpp"
+#include "clock/virtual_clock.hpp"
+#include "config/config_record.hpp"
+#include "fuzz/fuzz_support.hpp"
+#include "runtime/halt.hpp"
+#include "screen/headless_presenter.hpp"
+
+namespace {
+
+using velbor::fuzz::Check;
+constexpr std::size_t kRecord = 315;
+
+std::int32_t Int32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return static_cast<std::int32_t>(value);
+}
+
+std::int16_t Int16At(const std::string& bytes, std::size_t at) {
+  return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                   static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+}
+
+// The rules as the operator reads them: the new level, or nothing.
+std::optional<std::pair<bool, std::int16_t>> Decide(const velbor::ConfigRecord& config,
+                                                    std::int16_t level, std::int32_t uploads,
+                                                    std::int32_t downloads) {
+  const double ratio = (downloads == 0 ? 1.0 : downloads) / (uploads == 0 ? 1.0 : uploads);
+  const std::int16_t exempt[] = {config.unaffected_level1, config.unaffected_level2,
+                                 config.unaffected_level3, config.unaffected_level4,
+                                 config.unaffected_level5};
+  const bool is_exempt = std::find(std::begin(exempt), std::end(exempt), level) != std::end(exempt);
+  if (ratio > config.ratio_level && !is_exempt) return std::pair{true, config.downgrade_level};
+  if (level == config.downgrade_level && ratio <= config.ratio_level) {
+    return std::pair{false, config.upgrade_level};
+  }
+  return std::nullopt;
+}
+
+// An append to the log: first cut at the first 0x1A among its last 128 bytes.
+void Append(std::string& log, const std::string& line) {
+  const std::size_t window = log.size() > 128 ? log.size() - 128 : 0;
+  if (const std::size_t mark = log.find('\x1A', window); mark != std::string::npos)
+    log.resize(mark);
+  log += line;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  velbor::ConfigRecord config;
+  std::string users = input;
+  if (size >= velbor::ConfigRecord::kSize) {
+    velbor::ConfigBytes bytes{};
+    std::copy_n(data, bytes.size(), bytes.begin());
+    config = velbor::DecodeConfigRecord(bytes);
+    users = input.substr(bytes.size());
+  }
+  config.work_path = "work";
+  config.data_path = "";
+  const velbor::ConfigBytes config_bytes = velbor::EncodeConfigRecord(config);
+  velbor::fuzz::Remove("work");
+  velbor::fuzz::WriteFile("velbor.cfg", std::string(config_bytes.begin(), config_bytes.end()));
+  std::filesystem::create_directory(velbor::fuzz::Join("work"));
+  velbor::fuzz::WriteFile("work/SFUSERS.DAT", users);
+
+  velbor::VirtualClock clock;
+  velbor::CellGrid grid;
+  velbor::BreakFlag break_flag;
+  velbor::Console console(grid, clock, break_flag);
+  velbor::DosFileSystem dos(velbor::fuzz::ScratchDir());
+  char* transcript_bytes = nullptr;
+  std::size_t transcript_size = 0;
+  FILE* stream = open_memstream(&transcript_bytes, &transcript_size);
+  int exit_code = 0;
+  {
+    velbor::HeadlessPresenter transcript(stream);
+    console.SetPresenter(&transcript);
+    try {
+      velbor::CheckBoard(dos, console);
+    } catch (const velbor::ProgramHalt& halt) {
+      exit_code = halt.exit_code;
+    }
+    console.SetPresenter(nullptr);
+  }
+  fclose(stream);
+  const std::string transcript(transcript_bytes, transcript_size);
+  std::free(transcript_bytes);
+  Check(exit_code == 0, "the pass did not end normally");
+
+  std::string expected_users = users;
+  std::string expected_log;
+  Append(expected_log,
+         "******************************************************* \r\n"
+         "Friday March 15, 1991\r\n");
+  const std::size_t records = users.size() / kRecord;
+  for (std::size_t n = 0; n < records; ++n) {
+    const std::size_t at = n * kRecord;
+    const auto change = Decide(config, Int16At(users, at + 114), Int32At(users, at + 116),
+                               Int32At(users, at + 120));
+    if (!change) continue;
+    const auto bits = static_cast<std::uint16_t>(change->second);
+    expected_users[at + 114] = static_cast<char>(bits & 0xFF);
+    expected_users[at + 115] = static_cast<char>(bits >> 8);
+    // The line names the record as written back: a name longer than its field runs into the
+    // level, and shows the new one.
+    const std::size_t length = static_cast<std::uint8_t>(users[at]);
+    Append(expected_log,
+           expected_users.substr(at + 1, length) +
+               (change->first ? " Was Downgraded to a..: " : " Was Upgraded to a..: ") +
+               std::to_string(change->second) + "\r\n");
+  }
+  Check(velbor::fuzz::ReadFile("work/SFUSERS.DAT") == expected_users,
+        "the user file is not what the rules make of it");
+  Check(velbor::fuzz::ReadFile("work/velbor.log") == expected_log, "the log is not the changes");
+  Check(static_cast<std::size_t>(std::count(transcript.begin(), transcript.end(), '\n')) ==
+            1 + 3 * records,
+        "not three lines a record after the log's creation");
+  return 0;
+}

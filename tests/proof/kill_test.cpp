@@ -212,6 +212,8 @@ struct KillCase {
   int runs;
 };
 
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+
 class KillTest : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KillTest, every_stop_leaves_whole_records_and_a_log_that_matches_them) {

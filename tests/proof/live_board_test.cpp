@@ -37,6 +37,8 @@ struct OldLog {
   const char* kept;
 };
 
+void PrintTo(const OldLog& log, std::ostream* out) { *out << log.what; }
+
 class LiveBoard : public ::testing::TestWithParam<OldLog> {};
 
 TEST_P(LiveBoard, node_updates_survive_and_each_run_logs_its_own_changes_once) {

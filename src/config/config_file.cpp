@@ -27,10 +27,12 @@ DosError WriteConfigRecord(DosFile& file, const ConfigRecord& record) {
 DosError CreateConfigFile(DosFileSystem& dos, std::string_view name, const ConfigRecord& record) {
   auto created = dos.Create(name);
   if (!created.ok()) return created.error();
-  if (const DosError error = WriteConfigRecord(created.value(), record); error != DosError::None) {
-    return error;
-  }
-  return created.value().Close();
+  DosError error = WriteConfigRecord(created.value(), record);
+  if (const DosError closed = created.value().Close(); error == DosError::None) error = closed;
+  // A file without its whole record would open and then fail every read with 100, in both
+  // programs and on every later run: better none, so the editor offers to make it again.
+  if (error != DosError::None) (void)dos.Delete(name);
+  return error;
 }
 
 }  // namespace velbor

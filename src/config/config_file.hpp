@@ -15,7 +15,7 @@ inline constexpr std::string_view kConfigTestName = "Velbor.cfg";
 DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name);
 // Creates the file (or truncates it), writes `record` at record 0 and closes it. The first step
 // that fails answers with its error: the create (AccessDenied for a read-only file), the write,
-// the close.
+// the close; a file made but not written whole is deleted again.
 DosError CreateConfigFile(DosFileSystem& dos, std::string_view name, const ConfigRecord& record);
 // Record 0; a file shorter than one record answers DiskRead (100).
 DosError ReadConfigRecord(DosFile& file, ConfigRecord& record);

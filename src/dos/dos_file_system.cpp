@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -155,6 +156,16 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name) {
   DosFile file(fd, mode);
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
   return file;
+}
+
+DosError DosFileSystem::Delete(std::string_view dos_name) {
+  DosResult<std::string> path = ResolveExisting(dos_name);
+  if (!path.ok()) return path.error();
+  struct stat info {};
+  if (::lstat(path.value().c_str(), &info) != 0) return DosErrorFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if (::unlink(path.value().c_str()) != 0) return DosErrorFromErrno(errno);
+  return DosError::None;
 }
 
 DosError DosFileSystem::ChangeDir(std::string_view dos_path) {

@@ -32,6 +32,9 @@ class DosFileSystem {
   // DOS function 5Bh: creates the file only when no file of that name (in any letter case)
   // exists, else FileExists; never empties one that another program made in the meantime.
   DosResult<DosFile> CreateNew(std::string_view dos_name);
+  // DOS function 41h: deletes the existing file of that name (matched case-blind); a directory is
+  // AccessDenied.
+  DosError Delete(std::string_view dos_name);
 
   // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory;
   // a path without a drive changes the current drive's directory. "" changes nothing.

@@ -151,5 +151,22 @@ TEST_F(OpenCreateTest, create_new_makes_only_a_name_not_taken_in_any_case) {
   EXPECT_EQ(dir_.ReadText("Work/Fresh.Log"), "line");
 }
 
+TEST_F(OpenCreateTest, delete_removes_the_file_found_case_blind_and_nothing_else) {
+  struct DeleteCase {
+    std::string_view dos_name;
+    DosError expected;
+  };
+  const DeleteCase cases[] = {
+      {"missing.log", DosError::FileNotFound}, {"missing\\x.log", DosError::PathNotFound},
+      {"work", DosError::AccessDenied},        {"q:x.log", DosError::InvalidDrive},
+      {"WORK\\sfusers.dat", DosError::None},   {"work\\SFUSERS.DAT", DosError::FileNotFound},
+  };
+  for (const DeleteCase& c : cases) {
+    EXPECT_EQ(dos_.Delete(c.dos_name), c.expected) << c.dos_name;
+  }
+  EXPECT_EQ(Listing(""), (std::vector<std::string>{"VELBOR.log", "Work"}));
+  EXPECT_TRUE(Listing("Work").empty());
+}
+
 }  // namespace
 }  // namespace velbor

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-45}
 dir=${FUZZ_BUILD_DIR:-build/fuzz}
-targets=(config_record ratio_pass activity_log dos_path)
+targets=(config_record ratio_pass activity_log dos_path line_input)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is not installed (scripts/install-deps.sh installs it)" >&2

@@ -53,7 +53,8 @@ std::optional<std::int32_t> NumberOf(const std::string& text) {
   const bool hex = !text.empty() && text[0] == '$';
   std::size_t at = hex ? 1 : 0;
   bool negative = false;
-  if (!hex && at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  if (!hex && at < text.size() && (text[at] == '+' || text[at] == '-'))
+    negative = text[at++] == '-';
   if (at == text.size()) return std::nullopt;
   unsigned __int128 value = 0;
   for (; at < text.size(); ++at) {
@@ -137,8 +138,8 @@ struct Screen {
         const bool inside = column >= kWindow.left && column <= kWindow.right &&
                             row >= kWindow.top && row <= kWindow.bottom;
         const velbor::Cell cell = grid.At(column, row);
-        if (!inside && (cell.character != static_cast<std::uint8_t>(column + row) ||
-                        cell.attribute != 0x1F)) {
+        if (!inside &&
+            (cell.character != static_cast<std::uint8_t>(column + row) || cell.attribute != 0x1F)) {
           return false;
         }
       }
@@ -229,7 +230,8 @@ void RunStreamed(std::uint8_t script, std::string_view keys) {
         case 1: {
           const std::string text = input.ReadText();
           Check(text.size() <= velbor::LineInput::kMaxLineLength, "a line past 126 characters");
-          for (const char c : text) Check(static_cast<std::uint8_t>(c) >= 32, "a control in a line");
+          for (const char c : text)
+            Check(static_cast<std::uint8_t>(c) >= 32, "a control in a line");
           break;
         }
         case 2:

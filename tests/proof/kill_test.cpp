@@ -212,7 +212,9 @@ struct KillCase {
   int runs;
 };
 
-void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KillCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class KillTest : public ::testing::TestWithParam<KillCase> {};
 

@@ -37,7 +37,9 @@ struct OldLog {
   const char* kept;
 };
 
-void PrintTo(const OldLog& log, std::ostream* out) { *out << log.what; }
+void PrintTo(const OldLog& log, std::ostream* out) {
+  *out << log.what;
+}
 
 class LiveBoard : public ::testing::TestWithParam<OldLog> {};
 

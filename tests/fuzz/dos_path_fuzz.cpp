@@ -1,8 +1,9 @@
 // DOS path resolution over any bytes, on a small tree with drive links (one spelled in capitals,
 // one dangling), names that differ only by case, and a link loop. An input is a path for ChangeDir
-// and, after a '|', the path to resolve. Whatever the bytes: only the DOS codes of platform.md
-// come back, a resolved path exists, holds no NUL and names what DOS would name, the same path
-// in capitals resolves to the same place but for case, and create-new makes only names not taken.
+// and, after a '|', the path to resolve. Whatever the bytes: only the DOS codes of the file
+// services come back, a resolved path exists, holds no NUL and names what DOS would name, the same
+// path in capitals resolves to the same place but for case, and create-new makes only names not
+// taken.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -27,6 +27,18 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
+// A name is whatever a caller typed at the board. In the log its control bytes would end the line
+// early (forging lines of their own), cut the log at a 0x1A on the next append, or steer the
+// terminal the sysop reads the log in; each is written as '?'.
+std::string LogSafeName(std::string_view name) {
+  std::string safe(name);
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return safe;
+}
+
 std::string What(std::string_view action, std::string_view name) {
   return std::string(action) + " " + std::string(name);
 }
@@ -135,7 +147,7 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
     file = std::move(CheckIo(console_, opened, What("opening", name)));
   }
   AppendLines(file, name,
-              std::string(record.UserName()) + std::string(text) +
+              LogSafeName(record.UserName()) + std::string(text) +
                   std::to_string(record.SecurityLevel()) + "\r\n");
   CheckIo(console_, file.Close(), What("closing", name));
 }

@@ -90,6 +90,18 @@ TEST_F(LogTest, change_lines_follow_the_name_at_once_and_reach_one_file_in_any_s
   EXPECT_FALSE(dir_.Exists("work/VELBOR.Log"));
 }
 
+TEST_F(LogTest, control_bytes_of_a_name_cannot_forge_cut_or_steer_the_log) {
+  Do([](ActivityLog& log) {
+    log.WriteLogHeader();
+    log.LogChange(ChangeKind::Downgrade,
+                  RecordOf({"Eve 9\r\nBob Was Upgraded to a..: 99\x1A\x1b[2J\x7F\x80\xE9", 9, 0, 0}));
+    log.LogChange(ChangeKind::Upgrade, RecordOf({"Next", 20, 0, 0}));
+  });
+  EXPECT_EQ(LogText(), std::string(kHeader) + "Friday March 15, 1991\r\n"
+                       "Eve 9??Bob Was Upgraded to a..: 99??[2J?\x80\xE9 Was Downgraded to a..: 9\r\n"
+                       "Next Was Upgraded to a..: 20\r\n");
+}
+
 TEST_F(LogTest, change_line_recreates_a_removed_log_silently) {
   const CheckerRun run = Do([&](ActivityLog& log) {
     log.WriteLogHeader();

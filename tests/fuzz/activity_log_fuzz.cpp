@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A name longer than its field runs into the level: the line shows the record's bytes.
       const velbor::UserRecord record = Record(name, change.level);
       log.LogChange(change.kind, record);
-      Append(expected, std::string(record.UserName()) + change.text);
+      Append(expected, velbor::fuzz::LoggedName(record.UserName()) + change.text);
     }
   } catch (const velbor::ProgramHalt&) {
     Check(false, "an append stopped the program");

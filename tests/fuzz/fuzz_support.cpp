@@ -55,4 +55,13 @@ void Check(bool holds, std::string_view what) {
   std::abort();
 }
 
+std::string LoggedName(std::string_view name) {
+  std::string logged;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    logged += byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+  return logged;
+}
+
 }  // namespace velbor::fuzz

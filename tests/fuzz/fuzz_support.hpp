@@ -18,6 +18,9 @@ std::string ReadFile(const std::string& relative);
 void Remove(const std::string& relative);
 std::string Join(const std::string& relative);
 
+// A user name as a change line of the log shows it: control bytes (0-31, 127) as '?'.
+std::string LoggedName(std::string_view name);
+
 // Aborts with `what` when `holds` is false.
 void Check(bool holds, std::string_view what);
 

@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // level, and shows the new one.
     const std::size_t length = static_cast<std::uint8_t>(users[at]);
     Append(expected_log,
-           expected_users.substr(at + 1, length) +
+           velbor::fuzz::LoggedName(expected_users.substr(at + 1, length)) +
                (change->first ? " Was Downgraded to a..: " : " Was Upgraded to a..: ") +
                std::to_string(change->second) + "\r\n");
   }

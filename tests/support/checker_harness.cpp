@@ -1,11 +1,6 @@
 #include "support/checker_harness.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "checker/checker_run.hpp"
-#include "runtime/halt.hpp"
-#include "screen/headless_presenter.hpp"
 
 namespace velbor::test {
 
@@ -23,24 +18,7 @@ CheckerRun CheckerHarness::RunWhole() {
 }
 
 CheckerRun CheckerHarness::Run(const std::function<int(DosFileSystem&, Console&)>& body) {
-  CheckerRun run;
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* stream = open_memstream(&buffer, &size);
-  {
-    HeadlessPresenter transcript(stream);
-    console.SetPresenter(&transcript);
-    try {
-      run.exit_code = body(dos, console);
-    } catch (const ProgramHalt& halt) {
-      run.exit_code = halt.exit_code;
-    }
-    console.SetPresenter(nullptr);
-  }
-  std::fclose(stream);
-  run.transcript.assign(buffer, size);
-  std::free(buffer);
-  return run;
+  return RunWithTranscript(console, [&] { return body(dos, console); });
 }
 
 }  // namespace velbor::test

@@ -10,13 +10,11 @@
 #include "screen/cell_grid.hpp"
 #include "screen/console.hpp"
 #include "screen/window_kit.hpp"
+#include "support/transcript_run.hpp"
 
 namespace velbor::test {
 
-struct CheckerRun {
-  int exit_code = -1;
-  std::string transcript;
-};
+using CheckerRun = TranscriptRun;
 
 class CheckerHarness {
  public:

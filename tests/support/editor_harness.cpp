@@ -1,11 +1,6 @@
 #include "support/editor_harness.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "editor/editor_run.hpp"
-#include "runtime/halt.hpp"
-#include "screen/headless_presenter.hpp"
 
 namespace velbor::test {
 
@@ -18,24 +13,7 @@ EditorRun EditorHarness::RunWhole(std::vector<std::string> key_steps,
 EditorRun EditorHarness::Run(const std::function<int(EditorParts&)>& body,
                              std::vector<std::string> key_steps, ScriptedKeys::AtWait at_wait) {
   keys = ScriptedKeys(std::move(key_steps), std::move(at_wait));
-  EditorRun run;
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* stream = open_memstream(&buffer, &size);
-  {
-    HeadlessPresenter transcript(stream);
-    console.SetPresenter(&transcript);
-    try {
-      run.exit_code = body(parts);
-    } catch (const ProgramHalt& halt) {
-      run.exit_code = halt.exit_code;
-    }
-    console.SetPresenter(nullptr);
-  }
-  std::fclose(stream);
-  run.transcript.assign(buffer, size);
-  std::free(buffer);
-  return run;
+  return RunWithTranscript(console, [&] { return body(parts); });
 }
 
 std::string EditorHarness::Text(int row, int column, int count) const {

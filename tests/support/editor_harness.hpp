@@ -17,13 +17,11 @@
 #include "screen/window_kit.hpp"
 #include "support/recording_speaker.hpp"
 #include "support/scripted_keys.hpp"
+#include "support/transcript_run.hpp"
 
 namespace velbor::test {
 
-struct EditorRun {
-  int exit_code = -1;
-  std::string transcript;
-};
+using EditorRun = TranscriptRun;
 
 class EditorHarness {
  public:

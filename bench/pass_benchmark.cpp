@@ -1,7 +1,8 @@
 // The pass over a 32767-record user file of which about 10% change, headless on the virtual clock,
-// in the watch window as the program shows it, against a bare loop doing the least the pass must do on the same data: one positioned read per
-// record and, for a change, lock, re-read, write, unlock and the log's open, append and close.
-// Prints both times, their ratio, and the peak memory after passes over a small and a large file.
+// in the watch window as the program shows it, against a bare loop doing the least the pass must do
+// on the same data: one positioned read per record and, for a change, lock, re-read, write, unlock
+// and the log's open, append and close. Prints both times, their ratio, and the peak memory after
+// passes over a small and a large file.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -54,7 +55,9 @@ void MakeBoard(const fs::path& dir, int records) {
   fs::remove(dir / "work" / "velbor.log");
 }
 
-double SecondsOf(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double SecondsOf(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 double TimePass(const fs::path& dir) {
   std::FILE* sink = std::fopen("/dev/null", "w");
@@ -102,7 +105,8 @@ double TimeBareLoop(const fs::path& dir) {
     if (pwrite(fd, record, kRecordSize, n * kRecordSize) != kRecordSize) return -1;
     lock.l_type = F_UNLCK;
     fcntl(fd, F_OFD_SETLK, &lock);
-    const int log = open((dir / "work" / "velbor.log").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+    const int log =
+        open((dir / "work" / "velbor.log").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
     const std::string line = std::string(record + 1, record[0]) + " Was Downgraded to a..: 9\r\n";
     if (write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
     close(log);

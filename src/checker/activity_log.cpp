@@ -12,8 +12,7 @@ namespace {
 constexpr std::string_view kHeaderName = "velbor.log";
 constexpr std::string_view kDowngradeName = "Velbor.log";
 constexpr std::string_view kUpgradeName = "VELBOR.Log";
-constexpr std::string_view kHeaderLine =
-    "******************************************************* ";
+constexpr std::string_view kHeaderLine = "******************************************************* ";
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
 // The byte our runs lock to take turns at the log: past every offset a DOS program can reach and
@@ -21,8 +20,8 @@ constexpr std::uint64_t kEndOfFileWindow = 128;
 constexpr std::uint64_t kLogLockOffset = (std::uint64_t{1} << 32) + 1;
 constexpr int kLogLockWaitMs = 10'000;  // a run holds it for one write; this long is a hung run
 
-constexpr std::array<std::string_view, 7> kDayNames = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
 constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
@@ -105,8 +104,8 @@ void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::s
   CheckIo(console_, CutAtEndOfFileMark(file), What("opening", name));
   auto end = file.Size();
   CheckIo(console_, end, What("opening", name));
-  auto written = file.Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                      bytes.size()));
+  auto written =
+      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   const std::size_t count = CheckIo(console_, written, What("writing", name));
   if (count < bytes.size()) {
     // A disk that filled part way: the part that landed is taken back, so the log never holds a

@@ -5,7 +5,8 @@
 
 namespace velbor {
 
-inline constexpr std::string_view kMakerNotice = " (C) Copyright 1991 Tarnwick Software - All Rights Reserved ";
+inline constexpr std::string_view kMakerNotice =
+    " (C) Copyright 1991 Tarnwick Software - All Rights Reserved ";
 inline constexpr std::string_view kLockingNotice = "(C) Copyright Buffalo Creek Software";
 
 // Leaves the watch window current: the console writes into its interior from its top-left cell.

@@ -25,8 +25,8 @@ double RateUser(Console& console, const UserRecord& record) {
   return UserRatio(record.Uploads(), record.Downloads());
 }
 
-void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
-                   ActivityLog& log, Console& console) {
+void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users, ActivityLog& log,
+                   Console& console) {
   UserRecord record;
   users.ReadUserRecord(n, record);
   const double ratio = RateUser(console, record);
@@ -36,7 +36,8 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   // under the lock, so its update is kept.
   std::optional<LevelChange> change;
   const WriteOutcome outcome = users.WriteUserRecord(n, record, [&](UserRecord& fresh) {
-    change = DecideChange(config, fresh.SecurityLevel(), UserRatio(fresh.Uploads(), fresh.Downloads()));
+    change =
+        DecideChange(config, fresh.SecurityLevel(), UserRatio(fresh.Uploads(), fresh.Downloads()));
     if (change) fresh.SetSecurityLevel(change->new_level);
     return change.has_value();
   });

@@ -11,9 +11,13 @@ namespace velbor {
 namespace {
 constexpr std::uint8_t kShareKindReadWriteCompatibility = 2;
 
-std::uint64_t RecordOffset(std::uint64_t n) { return n * UserRecord::kSize; }
+std::uint64_t RecordOffset(std::uint64_t n) {
+  return n * UserRecord::kSize;
+}
 
-std::string RecordText(std::uint64_t n) { return "record " + std::to_string(n) + " of SFUSERS.Dat"; }
+std::string RecordText(std::uint64_t n) {
+  return "record " + std::to_string(n) + " of SFUSERS.Dat";
+}
 }  // namespace
 
 void UserFile::OpenUserFile() {
@@ -91,6 +95,8 @@ WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
   return WriteOutcome::Written;
 }
 
-DosError UserFile::CloseUserFile() { return file_.Close(); }
+DosError UserFile::CloseUserFile() {
+  return file_.Close();
+}
 
 }  // namespace velbor

@@ -22,7 +22,9 @@ enum class DosError : int {
   InvalidNumeric = 106,
 };
 
-constexpr int DosCode(DosError error) { return static_cast<int>(error); }
+constexpr int DosCode(DosError error) {
+  return static_cast<int>(error);
+}
 
 // errno of a failed host call -> DOS code. Unknown errors become AccessDenied, the DOS catch-all
 // for "the system refused".

@@ -73,10 +73,9 @@ DosResult<std::size_t> DosFile::Write(std::span<const std::uint8_t> bytes) {
   std::size_t total = 0;
   while (total < bytes.size()) {
     // In append mode the host puts every write at the end, wherever our position stands.
-    const ssize_t put =
-        append_ ? ::write(fd_, bytes.data() + total, bytes.size() - total)
-                : ::pwrite(fd_, bytes.data() + total, bytes.size() - total,
-                           static_cast<off_t>(position_ + total));
+    const ssize_t put = append_ ? ::write(fd_, bytes.data() + total, bytes.size() - total)
+                                : ::pwrite(fd_, bytes.data() + total, bytes.size() - total,
+                                           static_cast<off_t>(position_ + total));
     if (put < 0) {
       if (errno == EINTR) continue;
       // A store cut short (disk full, file size limit) reports what did land.

@@ -26,11 +26,11 @@ void SoundChime(EditorParts& parts) {
 
 void ShowStartScreen(EditorParts& parts) {
   WindowKit& kit = parts.kit;
-  kit.OpenWindow(1, 1, 3, 80, kCyanOnBlue, kCyanOnRed, kFrameDoubleAcross, kShadowAttr,
-                 kNoShadow, false);
+  kit.OpenWindow(1, 1, 3, 80, kCyanOnBlue, kCyanOnRed, kFrameDoubleAcross, kShadowAttr, kNoShadow,
+                 false);
   kit.WriteCentered(1, kHeaderText);
-  kit.OpenWindow(4, 1, 22, 80, kCyanOnRed, kCyanOnBlue, kFrameDoubleAcross, kShadowAttr,
-                 kNoShadow, false);
+  kit.OpenWindow(4, 1, 22, 80, kCyanOnRed, kCyanOnBlue, kFrameDoubleAcross, kShadowAttr, kNoShadow,
+                 false);
   kit.FillBlock(5, 2, 20, 78, kDarkShade, kShadeAttr);
   kit.WindowTitle(kTitleTop, kCyanOnBlue, kBodyTitle);
   kit.WindowTitle(kTitleBottomLeft, kYellowOnBlue, kMakerNotice);

@@ -8,6 +8,8 @@ struct ProgramHalt {
   int exit_code = 0;
 };
 
-[[noreturn]] inline void Halt(int exit_code) { throw ProgramHalt{exit_code}; }
+[[noreturn]] inline void Halt(int exit_code) {
+  throw ProgramHalt{exit_code};
+}
 
 }  // namespace velbor

@@ -19,7 +19,9 @@ void TerminalPresenter::Written(std::string_view) {
 }
 
 // The grid already holds the glyphs: nothing here looks at the bytes.
-void TerminalPresenter::WrittenGlyphs(std::string_view bytes) { Written(bytes); }
+void TerminalPresenter::WrittenGlyphs(std::string_view bytes) {
+  Written(bytes);
+}
 
 void TerminalPresenter::Present() {
   DrawFrame();

@@ -93,13 +93,16 @@ TEST_F(LogTest, change_lines_follow_the_name_at_once_and_reach_one_file_in_any_s
 TEST_F(LogTest, control_bytes_of_a_name_cannot_forge_cut_or_steer_the_log) {
   Do([](ActivityLog& log) {
     log.WriteLogHeader();
-    log.LogChange(ChangeKind::Downgrade,
-                  RecordOf({"Eve 9\r\nBob Was Upgraded to a..: 99\x1A\x1b[2J\x7F\x80\xE9", 9, 0, 0}));
+    log.LogChange(
+        ChangeKind::Downgrade,
+        RecordOf({"Eve 9\r\nBob Was Upgraded to a..: 99\x1A\x1b[2J\x7F\x80\xE9", 9, 0, 0}));
     log.LogChange(ChangeKind::Upgrade, RecordOf({"Next", 20, 0, 0}));
   });
-  EXPECT_EQ(LogText(), std::string(kHeader) + "Friday March 15, 1991\r\n"
-                       "Eve 9??Bob Was Upgraded to a..: 99??[2J?\x80\xE9 Was Downgraded to a..: 9\r\n"
-                       "Next Was Upgraded to a..: 20\r\n");
+  EXPECT_EQ(LogText(),
+            std::string(kHeader) +
+                "Friday March 15, 1991\r\n"
+                "Eve 9??Bob Was Upgraded to a..: 99??[2J?\x80\xE9 Was Downgraded to a..: 9\r\n"
+                "Next Was Upgraded to a..: 20\r\n");
 }
 
 TEST_F(LogTest, change_line_recreates_a_removed_log_silently) {
@@ -120,7 +123,9 @@ struct EofCase {
   bool cut;
 };
 
-void PrintTo(const EofCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const EofCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class EofMarkTest : public LogTest, public ::testing::WithParamInterface<EofCase> {};
 
@@ -140,13 +145,13 @@ TEST_P(EofMarkTest, log_cut_at_eof_mark_only_in_last_128_bytes) {
   EXPECT_EQ(LogText(), kept + "U Was Upgraded to a..: 20\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Marks, EofMarkTest,
-    ::testing::Values(EofCase{"mark_in_short_file", 10, 5, true},
-                      EofCase{"mark_at_start_of_window", 40, 126, true},
-                      EofCase{"early_mark_outside_window_second_inside", 300, 200, true},
-                      EofCase{"mark_only_at_very_end", 500, 0, true}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Marks, EofMarkTest,
+                         ::testing::Values(EofCase{"mark_in_short_file", 10, 5, true},
+                                           EofCase{"mark_at_start_of_window", 40, 126, true},
+                                           EofCase{"early_mark_outside_window_second_inside", 300,
+                                                   200, true},
+                                           EofCase{"mark_only_at_very_end", 500, 0, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(LogTest, mark_earlier_than_last_128_bytes_stays) {
   std::string old = "head\x1A" + std::string(200, 'x') + "\r\n";

@@ -21,10 +21,12 @@ std::string RowText(const CellGrid& grid, int row, int first, int length) {
   return text;
 }
 
-void ExpectText(const CellGrid& grid, int row, int column, std::string_view text, std::uint8_t attr) {
+void ExpectText(const CellGrid& grid, int row, int column, std::string_view text,
+                std::uint8_t attr) {
   EXPECT_EQ(RowText(grid, row, column, static_cast<int>(text.size())), text) << "row " << row;
   for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-    EXPECT_EQ(grid.At(column + i, row).attribute, attr) << "row " << row << " column " << column + i;
+    EXPECT_EQ(grid.At(column + i, row).attribute, attr)
+        << "row " << row << " column " << column + i;
   }
 }
 
@@ -35,8 +37,8 @@ struct Frame {
 };
 
 void ExpectFrame(const CellGrid& grid, const Frame& f, int skip_top_from, int skip_top_to) {
-  const Cell corners[] = {grid.At(f.left, f.top), grid.At(f.right, f.top), grid.At(f.left, f.bottom),
-                          grid.At(f.right, f.bottom)};
+  const Cell corners[] = {grid.At(f.left, f.top), grid.At(f.right, f.top),
+                          grid.At(f.left, f.bottom), grid.At(f.right, f.bottom)};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(corners[i], (Cell{f.chars[i], f.attr})) << "corner " << i;
   for (int column = f.left + 1; column < f.right; ++column) {
     if (column < skip_top_from || column > skip_top_to) {
@@ -51,8 +53,8 @@ void ExpectFrame(const CellGrid& grid, const Frame& f, int skip_top_from, int sk
 }
 
 // Shadow cells keep the shade character beneath and turn dark grey on black.
-void ExpectShadow(const CellGrid& grid, int first_row, int last_row, int right_column, int bottom_row,
-                  int bottom_from, int bottom_to) {
+void ExpectShadow(const CellGrid& grid, int first_row, int last_row, int right_column,
+                  int bottom_row, int bottom_from, int bottom_to) {
   for (int row = first_row; row <= last_row; ++row) {
     for (int column : {right_column, right_column + 1}) {
       EXPECT_EQ(grid.At(column, row).attribute, 8) << row << "," << column;

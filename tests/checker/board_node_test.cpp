@@ -37,7 +37,8 @@ TEST_P(BoardNode, share_marker_held_for_3_seconds_makes_the_open_wait) {
   At(3000, [&] { Expect("close"); });
   const CheckerRun run = harness_.Run();
   EXPECT_EQ(run.exit_code, 0) << run.transcript;
-  EXPECT_EQ(harness_.clock.sleeps_ms(), (std::vector<long long>{200, 500, 500, 500, 500, 500, 500}));
+  EXPECT_EQ(harness_.clock.sleeps_ms(),
+            (std::vector<long long>{200, 500, 500, 500, 500, 500, 500}));
   EXPECT_EQ(LevelInFile(board_.UserFile(), 1), 9);
 }
 
@@ -93,16 +94,20 @@ TEST_P(BoardNode, lock_held_past_10_seconds_leaves_the_record) {
   const auto before = board_.UserFile();
   const CheckerRun run = harness_.Run();
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.transcript.find(" Downloads = 99\n Record In Use - Not Changed \n"), std::string::npos)
+  EXPECT_NE(run.transcript.find(" Downloads = 99\n Record In Use - Not Changed \n"),
+            std::string::npos)
       << run.transcript;
   const auto after = board_.UserFile();
-  EXPECT_TRUE(std::equal(after.begin() + kRecord, after.begin() + 2 * kRecord, before.begin() + kRecord));
+  EXPECT_TRUE(
+      std::equal(after.begin() + kRecord, after.begin() + 2 * kRecord, before.begin() + kRecord));
   EXPECT_EQ(LevelInFile(after, 2), 9);
   EXPECT_EQ(board_.Log().find("\r\nLeech Was"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulators, BoardNode, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "dosbox_classic_locks" : "dosemu_ofd_locks"; });
+                         [](const auto& info) {
+                           return info.param ? "dosbox_classic_locks" : "dosemu_ofd_locks";
+                         });
 
 }  // namespace
 }  // namespace velbor::test

@@ -19,7 +19,9 @@ struct PathCase {
   const char* final_dir;  // directory left current, relative to the start; "" when no pass ran
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 const PathCase kPathCases[] = {
     {"drive_letter_and_case_blind_directories", "D:\\SF\\WORK", "d:\\sf", 0, "Created Velbor.log",
@@ -116,8 +118,9 @@ TEST(Paths, missing_user_file_is_reported_at_once_after_the_header) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.transcript, "Created Velbor.log\nUnable to Find SFUSERS.Dat\n");
   EXPECT_EQ(harness.clock.sleeps_ms(), std::vector<long long>{200});  // the log's pause only
-  EXPECT_EQ(board.Log(), "******************************************************* \r\n"
-                         "Friday March 15, 1991\r\n");
+  EXPECT_EQ(board.Log(),
+            "******************************************************* \r\n"
+            "Friday March 15, 1991\r\n");
 }
 
 }  // namespace

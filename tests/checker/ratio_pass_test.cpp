@@ -15,7 +15,9 @@ struct RuleCase {
   const char* log_line;  // nullptr: no change logged
 };
 
-void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const RuleCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 // Default configuration: exempt 5 10 15 20 25, ratio 10, downgrade to 9, upgrade to 20.
 ConfigRecord RuleConfig() {
@@ -26,18 +28,29 @@ ConfigRecord RuleConfig() {
 
 const RuleCase kRuleCases[] = {
     {"zero_counts_give_ratio_one", {"Zero Zero", 10, 0, 0}, 10, nullptr},
-    {"zero_uploads_count_as_one", {"No Uploads", 10, 0, 25}, 9, "No Uploads Was Downgraded to a..: 9"},
+    {"zero_uploads_count_as_one",
+     {"No Uploads", 10, 0, 25},
+     9,
+     "No Uploads Was Downgraded to a..: 9"},
     {"zero_downloads_count_as_one", {"No Downloads", 10, 4, 0}, 10, nullptr},
     {"ratio_exactly_at_limit_is_not_above", {"At Limit", 10, 2, 20}, 10, nullptr},
-    {"ratio_just_above_limit_downgrades", {"Above Limit", 10, 2, 21}, 9,
+    {"ratio_just_above_limit_downgrades",
+     {"Above Limit", 10, 2, 21},
+     9,
      "Above Limit Was Downgraded to a..: 9"},
     {"exempt_level_above_limit_is_left_alone", {"Exempt", 15, 1, 100}, 15, nullptr},
-    {"at_downgrade_level_within_limit_upgrades", {"Back In Line", 9, 2, 20}, 20,
+    {"at_downgrade_level_within_limit_upgrades",
+     {"Back In Line", 9, 2, 20},
+     20,
      "Back In Line Was Upgraded to a..: 20"},
-    {"downgrade_repeats_for_user_already_down", {"Still Leeching", 9, 1, 50}, 9,
+    {"downgrade_repeats_for_user_already_down",
+     {"Still Leeching", 9, 1, 50},
+     9,
      "Still Leeching Was Downgraded to a..: 9"},
     {"negative_uploads_give_negative_ratio", {"Negative", 10, -5, 10}, 10, nullptr},
-    {"negative_ratio_at_downgrade_level_upgrades", {"Negative Down", 9, -5, 10}, 20,
+    {"negative_ratio_at_downgrade_level_upgrades",
+     {"Negative Down", 9, -5, 10},
+     20,
      "Negative Down Was Upgraded to a..: 20"},
 };
 
@@ -56,8 +69,9 @@ TEST_P(RuleTest, changes_only_the_level_and_logs_the_change) {
   expected[114] = static_cast<std::uint8_t>(rule.level_after & 0xFF);
   expected[115] = static_cast<std::uint8_t>((rule.level_after >> 8) & 0xFF);
   EXPECT_EQ(board.UserFile(), expected);
-  std::string expected_log = "******************************************************* \r\n"
-                             "Friday March 15, 1991\r\n";
+  std::string expected_log =
+      "******************************************************* \r\n"
+      "Friday March 15, 1991\r\n";
   if (rule.log_line != nullptr) expected_log += std::string(rule.log_line) + "\r\n";
   EXPECT_EQ(board.Log(), expected_log);
 }
@@ -89,8 +103,9 @@ TEST(RatioPass, control_bytes_of_a_name_are_shown_as_glyphs) {
   BoardFixture board({{"A\x07\r\nB\x1b\x9b", 30, 1, 1}});
   CheckerHarness harness(board.start_dir());
   const CheckerRun run = harness.Run();
-  EXPECT_EQ(run.transcript, "Created Velbor.log\n User... : A\u2022\u266A\u25D9B\u2190\u00A2\n"
-                            " Uploads = 1\n Downloads = 1\n");
+  EXPECT_EQ(run.transcript,
+            "Created Velbor.log\n User... : A\u2022\u266A\u25D9B\u2190\u00A2\n"
+            " Uploads = 1\n Downloads = 1\n");
   // On the screen too: the name stands on the line of its label, one cell a byte.
   EXPECT_EQ(harness.grid.At(12, 2).character, 'A');
   EXPECT_EQ(harness.grid.At(13, 2).character, 7);

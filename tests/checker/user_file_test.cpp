@@ -22,12 +22,17 @@ class LockedRecord : public ::testing::Test {
       : board_({{"Quiet", 30, 1, 1}, {"Leech", 30, 1, 99}, {"Other Leech", 30, 1, 50}}),
         holder_(board_.start_dir()),
         harness_(board_.start_dir()) {
-    auto opened = holder_.Open(BoardFixture::kUserFile, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
+    auto opened = holder_.Open(BoardFixture::kUserFile,
+                               OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
     EXPECT_TRUE(opened.ok());
     node_ = std::move(opened.value());
   }
-  void Lock(std::uint64_t n) { ASSERT_EQ(node_.LockRegion(LockFunction::Lock, n * kRecord, kRecord), DosError::None); }
-  void Unlock(std::uint64_t n) { (void)node_.LockRegion(LockFunction::Unlock, n * kRecord, kRecord); }
+  void Lock(std::uint64_t n) {
+    ASSERT_EQ(node_.LockRegion(LockFunction::Lock, n * kRecord, kRecord), DosError::None);
+  }
+  void Unlock(std::uint64_t n) {
+    (void)node_.LockRegion(LockFunction::Unlock, n * kRecord, kRecord);
+  }
   void Poke(std::uint64_t offset, std::vector<std::uint8_t> bytes) {
     ASSERT_EQ(node_.Seek(offset), DosError::None);
     auto written = node_.Write(bytes);
@@ -67,8 +72,9 @@ TEST_F(LockedRecord, record_held_past_10_seconds_is_left_and_the_pass_goes_on) {
   const auto before = board_.UserFile();
   const CheckerRun run = harness_.Run();
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.transcript.find(" Downloads = 99\n Record In Use - Not Changed \n User... : Other Leech"),
-            std::string::npos)
+  EXPECT_NE(
+      run.transcript.find(" Downloads = 99\n Record In Use - Not Changed \n User... : Other Leech"),
+      std::string::npos)
       << run.transcript;
   EXPECT_EQ(harness_.clock.sleeps_ms().size(), 1u + 20u);
   const auto after = board_.UserFile();
@@ -114,7 +120,8 @@ class FullDisk : public ::testing::Test {
   void SetUp() override {
     dir_.MakeDir("mnt");
     if (mount("velbor-test", dir_.Join("mnt").c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "): full-disk write not tested";
+      GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                   << "): full-disk write not tested";
     }
     mounted_ = true;
   }
@@ -126,7 +133,8 @@ class FullDisk : public ::testing::Test {
     std::FILE* filler = std::fopen(dir_.Join("mnt/filler").c_str(), "wb");
     ASSERT_NE(filler, nullptr);
     const std::vector<char> block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
     }
     std::fclose(filler);
     std::FILE* last = std::fopen(dir_.Join("mnt/filler2").c_str(), "wb");

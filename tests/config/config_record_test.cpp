@@ -9,12 +9,15 @@
 namespace velbor::test {
 namespace {
 
+// One row a field.
+// clang-format off
 const std::vector<std::uint8_t> kDefaultBytes = {
     0x05, 0x00, 0x0A, 0x00, 0x0F, 0x00, 0x14, 0x00, 0x19, 0x00,  // levels 5 10 15 20 25
     0x0A, 0x00,                                                  // ratio 10
-    0x0A, 'd',  ':',  '\\', 's',  'f',  '\\', 'w',  'o',  'r',  'k', 0, 0, 0, 0, 0,
+    0x0A, 'd', ':', '\\', 's', 'f', '\\', 'w', 'o', 'r', 'k', 0, 0, 0, 0, 0,  // work path
     0x09, 0x00, 0x14, 0x00,                                      // downgrade 9, upgrade 20
-    0x05, 'd',  ':',  '\\', 's',  'f',  0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    0x05, 'd', ':', '\\', 's', 'f', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // data path
+// clang-format on
 
 TEST(ConfigRecord, default_record_byte_for_byte) {
   const ConfigBytes bytes = EncodeConfigRecord(ConfigRecord{});
@@ -86,7 +89,8 @@ TEST(ConfigFile, short_file_reads_as_100_and_missing_file_opens_as_2) {
   DosFileSystem dos(dir.path());
   auto missing = OpenConfigFile(dos, kConfigFileName);
   EXPECT_EQ(missing.error(), DosError::FileNotFound);
-  dir.WriteFile("velbor.cfg", std::vector<std::uint8_t>(kDefaultBytes.begin(), kDefaultBytes.end() - 1));
+  dir.WriteFile("velbor.cfg",
+                std::vector<std::uint8_t>(kDefaultBytes.begin(), kDefaultBytes.end() - 1));
   auto file = OpenConfigFile(dos, kConfigTestName);
   ASSERT_TRUE(file.ok());
   ConfigRecord record;

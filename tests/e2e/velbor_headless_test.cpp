@@ -39,13 +39,14 @@ TEST(VelborHeadless, whole_run_on_a_fixture_board_byte_for_byte) {
   expected[315 * 4 + 114] = 9;
   EXPECT_EQ(board.UserFile(), expected);
   SystemClock clock;  // the run's date line is today's
-  EXPECT_EQ(board.Log(), "earlier run\r\n"
-                         "******************************************************* \r\n" +
-                             DateText(clock) +
-                             "\r\n"
-                             "Bob Leech Was Downgraded to a..: 9\r\n"
-                             "Carol Was Upgraded to a..: 20\r\n"
-                             "Dave Was Downgraded to a..: 9\r\n");
+  EXPECT_EQ(board.Log(),
+            "earlier run\r\n"
+            "******************************************************* \r\n" +
+                DateText(clock) +
+                "\r\n"
+                "Bob Leech Was Downgraded to a..: 9\r\n"
+                "Carol Was Upgraded to a..: 20\r\n"
+                "Dave Was Downgraded to a..: 9\r\n");
 }
 
 TEST(VelborHeadless, exit_codes_of_the_failures) {
@@ -57,7 +58,8 @@ TEST(VelborHeadless, exit_codes_of_the_failures) {
   };
   const Case cases[] = {
       {"no_config", "velbor.cfg", 2, "Runtime error 2 opening velbor.cfg\n"},
-      {"no_user_file", BoardFixture::kUserFile, 1, "Created Velbor.log\nUnable to Find SFUSERS.Dat\n"},
+      {"no_user_file", BoardFixture::kUserFile, 1,
+       "Created Velbor.log\nUnable to Find SFUSERS.Dat\n"},
   };
   for (const Case& c : cases) {
     BoardFixture board({{"Alice", 30, 10, 50}});

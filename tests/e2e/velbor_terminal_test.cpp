@@ -26,8 +26,12 @@ PtyProgram Velbor(const std::string& cwd) {
 // CSI): on screen they are glyphs, and the terminal's state is untouched by them.
 const std::vector<UserSpec> kHostileBoard = {
     {"Plain User", 30, 10, 10},
-    {"Esc\x1b[2J\x1b]0;owned\x07" "Bel", 30, 1, 99},
-    {"CR\rLF\nCSI\x9b" "31m", 30, 5, 5},
+    {"Esc\x1b[2J\x1b]0;owned\x07"
+     "Bel",
+     30, 1, 99},
+    {"CR\rLF\nCSI\x9b"
+     "31m",
+     30, 5, 5},
 };
 
 ConfigRecord MissingDataPath() {
@@ -59,7 +63,8 @@ TEST(VelborTerminal, normal_run_leaves_a_blank_screen_and_the_terminal_as_it_was
   const auto status = pty.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(pty.screen().RowText(row), std::string(80, ' ')) << row;
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(pty.screen().RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(pty.screen().CursorColumn(), 1);
   EXPECT_EQ(pty.screen().CursorRow(), 1);
   termios modes{};
@@ -124,7 +129,8 @@ TEST(VelborTerminal, terminal_without_cursor_addressing_gets_the_one_line_and_ex
   const auto status = pty.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 1);
-  EXPECT_EQ(pty.screen().RowText(1), "Graphics error:Graphics hardware not detected" + std::string(35, ' '));
+  EXPECT_EQ(pty.screen().RowText(1),
+            "Graphics error:Graphics hardware not detected" + std::string(35, ' '));
   EXPECT_EQ(pty.screen().RowText(2), std::string(80, ' '));
   EXPECT_EQ(board.UserFile(), before);
   EXPECT_FALSE(board.HasLog());

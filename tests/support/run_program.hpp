@@ -7,9 +7,9 @@
 namespace velbor::test {
 
 struct ProgramResult {
-  int exit_code = -1;    // the exit status, or 128 + signal number
-  std::string output;    // standard output
-  std::string errors;    // standard error
+  int exit_code = -1;  // the exit status, or 128 + signal number
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 ProgramResult RunProgram(const std::string& program, const std::string& directory,

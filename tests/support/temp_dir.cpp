@@ -22,7 +22,8 @@ TempDir::~TempDir() {
   // Tests may leave read-only pieces behind; give write back before removing.
   for (auto it = fs::recursive_directory_iterator(path_, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    if (!it->is_symlink())
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::remove_all(path_, ignored);
 }
@@ -31,11 +32,14 @@ std::string TempDir::Join(std::string_view relative) const {
   return (fs::path(path_) / relative).string();
 }
 
-void TempDir::MakeDir(std::string_view relative) const { fs::create_directories(Join(relative)); }
+void TempDir::MakeDir(std::string_view relative) const {
+  fs::create_directories(Join(relative));
+}
 
 void TempDir::WriteFile(std::string_view relative, const std::vector<std::uint8_t>& bytes) const {
   std::ofstream out(Join(relative), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "cannot write " << Join(relative);
 }
 
@@ -53,7 +57,9 @@ std::string TempDir::ReadText(std::string_view relative) const {
   return std::string(bytes.begin(), bytes.end());
 }
 
-bool TempDir::Exists(std::string_view relative) const { return fs::exists(Join(relative)); }
+bool TempDir::Exists(std::string_view relative) const {
+  return fs::exists(Join(relative));
+}
 
 void TempDir::MapDrive(char letter, std::string_view target_relative) const {
   MakeDir("dosdevices");

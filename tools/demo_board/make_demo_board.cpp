@@ -1,9 +1,10 @@
-// make_demo_board DIR [--users N]: lays out a small Spitfire board for trying velbor: DIR/velbor.cfg with the
-// default settings, DIR/dosdevices/d: -> DIR/drive-d, and DIR/drive-d/SF/WORK/SFUSERS.DAT with 50
-// users (or N) whose counts and levels meet every rule of the checker.
+// make_demo_board DIR [--users N]: lays out a small Spitfire board for trying velbor:
+// DIR/velbor.cfg with the default settings, DIR/dosdevices/d: -> DIR/drive-d, and
+// DIR/drive-d/SF/WORK/SFUSERS.DAT with 50 users (or N) whose counts and levels meet every rule of
+// the checker.
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,18 +26,18 @@ struct DemoUser {
 
 // Default settings: exempt 5 10 15 20 25, ratio 10, downgrade to 9, upgrade to 20.
 const DemoUser kUsers[] = {
-    {"Sysop", 25, 120, 800, "Springfield, IL"},      // exempt, far above the limit
-    {"Joe Uploader", 30, 40, 80, "Dayton, OH"},       // within
-    {"Mary Leech", 30, 2, 21, "Tulsa, OK"},           // 10.5: downgraded
-    {"Exact Limit", 30, 2, 20, "Reno, NV"},           // exactly 10: stays
-    {"New Caller", 30, 0, 0, "Boise, ID"},            // 0/0: ratio 1
-    {"Never Uploads", 30, 0, 25, "Fargo, ND"},        // 0 uploads count as 1: 25, downgraded
-    {"Only Uploads", 30, 4, 0, "Macon, GA"},          // 0.25
-    {"Back In Line", 9, 3, 20, "Provo, UT"},          // at the downgrade level, within: upgraded
-    {"Still Leeching", 9, 1, 40, "Akron, OH"},        // at the downgrade level, above: again
-    {"Cosysop", 20, 1, 300, "Salem, OR"},             // exempt
-    {"Odd Counts", 30, -5, 10, "Erie, PA"},           // negative: ratio -2
-    {"", 30, 1, 50, "(deleted)"},                     // empty name, downgraded
+    {"Sysop", 25, 120, 800, "Springfield, IL"},  // exempt, far above the limit
+    {"Joe Uploader", 30, 40, 80, "Dayton, OH"},  // within
+    {"Mary Leech", 30, 2, 21, "Tulsa, OK"},      // 10.5: downgraded
+    {"Exact Limit", 30, 2, 20, "Reno, NV"},      // exactly 10: stays
+    {"New Caller", 30, 0, 0, "Boise, ID"},       // 0/0: ratio 1
+    {"Never Uploads", 30, 0, 25, "Fargo, ND"},   // 0 uploads count as 1: 25, downgraded
+    {"Only Uploads", 30, 4, 0, "Macon, GA"},     // 0.25
+    {"Back In Line", 9, 3, 20, "Provo, UT"},     // at the downgrade level, within: upgraded
+    {"Still Leeching", 9, 1, 40, "Akron, OH"},   // at the downgrade level, above: again
+    {"Cosysop", 20, 1, 300, "Salem, OR"},        // exempt
+    {"Odd Counts", 30, -5, 10, "Erie, PA"},      // negative: ratio -2
+    {"", 30, 1, 50, "(deleted)"},                // empty name, downgraded
 };
 
 void PutLe(std::vector<std::uint8_t>& record, std::size_t offset, std::uint32_t value, int width) {
@@ -81,7 +82,8 @@ std::vector<DemoUser> DemoUsers(std::size_t count) {
 
 bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 

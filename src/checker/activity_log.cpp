@@ -38,6 +38,15 @@ std::string LogSafeName(std::string_view name) {
   return safe;
 }
 
+// Whether the log of `size` bytes ends inside a line: its last byte is not a line feed.
+bool EndsOpenLine(DosFile& file, std::uint64_t size) {
+  if (size == 0) return false;
+  std::array<std::uint8_t, 1> last{};
+  if (file.Seek(size - 1) != DosError::None) return false;
+  auto read = file.Read(last);
+  return read.ok() && read.value() == 1 && last[0] != '\n';
+}
+
 std::string What(std::string_view action, std::string_view name) {
   return std::string(action) + " " + std::string(name);
 }
@@ -101,13 +110,20 @@ void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::s
   // Held until the close: another run's cut cannot fall between our look at the end and our
   // write behind it, which would cut our lines away or cut into its own.
   LockLog(file, name);
+  auto before = file.Size();
+  CheckIo(console_, before, What("opening", name));
   CheckIo(console_, CutAtEndOfFileMark(file), What("opening", name));
   auto end = file.Size();
   CheckIo(console_, end, What("opening", name));
+  // A run killed (SIGKILL) inside a write that crossed a page may have left part of a line: it is
+  // ended here, so our lines start on a line of their own and no byte is lost. Text in front of an
+  // end-of-file mark is followed at once, as DOS editors leave it.
+  const bool cut = end.value() != before.value();
+  const std::string lines = !cut && EndsOpenLine(file, end.value()) ? "\r\n" + bytes : bytes;
   auto written =
-      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+      file.Write(std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
   const std::size_t count = CheckIo(console_, written, What("writing", name));
-  if (count < bytes.size()) {
+  if (count < lines.size()) {
     // A disk that filled part way: the part that landed is taken back, so the log never holds a
     // torn line. No other run has written behind it: they wait for our lock.
     (void)file.Truncate(end.value());

@@ -153,6 +153,17 @@ INSTANTIATE_TEST_SUITE_P(Marks, EofMarkTest,
                                            EofCase{"mark_only_at_very_end", 500, 0, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+TEST_F(LogTest, line_left_open_by_a_killed_run_is_ended_before_new_lines) {
+  dir_.WriteText("work/velbor.log", "Whole Was Downgraded to a..: 9\r\nTorn Was Dow");
+  Do([](ActivityLog& log) {
+    log.LogChange(ChangeKind::Upgrade, RecordOf({"Next", 20, 0, 0}));
+    log.WriteLogHeader();
+  });
+  EXPECT_EQ(LogText(), std::string("Whole Was Downgraded to a..: 9\r\nTorn Was Dow\r\n"
+                                   "Next Was Upgraded to a..: 20\r\n") +
+                           kHeader + "Friday March 15, 1991\r\n");
+}
+
 TEST_F(LogTest, mark_earlier_than_last_128_bytes_stays) {
   std::string old = "head\x1A" + std::string(200, 'x') + "\r\n";
   dir_.WriteText("work/velbor.log", old);

@@ -36,6 +36,8 @@ struct OldLog {
   const char* content;  // nullptr: no log yet
   const char* kept;
 };
+const std::string kHeaderLine = "******************************************************* \r\n";
+
 constexpr OldLog kOldLogs[] = {
     {nullptr, ""},
     {"earlier run\r\n", "earlier run\r\n"},
@@ -127,9 +129,28 @@ Judgement Judge(const ProofBoard& proof, const RunPlan& plan, const RunOutcome& 
   if (!run.end) return judgement;
 
   const std::string old_content = plan.old_log->content != nullptr ? plan.old_log->content : "";
+  const std::string kept = plan.old_log->kept;
+  // SIGKILL inside a write that crosses a page leaves part of it: the kernel stops copying at the
+  // page. What stands behind the last whole line is then the append in flight, torn; the next
+  // append ends it (ActivityLog). The header goes out as one append, so a torn date line takes
+  // its header line with it.
+  std::string log_text = run.log;
+  std::string torn;
+  if (plan.signal == SIGKILL && log_text != old_content && log_text.size() > kept.size() &&
+      !log_text.ends_with("\r\n")) {
+    const std::size_t line_end = log_text.rfind("\r\n");
+    std::size_t from =
+        line_end == std::string::npos || line_end + 2 < kept.size() ? kept.size() : line_end + 2;
+    if (from >= kept.size() + kHeaderLine.size() &&
+        log_text.compare(from - kHeaderLine.size(), kHeaderLine.size(), kHeaderLine) == 0) {
+      from -= kHeaderLine.size();
+    }
+    torn = log_text.substr(from);
+    log_text.resize(from);
+  }
   // A log the run never reached is the old one as it was, end-of-file mark and all.
   const LogReading log =
-      run.log == old_content ? LogReading{} : ReadLog(run.log, plan.old_log->kept, DateLines());
+      log_text == old_content ? LogReading{} : ReadLog(log_text, kept, DateLines());
   EXPECT_EQ(log.problem, "") << what;
   EXPECT_LE(log.headers, 1) << what;
   if (!log.change_lines.empty()) {
@@ -138,6 +159,15 @@ Judgement Judge(const ProofBoard& proof, const RunPlan& plan, const RunOutcome& 
 
   // The log's change lines are the first of the pass's changes, in order.
   const std::size_t logged = log.change_lines.size();
+  if (!torn.empty()) {
+    const bool torn_change = logged < proof.changes.size() &&
+                             proof.changes[logged].line.starts_with(torn) &&
+                             torn.size() < proof.changes[logged].line.size();
+    const bool torn_header =
+        log.headers == 0 && (kHeaderLine + DateLines().front() + "\r\n").starts_with(torn);
+    EXPECT_TRUE(torn_change || torn_header)
+        << what << ": the log ends in \"" << torn << "\", which is not the append in flight";
+  }
   EXPECT_LE(logged, proof.changes.size()) << what;
   for (std::size_t j = 0; j < std::min(logged, proof.changes.size()); ++j) {
     EXPECT_EQ(log.change_lines[j], proof.changes[j].line) << what << ": change line " << j;

@@ -45,7 +45,8 @@ TEST_F(DiskBoard, full_disk_during_the_pass_stops_with_101_and_leaves_whole_line
   // lines; then the disk is full.
   for (std::size_t room : {kHeaderBytes - 1, kHeaderBytes, kHeaderBytes + 1, kHeaderBytes + 40,
                            kHeaderBytes + 100, kHeaderBytes + 333}) {
-    const std::string old(kPage - room, 'o');
+    // The old log ends its last line, so all of the room is for this run's lines.
+    const std::string old = std::string(kPage - room - 2, 'o') + "\r\n";
     TestMounts mounts;
     if (const std::string why = OnTmpfs(mounts, &old); !why.empty()) GTEST_SKIP() << why;
     FillFileSystem(dir_.Join("mnt"));

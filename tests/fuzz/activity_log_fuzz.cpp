@@ -1,7 +1,8 @@
 // The log's appends over any existing log: the first byte of an input chooses what is done (a
 // header, up to three change lines, whether a log exists at all), the second the length of the
 // user's name that follows, and the rest is the log as it stands. The log afterwards is the old
-// one with every append made as DOS appends: cut at the first 0x1A among its last 128 bytes,
+// one with every append made as the log appends: cut at the first 0x1A among its last 128 bytes
+// (else a last line left open ended first),
 // then the new line; a missing log is made once, and only the header says so.
 #include <stdio.h>
 
@@ -25,13 +26,6 @@ namespace {
 using velbor::fuzz::Check;
 
 constexpr std::uint8_t kHeader = 1, kDowngrade = 2, kUpgrade = 4, kSecondDowngrade = 8, kNoLog = 16;
-
-void Append(std::string& log, const std::string& line) {
-  const std::size_t window = log.size() > 128 ? log.size() - 128 : 0;
-  if (const std::size_t mark = log.find('\x1A', window); mark != std::string::npos)
-    log.resize(mark);
-  log += line;
-}
 
 velbor::UserRecord Record(const std::string& name, std::int16_t level) {
   velbor::UserRecord record;
@@ -74,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ops & kHeader) {
       log.WriteLogHeader();
       if (!has_log) expected_shown = "Created Velbor.log\n";
-      Append(expected,
-             "******************************************************* \r\n"
-             "Friday March 15, 1991\r\n");
+      velbor::fuzz::AppendToLog(expected,
+                                "******************************************************* \r\n"
+                                "Friday March 15, 1991\r\n");
     }
     struct Change {
       std::uint8_t bit;
@@ -93,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A name longer than its field runs into the level: the line shows the record's bytes.
       const velbor::UserRecord record = Record(name, change.level);
       log.LogChange(change.kind, record);
-      Append(expected, velbor::fuzz::LoggedName(record.UserName()) + change.text);
+      velbor::fuzz::AppendToLog(expected,
+                                velbor::fuzz::LoggedName(record.UserName()) + change.text);
     }
   } catch (const velbor::ProgramHalt&) {
     Check(false, "an append stopped the program");

@@ -55,6 +55,16 @@ void Check(bool holds, std::string_view what) {
   std::abort();
 }
 
+void AppendToLog(std::string& log, const std::string& lines) {
+  const std::size_t window = log.size() > 128 ? log.size() - 128 : 0;
+  if (const std::size_t mark = log.find('\x1A', window); mark != std::string::npos) {
+    log.resize(mark);
+  } else if (!log.empty() && log.back() != '\n') {
+    log += "\r\n";
+  }
+  log += lines;
+}
+
 std::string LoggedName(std::string_view name) {
   std::string logged;
   for (const char c : name) {

@@ -18,6 +18,10 @@ std::string ReadFile(const std::string& relative);
 void Remove(const std::string& relative);
 std::string Join(const std::string& relative);
 
+// `lines` appended to `log` as the activity log appends: cut at the first 0x1A among the last 128
+// bytes; else a last line left open (by a killed run) is ended first.
+void AppendToLog(std::string& log, const std::string& lines);
+
 // A user name as a change line of the log shows it: control bytes (0-31, 127) as '?'.
 std::string LoggedName(std::string_view name);
 

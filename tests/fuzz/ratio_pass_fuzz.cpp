@@ -54,13 +54,6 @@ std::optional<std::pair<bool, std::int16_t>> Decide(const velbor::ConfigRecord& 
 }
 
 // An append to the log: first cut at the first 0x1A among its last 128 bytes.
-void Append(std::string& log, const std::string& line) {
-  const std::size_t window = log.size() > 128 ? log.size() - 128 : 0;
-  if (const std::size_t mark = log.find('\x1A', window); mark != std::string::npos)
-    log.resize(mark);
-  log += line;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -107,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string expected_users = users;
   std::string expected_log;
-  Append(expected_log,
-         "******************************************************* \r\n"
-         "Friday March 15, 1991\r\n");
+  velbor::fuzz::AppendToLog(expected_log,
+                            "******************************************************* \r\n"
+                            "Friday March 15, 1991\r\n");
   const std::size_t records = users.size() / kRecord;
   for (std::size_t n = 0; n < records; ++n) {
     const std::size_t at = n * kRecord;
@@ -122,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The line names the record as written back: a name longer than its field runs into the
     // level, and shows the new one.
     const std::size_t length = static_cast<std::uint8_t>(users[at]);
-    Append(expected_log,
-           velbor::fuzz::LoggedName(expected_users.substr(at + 1, length)) +
-               (change->first ? " Was Downgraded to a..: " : " Was Upgraded to a..: ") +
-               std::to_string(change->second) + "\r\n");
+    velbor::fuzz::AppendToLog(
+        expected_log, velbor::fuzz::LoggedName(expected_users.substr(at + 1, length)) +
+                          (change->first ? " Was Downgraded to a..: " : " Was Upgraded to a..: ") +
+                          std::to_string(change->second) + "\r\n");
   }
   Check(velbor::fuzz::ReadFile("work/SFUSERS.DAT") == expected_users,
         "the user file is not what the rules make of it");

@@ -19,7 +19,7 @@
 #include "checker/ratio_pass.hpp"
 #include "clock/virtual_clock.hpp"
 #include "config/config_record.hpp"
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "screen/break_flag.hpp"
 #include "screen/cell_grid.hpp"
 #include "screen/console.hpp"

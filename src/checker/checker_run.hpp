@@ -1,7 +1,7 @@
 #pragma once
 // velbor from start to exit.
 #include "dos/dos_file_system.hpp"
-#include "logo/logo_step.hpp"
+#include "program/logo_step.hpp"
 #include "screen/console.hpp"
 #include "screen/window_kit.hpp"
 

@@ -4,8 +4,8 @@
 #include "checker/checker_run.hpp"
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
+#include "halt/halt.hpp"
 #include "program/program_screen.hpp"
-#include "runtime/halt.hpp"
 
 int main() {
   using namespace velbor;

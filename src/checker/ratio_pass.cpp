@@ -7,7 +7,7 @@
 #include "checker/ratio_rules.hpp"
 #include "checker/user_file.hpp"
 #include "config/config_file.hpp"
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor {

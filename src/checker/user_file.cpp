@@ -3,7 +3,7 @@
 #include <string>
 
 #include "checker/share_wait.hpp"
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor {

@@ -1,7 +1,7 @@
 #pragma once
 // velborcf from start to exit.
 #include "editor/editor_parts.hpp"
-#include "logo/logo_step.hpp"
+#include "program/logo_step.hpp"
 
 namespace velbor {
 

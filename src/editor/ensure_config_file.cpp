@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "config/config_file.hpp"
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor {

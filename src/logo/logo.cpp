@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "halt/halt.hpp"
 #include "logo/logo_drawing.hpp"
-#include "runtime/halt.hpp"
 
 namespace velbor {
 namespace {

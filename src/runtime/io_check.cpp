@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 
 namespace velbor {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 
 namespace velbor {
 

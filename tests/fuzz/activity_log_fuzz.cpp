@@ -17,7 +17,7 @@
 #include "checker/activity_log.hpp"
 #include "clock/virtual_clock.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "screen/console.hpp"
 #include "screen/headless_presenter.hpp"
 

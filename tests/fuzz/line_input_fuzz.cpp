@@ -16,7 +16,7 @@
 
 #include "clock/virtual_clock.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "screen/console.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"

@@ -17,7 +17,7 @@
 #include "clock/virtual_clock.hpp"
 #include "config/config_record.hpp"
 #include "fuzz/fuzz_support.hpp"
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "screen/headless_presenter.hpp"
 
 namespace {

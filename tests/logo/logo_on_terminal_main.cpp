@@ -12,8 +12,8 @@
 #include "clock/clock.hpp"
 #include "graphics/graph.hpp"
 #include "graphics/terminal_display.hpp"
+#include "halt/halt.hpp"
 #include "logo/logo.hpp"
-#include "runtime/halt.hpp"
 #include "screen/headless_presenter.hpp"
 #include "screen/terminal_presenter.hpp"
 

@@ -6,8 +6,8 @@
 #include "graphics/fake_terminal.hpp"
 #include "graphics/recording_display.hpp"
 #include "graphics/terminal_display.hpp"
+#include "halt/halt.hpp"
 #include "logo/logo.hpp"
-#include "runtime/halt.hpp"
 
 namespace velbor {
 namespace {

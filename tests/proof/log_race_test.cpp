@@ -14,9 +14,9 @@
 
 #include "checker/activity_log.hpp"
 #include "clock/virtual_clock.hpp"
+#include "halt/halt.hpp"
 #include "proof/log_reading.hpp"
 #include "proof/proof_board.hpp"
-#include "runtime/halt.hpp"
 #include "support/checker_harness.hpp"
 #include "support/peer_process.hpp"
 #include "support/temp_dir.hpp"

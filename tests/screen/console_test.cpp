@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "screen_fixture.hpp"
 
 namespace velbor::test {

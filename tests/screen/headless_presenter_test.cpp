@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "screen_fixture.hpp"
 
 namespace velbor::test {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "halt/halt.hpp"
 #include "pty_pair.hpp"
-#include "runtime/halt.hpp"
 #include "screen/break_flag.hpp"
 #include "screen_fixture.hpp"
 #include "support/scripted_keys.hpp"

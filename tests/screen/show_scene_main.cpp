@@ -9,7 +9,7 @@
 #include <string>
 
 #include "clock/clock.hpp"
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "screen/break_flag.hpp"
 #include "screen/console.hpp"
 #include "screen/terminal.hpp"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/halt.hpp"
+#include "halt/halt.hpp"
 #include "screen/headless_presenter.hpp"
 
 namespace velbor::test {

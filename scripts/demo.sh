@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVELBOR_TESTS=OFF -DVELBOR_BENCHMARKS=OFF >/dev/null
-cmake --build build/release -j "$(nproc)" --target velbor make_demo_board
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target velbor make_demo_board
 build/release/tools/demo_board/make_demo_board demo-board
 cd demo-board
 status=0

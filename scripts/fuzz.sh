@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-45}
-dir=${FUZZ_BUILD_DIR:-build/fuzz}
+dir=build/fuzz  # where the fuzz preset builds
 targets=(config_record ratio_pass activity_log dos_path line_input)
 
 if ! command -v clang++ >/dev/null; then
@@ -14,9 +14,8 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 echo "== fuzz build (clang, libFuzzer, ASan, UBSan)"
-CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELBOR_FUZZ=ON \
-  -DVELBOR_BENCHMARKS=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target fuzz_targets
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 
 mkdir -p "$dir/artifacts"
 # The targets write their scratch files for every input: memory is faster than a disk.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# package_test.sh BUILD_DIR MAKE_DEMO_BOARD CPACK: builds the Debian package from BUILD_DIR, installs
-# it with dpkg into a scratch root (its own dpkg database, so the machine's stays untouched), runs
-# the installed velbor and velborcf from there on a demo board, renders the installed manual pages
-# and purges the package again, leaving nothing behind. Exit 77 (skipped) without dpkg or root.
+# package_test.sh BUILD_DIR MAKE_DEMO_BOARD CPACK: builds the Debian package from BUILD_DIR, has
+# lintian check it, installs it with dpkg into a scratch root (its own dpkg database, so the
+# machine's stays untouched), verifies the example systemd service and timer there, runs the
+# installed velbor as the service starts it and velborcf on demo boards, renders the installed
+# manual pages and purges the package again, leaving nothing behind. Exit 77 (skipped) without dpkg
+# or root.
 set -euo pipefail
 build_dir=$1
 make_demo_board=$2
@@ -15,7 +17,7 @@ for tool in dpkg dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ "$(id -u)" -eq 0 ] || skip "dpkg installs into a scratch root only as root"
-for tool in man groff; do
+for tool in man groff lintian systemd-analyze; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -37,8 +39,11 @@ echo "$(basename "$deb")"
 
 echo "== what it holds"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for path in ./usr/bin/velbor ./usr/bin/velborcf ./usr/share/man/man1/velbor.1 \
-            ./usr/share/man/man1/velborcf.1; do
+examples=./usr/share/doc/velbor/examples
+for path in ./usr/bin/velbor ./usr/bin/velborcf ./usr/share/man/man1/velbor.1.gz \
+            ./usr/share/man/man1/velborcf.1.gz ./usr/share/doc/velbor/copyright \
+            ./usr/share/doc/velbor/changelog.Debian.gz $examples/velbor.service \
+            $examples/velbor.timer; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -48,9 +53,18 @@ for library in libc6 libstdc++6 libtinfo6 libsixel1; do
   grep -Fqx "$library" <<<"$depended" || fail "Depends does not name $library"
 done
 
+echo "== lintian"
+# Errors and warnings fail; lintian's note that it runs as root goes to the log only.
+lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>"$work/lintian.err" ||
+  { cat "$work/lintian.out" "$work/lintian.err" >&2; fail "lintian reports errors or warnings"; }
+[ ! -s "$work/lintian.out" ] || { cat "$work/lintian.out" >&2; fail "lintian reports tags"; }
+echo "clean"
+
 echo "== install into the scratch root"
-# A machine whose dpkg is told to leave out manual pages (slim images) still gets ours here.
-dpkg_scratch --force-depends --path-include='/usr/share/man/man1/velbor*' -i "$deb" \
+# A machine whose dpkg is told to leave out manual pages and documents (slim images) still gets
+# ours here.
+dpkg_scratch --force-depends --path-include='/usr/share/man/man1/velbor*' \
+  --path-include='/usr/share/doc/velbor/*' -i "$deb" \
   >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "dpkg -i failed"; }
 [ "$(dpkg-query --admindir="$admin" -W -f='${Status}' velbor)" = "install ok installed" ] ||
   fail "dpkg does not list velbor as installed"
@@ -58,10 +72,44 @@ velbor=$root/usr/bin/velbor
 velborcf=$root/usr/bin/velborcf
 [ -x "$velbor" ] && [ -x "$velborcf" ] || fail "the programs are not installed as executables"
 
-echo "== velbor from the installed path on a demo board"
+echo "== the example systemd service and timer, installed as a sysop installs them"
+service=$root/usr/share/doc/velbor/examples/velbor.service
+timer=$root/usr/share/doc/velbor/examples/velbor.timer
+# systemd-analyze verifies them in the scratch root, beside a copy of the machine's own units (the
+# targets every unit needs) and with man reading the package's pages: every key known, ExecStart's
+# program found where the package put it, the manual page there. It only warns about a key it does
+# not know, so any output fails.
+units=$root/etc/systemd/system
+mkdir -p "$units" "$root/usr/lib/systemd"
+cp "$service" "$timer" "$units/"
+for system_units in /usr/lib/systemd/system /lib/systemd/system; do
+  [ -d "$system_units" ] && break
+done
+cp -rH "$system_units" "$root/usr/lib/systemd/system"
+MANPATH=$root/usr/share/man systemd-analyze verify --root="$root" \
+  /etc/systemd/system/velbor.service /etc/systemd/system/velbor.timer >"$work/verify.out" 2>&1 ||
+  { cat "$work/verify.out" >&2; fail "systemd-analyze verify rejects the units"; }
+[ ! -s "$work/verify.out" ] || { cat "$work/verify.out" >&2; fail "systemd-analyze warns about the units"; }
+rm -r "$root/usr/lib/systemd" "$units/velbor.service" "$units/velbor.timer"
+rmdir "$units" "$root/etc/systemd" "$root/etc" "$root/usr/lib"
+# The crontab line in velbor(1) and the README runs at 03:15 every day; so does the timer.
+calendar=$(sed -n 's/^OnCalendar=//p' "$timer")
+systemd-analyze calendar "$calendar" | grep -qx ' *Normalized form: \*-\*-\* 03:15:00' ||
+  fail "the timer's OnCalendar=$calendar is not every day at 03:15"
+echo "verified"
+
+echo "== velbor as the example service starts it, on a demo board"
+# ExecStart as systemd runs it: in the board's directory (WorkingDirectory), standard input from
+# /dev/null, output to the journal (a file here, not a terminal), a clean environment, and a bare
+# program name looked up in systemd's own search path, here below the scratch root.
+read -r -a exec_start <<<"$(sed -n 's/^ExecStart=//p' "$service")"
+[ ${#exec_start[@]} -gt 0 ] || fail "the service has no ExecStart line"
+[[ ${exec_start[0]} == /* ]] && exec_start[0]=$root${exec_start[0]}
+search=$root/usr/local/sbin:$root/usr/local/bin:$root/usr/sbin:$root/usr/bin
 "$make_demo_board" "$work/board" >/dev/null
 status=0
-(cd "$work/board" && "$velbor" >"$work/velbor.out" 2>"$work/velbor.err") || status=$?
+(cd "$work/board" && env -i PATH="$search" "${exec_start[@]}" </dev/null >"$work/velbor.out" \
+  2>"$work/velbor.err") || status=$?
 [ "$status" -eq 0 ] || { cat "$work/velbor.out" "$work/velbor.err" >&2; fail "velbor exited $status"; }
 [ ! -s "$work/velbor.err" ] || { cat "$work/velbor.err" >&2; fail "velbor wrote to stderr"; }
 grep -qx ' User... : Mary Leech' "$work/velbor.out" || fail "the transcript lacks the users"
@@ -91,8 +139,8 @@ ratio=$(od -An -tx1 -j 10 -N2 "$work/editor/velbor.cfg" | tr -d ' ')
 
 echo "== the installed manual pages"
 for page in velbor velborcf; do
-  file=$root/usr/share/man/man1/$page.1
-  groff -man -Tutf8 -ww -z "$file" 2>"$work/groff.err"
+  file=$root/usr/share/man/man1/$page.1.gz
+  zcat "$file" | groff -man -Tutf8 -ww -z 2>"$work/groff.err"
   [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warns about $page.1"; }
   for width in 80 120; do
     MANWIDTH=$width man --warnings -l "$file" >"$work/man.out" 2>"$work/man.err" ||

@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
   tmux clang libclang-rt-dev clang-format bc
-  dpkg-dev file man-db groff-base
+  dpkg-dev file man-db groff-base lintian systemd
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,8 @@ namespace velbor {
 
 inline constexpr std::string_view kMakerNotice =
     " (C) Copyright 1991 Tarnwick Software - All Rights Reserved ";
-inline constexpr std::string_view kLockingNotice = "(C) Copyright Buffalo Creek Software";
+// At most 35 characters, the width of the credit window's interior.
+inline constexpr std::string_view kLockingNotice = "Copyright Buffalo Creek Software";
 
 // Leaves the watch window current: the console writes into its interior from its top-left cell.
 void ShowBannerScreen(WindowKit& kit, Console& console);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "checker/checker_run.hpp"
 #include "support/board_fixture.hpp"
@@ -33,22 +37,31 @@ void ExpectText(const CellGrid& grid, int row, int column, std::string_view text
 struct Frame {
   int top, left, bottom, right;
   std::uint8_t attr;
-  std::array<std::uint8_t, 6> chars;  // corners tl tr bl br, vertical, horizontal
+  std::array<std::uint8_t, 6> chars;                // corners tl tr bl br, vertical, horizontal
+  int title_from = 0, title_to = -1;                // the top-row columns a title covers
+  std::vector<std::pair<int, int>> in_shadow = {};  // (column, row): under a later window's shadow
 };
 
-void ExpectFrame(const CellGrid& grid, const Frame& f, int skip_top_from, int skip_top_to) {
-  const Cell corners[] = {grid.At(f.left, f.top), grid.At(f.right, f.top),
-                          grid.At(f.left, f.bottom), grid.At(f.right, f.bottom)};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(corners[i], (Cell{f.chars[i], f.attr})) << "corner " << i;
+// Every cell of the frame: its character, in the frame's attribute, or dark grey on black where a
+// later window's shadow falls on it.
+void ExpectFrame(const CellGrid& grid, const Frame& f) {
+  const auto expect = [&](int column, int row, std::uint8_t character) {
+    const bool shadowed = std::find(f.in_shadow.begin(), f.in_shadow.end(),
+                                    std::pair{column, row}) != f.in_shadow.end();
+    EXPECT_EQ(grid.At(column, row), (Cell{character, shadowed ? std::uint8_t{8} : f.attr}))
+        << "row " << row << " column " << column;
+  };
+  expect(f.left, f.top, f.chars[0]);
+  expect(f.right, f.top, f.chars[1]);
+  expect(f.left, f.bottom, f.chars[2]);
+  expect(f.right, f.bottom, f.chars[3]);
   for (int column = f.left + 1; column < f.right; ++column) {
-    if (column < skip_top_from || column > skip_top_to) {
-      EXPECT_EQ(grid.At(column, f.top), (Cell{f.chars[5], f.attr})) << column;
-    }
-    EXPECT_EQ(grid.At(column, f.bottom), (Cell{f.chars[5], f.attr})) << column;
+    if (column < f.title_from || column > f.title_to) expect(column, f.top, f.chars[5]);
+    expect(column, f.bottom, f.chars[5]);
   }
   for (int row = f.top + 1; row < f.bottom; ++row) {
-    EXPECT_EQ(grid.At(f.left, row), (Cell{f.chars[4], f.attr})) << row;
-    EXPECT_EQ(grid.At(f.right, row), (Cell{f.chars[4], f.attr})) << row;
+    expect(f.left, row, f.chars[4]);
+    expect(f.right, row, f.chars[4]);
   }
 }
 
@@ -87,13 +100,11 @@ TEST_F(BannerScreen, texts_frames_and_shadows_stand_where_they_belong) {
   ExpectText(grid, 15, 59 - static_cast<int>(kLockingNotice.size()) / 2, kLockingNotice, 0x4B);
   ExpectText(grid, 15, 14, "[ Watch Window ]", 0x1E);
 
-  ExpectFrame(grid, {4, 6, 9, 75, 0x4E, {201, 187, 200, 188, 186, 205}}, 26, 55);
-  ExpectFrame(grid, {15, 5, 20, 39, 0x1E, {213, 184, 212, 190, 179, 205}}, 14, 29);
-  // The credit window's frame, less the corner under the watch window's shadow.
-  for (int column = 42; column < 77; ++column) EXPECT_EQ(grid.At(column, 16), (Cell{196, 0x1B}));
-  EXPECT_EQ(grid.At(41, 13), (Cell{218, 0x1B}));
-  EXPECT_EQ(grid.At(77, 16), (Cell{217, 0x1B}));
-  EXPECT_EQ(grid.At(41, 16), (Cell{192, 8}));  // in the watch window's shadow
+  ExpectFrame(grid, {4, 6, 9, 75, 0x4E, {201, 187, 200, 188, 186, 205}, 26, 55});
+  ExpectFrame(grid, {15, 5, 20, 39, 0x1E, {213, 184, 212, 190, 179, 205}, 14, 29});
+  // The credit window's texts stay inside its frame; its bottom-left corner lies in the watch
+  // window's shadow.
+  ExpectFrame(grid, {13, 41, 16, 77, 0x1B, {218, 191, 192, 217, 179, 196}, 0, -1, {{41, 16}}});
 
   ExpectShadow(grid, 5, 9, 76, 10, 8, 77);
   ExpectShadow(grid, 14, 16, 78, 17, 43, 79);

@@ -89,7 +89,8 @@ cp -rH "$system_units" "$root/usr/lib/systemd/system"
 MANPATH=$root/usr/share/man systemd-analyze verify --root="$root" \
   /etc/systemd/system/velbor.service /etc/systemd/system/velbor.timer >"$work/verify.out" 2>&1 ||
   { cat "$work/verify.out" >&2; fail "systemd-analyze verify rejects the units"; }
-[ ! -s "$work/verify.out" ] || { cat "$work/verify.out" >&2; fail "systemd-analyze warns about the units"; }
+[ ! -s "$work/verify.out" ] ||
+  { cat "$work/verify.out" >&2; fail "systemd-analyze warns about the units"; }
 rm -r "$root/usr/lib/systemd" "$units/velbor.service" "$units/velbor.timer"
 rmdir "$units" "$root/etc/systemd" "$root/etc" "$root/usr/lib"
 # The crontab line in velbor(1) and the README runs at 03:15 every day; so does the timer.

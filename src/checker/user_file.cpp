@@ -22,7 +22,7 @@ std::string RecordText(std::uint64_t n) {
 
 void UserFile::OpenUserFile() {
   dos_.SetShareMode(kShareKindReadWriteCompatibility);
-  const DosError code = RetryWhileHeld(console_, DosError::AccessDenied, [this] {
+  const DosError code = RetryWhileHeld(console_, kShareWait, DosError::AccessDenied, [this] {
     auto opened = dos_.Open(kUserFileName, dos_.record_open_mode());
     if (!opened.ok()) return opened.error();
     file_ = std::move(opened.value());
@@ -57,7 +57,7 @@ void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
   const std::uint64_t offset = RecordOffset(n);
-  const DosError locked = RetryWhileHeld(console_, DosError::LockViolation, [&] {
+  const DosError locked = RetryWhileHeld(console_, kShareWait, DosError::LockViolation, [&] {
     return file_.LockRegion(LockFunction::Lock, offset, UserRecord::kSize);
   });
   if (locked == DosError::LockViolation) return WriteOutcome::InUse;

@@ -157,8 +157,7 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
     file = CreateLog(name);
   } else {
     CheckIo(console_, probe.value().Close(), What("closing", name));
-    auto opened = OpenForAppend(name);
-    file = std::move(CheckIo(console_, opened, What("opening", name)));
+    file = CheckIo(console_, OpenForAppend(name), What("opening", name));
   }
   AppendLines(file, name,
               LogSafeName(record.UserName()) + std::string(text) +

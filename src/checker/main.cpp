@@ -5,10 +5,12 @@
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
 #include "program/program_screen.hpp"
+#include "program/write_signals.hpp"
 #include "runtime/halt.hpp"
 
 int main() {
   using namespace velbor;
+  IgnoreWriteSignals();
   SystemClock clock;
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.
   ProgramScreen screen(clock, CtrlC::kSignal);

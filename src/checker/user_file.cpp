@@ -40,9 +40,20 @@ LockedChange ChangeUnderLock(DosFile& file, std::uint64_t offset, UserRecord& re
   DosError error = file.Seek(offset);
   if (error == DosError::None) error = WholeRecord(file.Read(record.bytes()), DosError::DiskRead);
   if (error != DosError::None) return {false, error, "reading"};
+  const UserRecord as_read = record;
   if (!revise(record)) return {};
   error = file.Seek(offset);
-  if (error == DosError::None) error = WholeRecord(file.Write(record.bytes()), DosError::DiskWrite);
+  if (error == DosError::None) {
+    const DosResult<std::size_t> written = file.Write(record.bytes());
+    error = WholeRecord(written, DosError::DiskWrite);
+    if (written.ok() && written.value() < UserRecord::kSize) {
+      // Cut short by a full disk or the file-size limit: what landed may hold the new level, and
+      // no log line will tell of it. It is put back as it was read; those bytes are already
+      // stored below the limit, so this write fits.
+      (void)file.Seek(offset);
+      (void)file.Write(std::span(as_read.bytes()).first(written.value()));
+    }
+  }
   if (error != DosError::None) return {false, error, "writing"};
   return {true, DosError::None, {}};
 }

@@ -8,6 +8,7 @@
 #include "dos/dos_file_system.hpp"
 #include "editor/editor_run.hpp"
 #include "program/program_screen.hpp"
+#include "program/write_signals.hpp"
 #include "runtime/halt.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
@@ -15,6 +16,7 @@
 
 int main() {
   using namespace velbor;
+  IgnoreWriteSignals();
   SystemClock clock;
   // velborcf reads keys: Ctrl-C typed at the terminal arrives as a key, which is Ctrl-Break.
   ProgramScreen screen(clock, CtrlC::kKeyByte);

@@ -61,17 +61,26 @@ LockedChange ChangeUnderLock(DosFile& file, std::uint64_t offset, UserRecord& re
 
 void UserFile::OpenUserFile() {
   dos_.SetShareMode(kShareKindReadWriteCompatibility);
-  const DosError code = RetryWhileHeld(console_, kShareWait, DosError::AccessDenied, [this] {
+  // DOS answers 5 both for another holder's sharing and for the host's refusal (permissions, a
+  // directory of that name); both are waited out, as a node may hold the file either way, and
+  // the last refusal's extended error says which the message names.
+  DosError cause = DosError::None;
+  const DosError code = RetryWhileHeld(console_, kShareWait, DosError::AccessDenied, [&] {
     auto opened = dos_.Open(kUserFileName, dos_.record_open_mode());
-    if (!opened.ok()) return opened.error();
+    if (!opened.ok()) {
+      cause = opened.extended_error();
+      return opened.error();
+    }
     file_ = std::move(opened.value());
     return DosError::None;
   });
   if (code == DosError::None) return;
-  if (code == DosError::AccessDenied) {
+  if (code != DosError::AccessDenied) {
+    console_.WriteLn("Unable to Find SFUSERS.Dat");
+  } else if (cause == DosError::SharingViolation) {
     console_.WriteLn("Unable to Open SFUSERS.Dat - File In Use");
   } else {
-    console_.WriteLn("Unable to Find SFUSERS.Dat");
+    console_.WriteLn("Unable to Open SFUSERS.Dat - Access Denied");
   }
   Halt(1);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "clock/retry_wait.hpp"
 #include "clock/virtual_clock.hpp"
 #include "support/board_fixture.hpp"
@@ -155,6 +158,61 @@ TEST_F(HeldUserFile, a_read_only_holder_that_denies_nothing_does_not_delay) {
   const CheckerRun run = harness_.Run();
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(harness_.clock.sleeps_ms(), Pauses(0));
+}
+
+// What keeps the open out: DOS answers 5 for both, so both are waited out; the message names the
+// last refusal's cause.
+enum class Refusal { Directory, NodeHoldsIt };
+
+TEST(UserFileRefused, wait_is_kept_and_the_message_names_what_refused_the_open_last) {
+  struct Case {
+    const char* what;
+    Refusal first;
+    std::optional<Refusal> after_3_s;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a directory of that name", Refusal::Directory, {}, "Access Denied"},
+      {"a node holds it deny-all", Refusal::NodeHoldsIt, {}, "File In Use"},
+      {"a directory, then a file a node holds", Refusal::Directory, Refusal::NodeHoldsIt,
+       "File In Use"},
+      {"a file a node holds, then a directory", Refusal::NodeHoldsIt, Refusal::Directory,
+       "Access Denied"},
+  };
+  for (const Case& c : cases) {
+    BoardFixture board({{"Leech", 30, 1, 99}});
+    const std::string path = board.dir().Join(BoardFixture::kUserFile);
+    DosFileSystem node(board.start_dir());
+    DosFile held;
+    auto refuse = [&](Refusal refusal) {
+      (void)held.Close();
+      std::filesystem::remove_all(path);
+      if (refusal == Refusal::Directory) {
+        std::filesystem::create_directory(path);
+        return;
+      }
+      board.dir().WriteFile(BoardFixture::kUserFile, MakeUserFile({{"Leech", 30, 1, 99}}));
+      auto opened =
+          node.Open(BoardFixture::kUserFile, OpenMode::Of(Access::ReadWrite, Sharing::DenyAll));
+      ASSERT_TRUE(opened.ok());
+      held = std::move(opened.value());
+    };
+    refuse(c.first);
+    CheckerHarness harness(board.start_dir());
+    harness.clock.on_sleep = [&](long long slept_ms) {
+      if (c.after_3_s && slept_ms == 200 + 3000) refuse(*c.after_3_s);
+    };
+
+    const CheckerRun run = harness.Run();
+
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_EQ(run.transcript,
+              std::string("Created Velbor.log\nUnable to Open SFUSERS.Dat - ") + c.message + "\n")
+        << c.what;
+    std::vector<long long> pauses{200};
+    pauses.insert(pauses.end(), 20, 500);
+    EXPECT_EQ(harness.clock.sleeps_ms(), pauses) << c.what;
+  }
 }
 
 }  // namespace

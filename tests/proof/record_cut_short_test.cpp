@@ -31,7 +31,7 @@ struct ShellRun {
 ShellRun RunFromShell(const std::string& shell_line, const std::string& start_dir) {
   VelborProcess velbor(std::vector<std::string>{"/bin/bash", "-c", shell_line}, start_dir);
   ShellRun run;
-  run.transcript = velbor.ReadUntil("\x01", kPatience);  // to its end: no such byte comes
+  run.transcript = velbor.ReadToEnd(kPatience);
   run.end = velbor.Wait(kPatience);
   return run;
 }

@@ -160,4 +160,8 @@ std::string VelborProcess::Read(std::size_t count, std::chrono::milliseconds tim
   return ReadWhile([&](const std::string& read) { return read.size() >= count; }, timeout);
 }
 
+std::string VelborProcess::ReadToEnd(std::chrono::milliseconds timeout) {
+  return ReadWhile([](const std::string&) { return false; }, timeout);
+}
+
 }  // namespace velbor::test

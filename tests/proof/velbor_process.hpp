@@ -41,10 +41,11 @@ class VelborProcess {
   // The keys typed, then the end of the keys.
   void Type(std::string_view keys) const;
   void EndKeys();
-  // The transcript read until it holds `text` (or `count` bytes), it ends, or the
-  // timeout passes; what was read.
+  // The transcript read until it holds `text` (or `count` bytes, or until its end), it ends, or
+  // the timeout passes; what was read.
   std::string ReadUntil(std::string_view text, std::chrono::milliseconds timeout);
   std::string Read(std::size_t count, std::chrono::milliseconds timeout);
+  std::string ReadToEnd(std::chrono::milliseconds timeout);
   // The reader goes away; every later write of the program's meets a closed pipe.
   void EndReading();
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "checker/share_wait.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor {
@@ -18,7 +19,9 @@ constexpr std::uint64_t kEndOfFileWindow = 128;
 // The byte our runs lock to take turns at the log: past every offset a DOS program can reach and
 // past the share marker at 2^32, so no board program and no sharing check ever meets it.
 constexpr std::uint64_t kLogLockOffset = (std::uint64_t{1} << 32) + 1;
-constexpr int kLogLockWaitMs = 10'000;  // a run holds it for one write; this long is a hung run
+// A run holds it for one write; 10 s of it is a hung run.
+constexpr RetryWait kLogLockWait{std::chrono::milliseconds(1), std::chrono::seconds(10),
+                                 WaitMeasure::Monotonic};
 
 constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
@@ -85,14 +88,10 @@ DosError ActivityLog::CutAtEndOfFileMark(DosFile& file) {
 }
 
 void ActivityLog::LockLog(DosFile& file, std::string_view name) {
-  for (int waited_ms = 0;; ++waited_ms) {
-    const DosError error = file.LockRegion(LockFunction::Lock, kLogLockOffset, 1);
-    if (error == DosError::None) return;
-    if (error != DosError::LockViolation || waited_ms == kLogLockWaitMs) {
-      RunError(console_, error, What("locking", name));
-    }
-    console_.clock().Sleep(std::chrono::milliseconds(1));
-  }
+  const DosError error = RetryWhileHeld(console_, kLogLockWait, DosError::LockViolation, [&] {
+    return file.LockRegion(LockFunction::Lock, kLogLockOffset, 1);
+  });
+  if (error != DosError::None) RunError(console_, error, What("locking", name));
 }
 
 DosFile ActivityLog::CreateLog(std::string_view name) {
@@ -158,8 +157,7 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
     file = CreateLog(name);
   } else {
     CheckIo(console_, probe.value().Close(), What("closing", name));
-    auto opened = OpenForAppend(name);
-    file = std::move(CheckIo(console_, opened, What("opening", name)));
+    file = CheckIo(console_, OpenForAppend(name), What("opening", name));
   }
   AppendLines(file, name,
               LogSafeName(record.UserName()) + std::string(text) +

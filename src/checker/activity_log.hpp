@@ -33,7 +33,8 @@ class ActivityLog {
   DosFile CreateLog(std::string_view name);
   // The log cut at the first 0x1A among its last 128 bytes, if there is one.
   static DosError CutAtEndOfFileMark(DosFile& file);
-  // Waits (1 ms steps, up to 10 s) while another run appends; stops the program past that.
+  // Waits (1 ms steps, up to 10 s on the clock) while another run appends; stops the program
+  // past that.
   void LockLog(DosFile& file, std::string_view name);
   // Under the lock: the cut, then one host write of whole CR LF lines; a write cut short is
   // taken back and stops the program with 101.

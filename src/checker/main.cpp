@@ -6,9 +6,11 @@
 #include "dos/dos_file_system.hpp"
 #include "halt/halt.hpp"
 #include "program/program_screen.hpp"
+#include "program/write_signals.hpp"
 
 int main() {
   using namespace velbor;
+  IgnoreWriteSignals();
   SystemClock clock;
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.
   ProgramScreen screen(clock, CtrlC::kSignal);

@@ -56,8 +56,8 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
 }  // namespace
 
 ConfigRecord RatioPass(DosFileSystem& dos, Console& console) {
-  auto opened = OpenConfigFile(dos, kConfigFileName);
-  DosFile config_file = std::move(CheckIo(console, opened, "opening velbor.cfg"));
+  DosFile config_file =
+      CheckIo(console, OpenConfigFile(dos, kConfigFileName), "opening velbor.cfg");
   ConfigRecord config;
   CheckIo(console, ReadConfigRecord(config_file, config), "reading velbor.cfg");
 

@@ -1,23 +1,23 @@
 #pragma once
-// Waiting out another program that holds the user file or one of its records: try, and while the
-// answer says "held", pause 500 ms and try again until 10 whole seconds have passed since the
-// first try (by the time of day, so across midnight too).
-#include <cstdint>
+// Waiting out another program that holds the user file, one of its records or the log: try, and
+// while the answer says "held", pause and try again until the wait's time is up.
+#include <chrono>
 #include <functional>
 
-#include "clock/clock.hpp"
+#include "clock/retry_wait.hpp"
 #include "dos/dos_error.hpp"
 #include "screen/console.hpp"
 
 namespace velbor {
 
-// Hours x 3600 + minutes x 60 + seconds + hundredths / 100, added in that order.
-double SecondsSinceMidnight(Clock& clock);
-// Whether at least `limit_s` whole seconds have passed since the time of day `start`, also when
-// midnight lies between.
-bool TimedOut(Clock& clock, double start, std::int16_t limit_s);
+// The user file and its records: a pause of 500 ms after every try, until 10 whole seconds have
+// passed since the first (by the time of day, so across midnight too).
+inline constexpr RetryWait kShareWait{std::chrono::milliseconds(500), std::chrono::seconds(10),
+                                      WaitMeasure::TimeOfDay};
 
-// The attempt's last answer: `held` only when it still answered so after the wait ran out.
-DosError RetryWhileHeld(Console& console, DosError held, const std::function<DosError()>& attempt);
+// The attempt's last answer: `held` only when it still answered so after the wait ran out. The
+// screen is shown before every pause.
+DosError RetryWhileHeld(Console& console, const RetryWait& wait, DosError held,
+                        const std::function<DosError()>& attempt);
 
 }  // namespace velbor

@@ -15,84 +15,104 @@ std::uint64_t RecordOffset(std::uint64_t n) {
   return n * UserRecord::kSize;
 }
 
+// Made only when a report is due: the reads and writes run for every record.
 std::string RecordText(std::uint64_t n) {
   return "record " + std::to_string(n) + " of SFUSERS.Dat";
+}
+
+// The host's error of a record's transfer, or `short_error` when fewer than its 315 bytes moved.
+DosError WholeRecord(const DosResult<std::size_t>& moved, DosError short_error) {
+  if (!moved.ok()) return moved.error();
+  return moved.value() < UserRecord::kSize ? short_error : DosError::None;
+}
+
+// What WriteUserRecord did under the record's lock; a failure is reported only once the lock is
+// given back.
+struct LockedChange {
+  bool written = false;
+  DosError error = DosError::None;
+  std::string_view failed;  // with an error: "reading" or "writing"
+};
+
+// Reads the record afresh, lets `revise` change it and writes it back when it did.
+LockedChange ChangeUnderLock(DosFile& file, std::uint64_t offset, UserRecord& record,
+                             const std::function<bool(UserRecord&)>& revise) {
+  DosError error = file.Seek(offset);
+  if (error == DosError::None) error = WholeRecord(file.Read(record.bytes()), DosError::DiskRead);
+  if (error != DosError::None) return {false, error, "reading"};
+  const UserRecord as_read = record;
+  if (!revise(record)) return {};
+  error = file.Seek(offset);
+  if (error == DosError::None) {
+    const DosResult<std::size_t> written = file.Write(record.bytes());
+    error = WholeRecord(written, DosError::DiskWrite);
+    if (written.ok() && written.value() < UserRecord::kSize) {
+      // Cut short by a full disk or the file-size limit: what landed may hold the new level, and
+      // no log line will tell of it. It is put back as it was read; those bytes are already
+      // stored below the limit, so this write fits.
+      (void)file.Seek(offset);
+      (void)file.Write(std::span(as_read.bytes()).first(written.value()));
+    }
+  }
+  if (error != DosError::None) return {false, error, "writing"};
+  return {true, DosError::None, {}};
 }
 }  // namespace
 
 void UserFile::OpenUserFile() {
   dos_.SetShareMode(kShareKindReadWriteCompatibility);
-  const DosError code = RetryWhileHeld(console_, DosError::AccessDenied, [this] {
+  // DOS answers 5 both for another holder's sharing and for the host's refusal (permissions, a
+  // directory of that name); both are waited out, as a node may hold the file either way, and
+  // the last refusal's extended error says which the message names.
+  DosError cause = DosError::None;
+  const DosError code = RetryWhileHeld(console_, kShareWait, DosError::AccessDenied, [&] {
     auto opened = dos_.Open(kUserFileName, dos_.record_open_mode());
-    if (!opened.ok()) return opened.error();
+    if (!opened.ok()) {
+      cause = opened.extended_error();
+      return opened.error();
+    }
     file_ = std::move(opened.value());
     return DosError::None;
   });
   if (code == DosError::None) return;
-  if (code == DosError::AccessDenied) {
+  if (code != DosError::AccessDenied) {
+    console_.WriteLn("Unable to Find SFUSERS.Dat");
+  } else if (cause == DosError::SharingViolation) {
     console_.WriteLn("Unable to Open SFUSERS.Dat - File In Use");
   } else {
-    console_.WriteLn("Unable to Find SFUSERS.Dat");
+    console_.WriteLn("Unable to Open SFUSERS.Dat - Access Denied");
   }
   Halt(1);
 }
 
 std::uint64_t UserFile::UserRecordCount() {
-  auto size = file_.Size();
-  return CheckIo(console_, size, "sizing SFUSERS.Dat") / UserRecord::kSize;
+  return CheckIo(console_, file_.Size(), "sizing SFUSERS.Dat") / UserRecord::kSize;
 }
 
 void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
-  // The texts of the reports are made only when one is due: this runs for every record.
   if (const DosError error = file_.Seek(RecordOffset(n)); error != DosError::None) {
     RunError(console_, error, "seeking " + RecordText(n));
   }
-  auto read = file_.Read(record.bytes());
-  if (!read.ok()) RunError(console_, read.error(), "reading " + RecordText(n));
-  if (read.value() < UserRecord::kSize) {
-    RunError(console_, DosError::DiskRead, "reading " + RecordText(n));
-  }
+  const DosError error = WholeRecord(file_.Read(record.bytes()), DosError::DiskRead);
+  if (error != DosError::None) RunError(console_, error, "reading " + RecordText(n));
 }
 
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
   const std::uint64_t offset = RecordOffset(n);
-  const DosError locked = RetryWhileHeld(console_, DosError::LockViolation, [&] {
+  const DosError locked = RetryWhileHeld(console_, kShareWait, DosError::LockViolation, [&] {
     return file_.LockRegion(LockFunction::Lock, offset, UserRecord::kSize);
   });
   if (locked == DosError::LockViolation) return WriteOutcome::InUse;
-  CheckIo(console_, locked, "locking " + RecordText(n));
+  if (locked != DosError::None) RunError(console_, locked, "locking " + RecordText(n));
 
-  // Whatever happens below, the region is given back before anything is reported.
-  auto unlock = [&] { (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize); };
-  DosError error = file_.Seek(offset);
-  std::size_t count = 0;
-  if (error == DosError::None) {
-    auto read = file_.Read(record.bytes());
-    error = read.ok() ? DosError::None : read.error();
-    count = read.ok() ? read.value() : 0;
+  const LockedChange change = ChangeUnderLock(file_, offset, record, revise);
+  // The region is given back before anything is reported.
+  (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize);
+  if (change.error != DosError::None) {
+    RunError(console_, change.error, std::string(change.failed) + " " + RecordText(n));
   }
-  if (error != DosError::None || count < UserRecord::kSize) {
-    unlock();
-    RunError(console_, error != DosError::None ? error : DosError::DiskRead,
-             "reading " + RecordText(n));
-  }
-  if (!revise(record)) {
-    unlock();
-    return WriteOutcome::Unchanged;
-  }
-  error = file_.Seek(offset);
-  if (error == DosError::None) {
-    auto written = file_.Write(record.bytes());
-    if (!written.ok()) {
-      error = written.error();
-    } else if (written.value() < UserRecord::kSize) {
-      error = DosError::DiskWrite;
-    }
-  }
-  unlock();
-  CheckIo(console_, error, "writing " + RecordText(n));
-  return WriteOutcome::Written;
+  return change.written ? WriteOutcome::Written : WriteOutcome::Unchanged;
 }
 
 DosError UserFile::CloseUserFile() {

@@ -23,9 +23,10 @@ class UserFile {
  public:
   UserFile(DosFileSystem& dos, Console& console) : dos_(dos), console_(console) {}
 
-  // Waits up to 10 s while the file is held. Does not return when it cannot be opened: "Unable to
-  // Find SFUSERS.Dat" for a missing or unreachable file, "Unable to Open SFUSERS.Dat - File In Use"
-  // when it is still held after the wait; both exit 1.
+  // Waits up to 10 s while the open is refused. Does not return when it cannot be opened, but
+  // exits 1 with "Unable to Find SFUSERS.Dat" for a missing or unreachable file, else after the
+  // wait "Unable to Open SFUSERS.Dat - File In Use" when another holder's sharing refused it last,
+  // "Unable to Open SFUSERS.Dat - Access Denied" when the host did (permissions, a directory).
   void OpenUserFile();
   // Whole records in the file; a trailing partial record is not one.
   std::uint64_t UserRecordCount();

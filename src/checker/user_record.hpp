@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos/little_endian.hpp"
+
 namespace velbor {
 
 class UserRecord {
@@ -22,26 +24,15 @@ class UserRecord {
     return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + 1, bytes_[0]);
   }
   std::int16_t SecurityLevel() const {
-    return static_cast<std::int16_t>(bytes_[kSecurityLevelOffset] |
-                                     (bytes_[kSecurityLevelOffset + 1] << 8));
+    return LittleEndianAt<std::int16_t>(bytes_, kSecurityLevelOffset);
   }
   void SetSecurityLevel(std::int16_t level) {
-    const auto bits = static_cast<std::uint16_t>(level);
-    bytes_[kSecurityLevelOffset] = static_cast<std::uint8_t>(bits & 0xFF);
-    bytes_[kSecurityLevelOffset + 1] = static_cast<std::uint8_t>(bits >> 8);
+    PutLittleEndian(bytes_, kSecurityLevelOffset, level);
   }
-  std::int32_t Uploads() const { return Int32At(kUploadsOffset); }
-  std::int32_t Downloads() const { return Int32At(kDownloadsOffset); }
+  std::int32_t Uploads() const { return LittleEndianAt<std::int32_t>(bytes_, kUploadsOffset); }
+  std::int32_t Downloads() const { return LittleEndianAt<std::int32_t>(bytes_, kDownloadsOffset); }
 
  private:
-  std::int32_t Int32At(std::size_t offset) const {
-    const std::uint32_t bits = static_cast<std::uint32_t>(bytes_[offset]) |
-                               static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-                               static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 |
-                               static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
-    return static_cast<std::int32_t>(bits);
-  }
-
   std::array<std::uint8_t, kSize> bytes_{};
 };
 

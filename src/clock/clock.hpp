@@ -12,6 +12,9 @@ struct DosDate {
   int day_of_week = 2;  // 0 Sunday .. 6 Saturday, as DOS function 2Ah gives it
 };
 
+// The time of day counts in hundredths, as DOS gives it.
+inline constexpr long long kCentisecondsPerDay = 86400LL * 100;
+
 struct DosTime {
   int hour = 0;
   int minute = 0;
@@ -26,6 +29,9 @@ class Clock {
   virtual DosTime TimeOfDay() = 0;
   // Waits on the monotonic clock; the time of day is not consulted.
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
+  // The monotonic clock, for measuring how long a wait has lasted: it never goes back, and no
+  // change of the wall clock moves it.
+  virtual std::chrono::steady_clock::time_point Now() = 0;
 };
 
 // The local wall clock and real sleeps.
@@ -34,6 +40,7 @@ class SystemClock final : public Clock {
   DosDate Date() override;
   DosTime TimeOfDay() override;
   void Sleep(std::chrono::milliseconds duration) override;
+  std::chrono::steady_clock::time_point Now() override;
 };
 
 }  // namespace velbor

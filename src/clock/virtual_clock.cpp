@@ -2,10 +2,6 @@
 
 namespace velbor {
 
-namespace {
-constexpr long long kCentisecondsPerDay = 86400LL * 100;
-}
-
 DosTime VirtualClock::TimeOfDay() {
   const long long cs = centiseconds_;
   return DosTime{static_cast<int>(cs / 360000), static_cast<int>(cs / 6000 % 60),
@@ -26,6 +22,10 @@ void VirtualClock::Sleep(std::chrono::milliseconds duration) {
   // The date is the one the test set: tests that cross midnight look only at the time of day.
   centiseconds_ %= kCentisecondsPerDay;
   if (on_sleep) on_sleep(slept_ms_);
+}
+
+std::chrono::steady_clock::time_point VirtualClock::Now() {
+  return std::chrono::steady_clock::time_point(std::chrono::milliseconds(slept_ms_));
 }
 
 }  // namespace velbor

@@ -1,6 +1,8 @@
 #pragma once
 // A clock for tests: time stands still until somebody sleeps, and every sleep moves the time of day
-// on by exactly its length (across midnight into the next day).
+// and the monotonic clock on by exactly its length (the time of day across midnight into the next
+// day). For a timeline that one process makes alone: processes that race each other run on the
+// system clock.
 #include <functional>
 #include <vector>
 
@@ -17,6 +19,8 @@ class VirtualClock final : public Clock {
   DosDate Date() override { return date_; }
   DosTime TimeOfDay() override;
   void Sleep(std::chrono::milliseconds duration) override;
+  // The sleeps so far: setting the time of day does not move it.
+  std::chrono::steady_clock::time_point Now() override;
 
   void SetDate(DosDate date) { date_ = date; }
   void SetSecondsSinceMidnight(double seconds);

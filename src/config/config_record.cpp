@@ -2,21 +2,13 @@
 
 #include <algorithm>
 
+#include "dos/little_endian.hpp"
+
 namespace velbor {
 
 namespace {
 constexpr std::size_t kWorkPathOffset = 12;
 constexpr std::size_t kDataPathOffset = 32;
-
-void PutInt16(ConfigBytes& bytes, std::size_t offset, std::int16_t value) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  bytes[offset] = static_cast<std::uint8_t>(bits & 0xFF);
-  bytes[offset + 1] = static_cast<std::uint8_t>(bits >> 8);
-}
-
-std::int16_t GetInt16(const ConfigBytes& bytes, std::size_t offset) {
-  return static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
 
 void PutString(ConfigBytes& bytes, std::size_t offset, std::size_t capacity,
                const std::string& text) {
@@ -34,30 +26,30 @@ std::string GetString(const ConfigBytes& bytes, std::size_t offset, std::size_t 
 
 ConfigBytes EncodeConfigRecord(const ConfigRecord& record) {
   ConfigBytes bytes{};
-  PutInt16(bytes, 0, record.unaffected_level1);
-  PutInt16(bytes, 2, record.unaffected_level2);
-  PutInt16(bytes, 4, record.unaffected_level3);
-  PutInt16(bytes, 6, record.unaffected_level4);
-  PutInt16(bytes, 8, record.unaffected_level5);
-  PutInt16(bytes, 10, record.ratio_level);
+  PutLittleEndian(bytes, 0, record.unaffected_level1);
+  PutLittleEndian(bytes, 2, record.unaffected_level2);
+  PutLittleEndian(bytes, 4, record.unaffected_level3);
+  PutLittleEndian(bytes, 6, record.unaffected_level4);
+  PutLittleEndian(bytes, 8, record.unaffected_level5);
+  PutLittleEndian(bytes, 10, record.ratio_level);
   PutString(bytes, kWorkPathOffset, ConfigRecord::kWorkPathCapacity, record.work_path);
-  PutInt16(bytes, 28, record.downgrade_level);
-  PutInt16(bytes, 30, record.upgrade_level);
+  PutLittleEndian(bytes, 28, record.downgrade_level);
+  PutLittleEndian(bytes, 30, record.upgrade_level);
   PutString(bytes, kDataPathOffset, ConfigRecord::kDataPathCapacity, record.data_path);
   return bytes;
 }
 
 ConfigRecord DecodeConfigRecord(const ConfigBytes& bytes) {
   ConfigRecord record;
-  record.unaffected_level1 = GetInt16(bytes, 0);
-  record.unaffected_level2 = GetInt16(bytes, 2);
-  record.unaffected_level3 = GetInt16(bytes, 4);
-  record.unaffected_level4 = GetInt16(bytes, 6);
-  record.unaffected_level5 = GetInt16(bytes, 8);
-  record.ratio_level = GetInt16(bytes, 10);
+  record.unaffected_level1 = LittleEndianAt<std::int16_t>(bytes, 0);
+  record.unaffected_level2 = LittleEndianAt<std::int16_t>(bytes, 2);
+  record.unaffected_level3 = LittleEndianAt<std::int16_t>(bytes, 4);
+  record.unaffected_level4 = LittleEndianAt<std::int16_t>(bytes, 6);
+  record.unaffected_level5 = LittleEndianAt<std::int16_t>(bytes, 8);
+  record.ratio_level = LittleEndianAt<std::int16_t>(bytes, 10);
   record.work_path = GetString(bytes, kWorkPathOffset, ConfigRecord::kWorkPathCapacity);
-  record.downgrade_level = GetInt16(bytes, 28);
-  record.upgrade_level = GetInt16(bytes, 30);
+  record.downgrade_level = LittleEndianAt<std::int16_t>(bytes, 28);
+  record.upgrade_level = LittleEndianAt<std::int16_t>(bytes, 30);
   record.data_path = GetString(bytes, kDataPathOffset, ConfigRecord::kDataPathCapacity);
   return record;
 }

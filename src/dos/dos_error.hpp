@@ -14,6 +14,8 @@ enum class DosError : int {
   TooManyOpenFiles = 4,
   AccessDenied = 5,
   InvalidDrive = 15,
+  // Another holder's sharing refused an open: only an extended error, as the open answers 5.
+  SharingViolation = 32,
   LockViolation = 33,  // the region is locked by another holder (function 5Ch)
   FileExists = 80,     // create-new of a name that is taken (function 5Bh)
   DiskRead = 100,      // a read delivered fewer bytes than asked
@@ -34,16 +36,21 @@ DosError DosErrorFromErrno(int host_errno);
 template <typename T>
 class [[nodiscard]] DosResult {
  public:
-  DosResult(T value) : value_(std::move(value)) {}  // NOLINT: implicit on purpose
-  DosResult(DosError error) : error_(error) {}      // NOLINT
+  DosResult(T value) : value_(std::move(value)) {}                // NOLINT: implicit on purpose
+  DosResult(DosError error) : error_(error), extended_(error) {}  // NOLINT
+  DosResult(DosError error, DosError extended) : error_(error), extended_(extended) {}
   bool ok() const { return error_ == DosError::None; }
   DosError error() const { return error_; }
+  // What DOS function 59h (get extended error) would tell of the failure: the cause behind a code
+  // that stands for several, as SharingViolation behind AccessDenied; else the error itself.
+  DosError extended_error() const { return extended_; }
   T& value() { return *value_; }
   const T& value() const { return *value_; }
 
  private:
   std::optional<T> value_;
   DosError error_ = DosError::None;
+  DosError extended_ = DosError::None;
 };
 
 }  // namespace velbor

@@ -40,7 +40,7 @@ std::string AbsoluteStartDir(const std::string& start_dir) {
 }
 
 // The DOS sharing checks on a freshly opened descriptor: a directory is no file, then the other
-// holders' markers, then our own.
+// holders' markers, then our own. A holder's marker answers SharingViolation.
 DosError AdmitOpen(int fd, OpenMode mode) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
@@ -49,6 +49,13 @@ DosError AdmitOpen(int fd, OpenMode mode) {
     return error;
   }
   return SetShareMarker(fd, mode);
+}
+
+// An open refused: a sharing refusal answers 5, as DOS does, and keeps its cause as the extended
+// error, so that a caller can tell another holder from the host's refusal.
+DosResult<DosFile> Refused(DosError error) {
+  if (error == DosError::SharingViolation) return {DosError::AccessDenied, error};
+  return error;
 }
 
 }  // namespace
@@ -122,7 +129,7 @@ DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode)
   const int fd = ::open(path.value().c_str(), access_flags | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   DosFile file(fd, mode);  // closes the descriptor on every refusal below
-  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
   return file;
 }
 
@@ -135,7 +142,7 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
   DosFile file(fd, mode);
-  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
   if (const DosError error = file.Truncate(0); error != DosError::None) return error;
   return file;
 }
@@ -154,7 +161,7 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name) {
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
   DosFile file(fd, mode);
-  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
   return file;
 }
 

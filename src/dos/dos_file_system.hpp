@@ -23,7 +23,8 @@ class DosFileSystem {
   explicit DosFileSystem(std::string start_dir);
 
   // Opens an existing file (never creates). Refused with AccessDenied when another holder's share
-  // marker forbids this access; a non-compatibility, non-deny-none sharing sets our own marker.
+  // marker forbids this access, with SharingViolation as the extended error; a
+  // non-compatibility, non-deny-none sharing sets our own marker.
   DosResult<DosFile> Open(std::string_view dos_name, OpenMode mode);
   // Creates the file, or truncates it when it exists (then under its existing spelling), for
   // reading and writing in compatibility mode. A file another holder's marker keeps from us is

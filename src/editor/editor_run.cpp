@@ -18,8 +18,7 @@ int RunEditor(EditorParts& parts, const LogoStep& show_logo) {
 
   ConfigRecord record;
   EnsureConfigFile(parts, record);
-  auto opened = OpenConfigFile(parts.dos, kConfigFileName);
-  DosFile& file = CheckIo(console, opened, "opening velbor.cfg");
+  DosFile file = CheckIo(console, OpenConfigFile(parts.dos, kConfigFileName), "opening velbor.cfg");
   EditMenu(parts, file, record);
   CheckIo(console, file.Close(), "closing velbor.cfg");
 

@@ -9,12 +9,14 @@
 #include "editor/editor_run.hpp"
 #include "halt/halt.hpp"
 #include "program/program_screen.hpp"
+#include "program/write_signals.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
 #include "screen/speaker.hpp"
 
 int main() {
   using namespace velbor;
+  IgnoreWriteSignals();
   SystemClock clock;
   // velborcf reads keys: Ctrl-C typed at the terminal arrives as a key, which is Ctrl-Break.
   ProgramScreen screen(clock, CtrlC::kKeyByte);

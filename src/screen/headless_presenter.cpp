@@ -44,8 +44,12 @@ void HeadlessPresenter::CursorMoved() {
 
 void HeadlessPresenter::Present() {
   if (pending_.empty()) return;
-  std::fwrite(pending_.data(), 1, pending_.size(), out_);
-  std::fflush(out_);
+  // The transcript is a copy for the sysop: a reader that went away (EPIPE) or a stream that
+  // refuses (a full disk) ends the copy, never the run. Nothing more is tried on it.
+  if (!out_failed_) {
+    out_failed_ = std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size() ||
+                  std::fflush(out_) != 0;
+  }
   pending_.clear();
 }
 

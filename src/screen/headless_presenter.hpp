@@ -24,6 +24,7 @@ class HeadlessPresenter final : public Presenter {
   static constexpr std::size_t kFlushBytes = 4096;
 
   std::FILE* out_;
+  bool out_failed_ = false;  // a write failed: the stream gets nothing more, the program goes on
   std::string pending_;
   bool line_open_ = false;  // text written since the last line end
 };

@@ -1,10 +1,16 @@
-// The 10-second wait for a held user file, on the virtual clock.
+// The 10-second wait for a held user file, on the virtual clock, and the retry wait under it: its
+// time read on the clock, also when every pause oversleeps.
 #include "checker/share_wait.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
+#include "clock/retry_wait.hpp"
 #include "clock/virtual_clock.hpp"
 #include "support/board_fixture.hpp"
+#include "support/busy_clock.hpp"
 #include "support/checker_harness.hpp"
 
 namespace velbor::test {
@@ -31,6 +37,66 @@ TEST(TimedOut, counts_whole_seconds_also_across_midnight) {
 TEST(SecondsSinceMidnight, adds_hours_minutes_seconds_and_hundredths) {
   VirtualClock clock({}, 23 * 3600 + 59 * 60 + 55.25);
   EXPECT_DOUBLE_EQ(SecondsSinceMidnight(clock), 86395.25);
+}
+
+constexpr RetryWait kMillisecondSteps{std::chrono::milliseconds(1), std::chrono::seconds(10),
+                                      WaitMeasure::Monotonic};
+
+struct RetryCase {
+  const char* what;
+  RetryWait wait;
+  int stretch;  // how many times as long as asked each pause lasts
+  double start;
+  int succeeding_try;  // 0: none
+  int tries;
+  long long slept_ms;  // on the clock
+};
+
+TEST(RetryUntil, ends_by_the_time_on_the_clock_however_long_each_pause_took) {
+  const RetryCase cases[] = {
+      {"1 ms steps", kMillisecondSteps, 1, 43200, 0, 10'000, 10'000},
+      {"1 ms steps, each lasting 3 ms", kMillisecondSteps, 3, 43200, 0, 3'334, 10'002},
+      {"share wait", kShareWait, 1, 43200, 0, 20, 10'000},
+      {"share wait, pauses of 1.5 s", kShareWait, 3, 43200, 0, 7, 10'500},
+      {"share wait across midnight, pauses of 1.5 s", kShareWait, 3, 86395, 0, 7, 10'500},
+      {"third try succeeds", kShareWait, 1, 43200, 3, 3, 1'000},
+      {"first try succeeds", kMillisecondSteps, 3, 43200, 1, 1, 0},
+  };
+  for (const RetryCase& c : cases) {
+    BusyClock clock(c.stretch, c.start);
+    int tries = 0;
+    const bool succeeded = RetryUntil(
+        clock, c.wait, [&] { return ++tries == c.succeeding_try; },
+        [&](std::chrono::milliseconds pause) { clock.Sleep(pause); });
+    EXPECT_EQ(succeeded, c.succeeding_try != 0) << c.what;
+    EXPECT_EQ(tries, c.tries) << c.what;
+    EXPECT_EQ(clock.sleeps(), c.succeeding_try != 0 ? c.tries - 1 : c.tries) << c.what;
+    EXPECT_EQ(clock.slept_ms(), c.slept_ms) << c.what;
+  }
+}
+
+TEST(RetryUntil, monotonic_wait_outlasts_a_jump_of_the_wall_clock_that_ends_a_time_of_day_wait) {
+  struct JumpCase {
+    RetryWait wait;
+    int tries;
+  };
+  // An hour ahead at the first pause (summer time, a clock set by hand): the time of day sees 10
+  // seconds gone, as DOS would; the monotonic clock does not.
+  for (const JumpCase c : {JumpCase{kMillisecondSteps, 10'000}, JumpCase{kShareWait, 1}}) {
+    VirtualClock clock({}, 43200);
+    clock.on_sleep = [&](long long slept_ms) {
+      if (slept_ms == c.wait.pause.count()) clock.SetSecondsSinceMidnight(43200 + 3600);
+    };
+    int tries = 0;
+    EXPECT_FALSE(RetryUntil(
+        clock, c.wait,
+        [&] {
+          ++tries;
+          return false;
+        },
+        [&](std::chrono::milliseconds pause) { clock.Sleep(pause); }));
+    EXPECT_EQ(tries, c.tries);
+  }
 }
 
 // Holds SFUSERS.DAT the way a node that opened it deny-all does.
@@ -92,6 +158,61 @@ TEST_F(HeldUserFile, a_read_only_holder_that_denies_nothing_does_not_delay) {
   const CheckerRun run = harness_.Run();
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(harness_.clock.sleeps_ms(), Pauses(0));
+}
+
+// What keeps the open out: DOS answers 5 for both, so both are waited out; the message names the
+// last refusal's cause.
+enum class Refusal { Directory, NodeHoldsIt };
+
+TEST(UserFileRefused, wait_is_kept_and_the_message_names_what_refused_the_open_last) {
+  struct Case {
+    const char* what;
+    Refusal first;
+    std::optional<Refusal> after_3_s;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a directory of that name", Refusal::Directory, {}, "Access Denied"},
+      {"a node holds it deny-all", Refusal::NodeHoldsIt, {}, "File In Use"},
+      {"a directory, then a file a node holds", Refusal::Directory, Refusal::NodeHoldsIt,
+       "File In Use"},
+      {"a file a node holds, then a directory", Refusal::NodeHoldsIt, Refusal::Directory,
+       "Access Denied"},
+  };
+  for (const Case& c : cases) {
+    BoardFixture board({{"Leech", 30, 1, 99}});
+    const std::string path = board.dir().Join(BoardFixture::kUserFile);
+    DosFileSystem node(board.start_dir());
+    DosFile held;
+    auto refuse = [&](Refusal refusal) {
+      (void)held.Close();
+      std::filesystem::remove_all(path);
+      if (refusal == Refusal::Directory) {
+        std::filesystem::create_directory(path);
+        return;
+      }
+      board.dir().WriteFile(BoardFixture::kUserFile, MakeUserFile({{"Leech", 30, 1, 99}}));
+      auto opened =
+          node.Open(BoardFixture::kUserFile, OpenMode::Of(Access::ReadWrite, Sharing::DenyAll));
+      ASSERT_TRUE(opened.ok());
+      held = std::move(opened.value());
+    };
+    refuse(c.first);
+    CheckerHarness harness(board.start_dir());
+    harness.clock.on_sleep = [&](long long slept_ms) {
+      if (c.after_3_s && slept_ms == 200 + 3000) refuse(*c.after_3_s);
+    };
+
+    const CheckerRun run = harness.Run();
+
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_EQ(run.transcript,
+              std::string("Created Velbor.log\nUnable to Open SFUSERS.Dat - ") + c.message + "\n")
+        << c.what;
+    std::vector<long long> pauses{200};
+    pauses.insert(pauses.end(), 20, 500);
+    EXPECT_EQ(harness.clock.sleeps_ms(), pauses) << c.what;
+  }
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ TEST_F(OpenCreateTest, open_refusals_carry_their_dos_codes) {
       {"velbor.log", OpenMode{0x52}, DosError::AccessDenied},  // no such sharing mode
   };
   for (const OpenCase& c : cases) {
-    EXPECT_EQ(dos_.Open(c.dos_name, c.mode).error(), c.expected) << c.dos_name;
+    const DosResult<DosFile> file = dos_.Open(c.dos_name, c.mode);
+    EXPECT_EQ(file.error(), c.expected) << c.dos_name;
+    // No other holder's sharing is behind any of them: the extended error tells no more.
+    EXPECT_EQ(file.extended_error(), c.expected) << c.dos_name;
   }
 }
 

@@ -65,6 +65,11 @@ TEST_P(ShareMarkerTest, the_peers_sharing_admits_only_the_access_it_allows) {
       EXPECT_EQ(file.ok() ? DosError::None : file.error(),
                 c.admits[i] ? DosError::None : DosError::AccessDenied)
           << c.peer_open << ", our access " << i;
+      // DOS answers 5; its extended error tells that the peer's sharing was the cause.
+      if (!c.admits[i]) {
+        EXPECT_EQ(file.extended_error(), DosError::SharingViolation)
+            << c.peer_open << ", our access " << i;
+      }
     }
   }
 }
@@ -120,7 +125,9 @@ TEST_P(ShareMarkerTest, the_marker_goes_with_the_peers_close_and_a_refusal_leaks
 TEST_P(ShareMarkerTest, create_of_a_held_file_is_refused_and_leaves_it_whole) {
   PeerProcess peer = StartPeer();
   ASSERT_EQ(peer.Send("open rw denyall"), "ok");
-  EXPECT_EQ(dos_.Create("sfusers.DAT").error(), DosError::AccessDenied);
+  const DosResult<DosFile> created = dos_.Create("sfusers.DAT");
+  EXPECT_EQ(created.error(), DosError::AccessDenied);
+  EXPECT_EQ(created.extended_error(), DosError::SharingViolation);
   EXPECT_EQ(dir_.ReadText("SFUSERS.DAT").size(), 3150U);
 }
 

@@ -33,6 +33,7 @@ class FifoClock final : public velbor::Clock {
       close(fd);
     }
   }
+  std::chrono::steady_clock::time_point Now() override { return wall_.Now(); }
   long long slept_ms() const { return slept_ms_; }
 
  private:

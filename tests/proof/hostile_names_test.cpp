@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -62,6 +63,8 @@ std::vector<std::string> HostileNames() {
 // blocks; Collect gives what arrived, up to a mark written behind it.
 class PtyOutput {
  public:
+  static constexpr std::chrono::seconds kPatience{20};  // only a broken run waits so long
+
   PtyOutput() {
     winsize size{};
     size.ws_col = 80;
@@ -91,7 +94,8 @@ class PtyOutput {
     if (::write(terminal_fd_, kMark.data(), kMark.size()) != static_cast<ssize_t>(kMark.size())) {
       return {};
     }
-    for (int tries = 0; tries < 20000; ++tries) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
       {
         std::lock_guard lock(mutex_);
         if (const std::size_t at = received_.find(kMark); at != std::string::npos) {

@@ -2,7 +2,8 @@
 // once do: whatever the interleaving, every header and every change line is in the log once and
 // whole, also when the log ends in a DOS end-of-file mark that the first append cuts away, and
 // when the log is missing and the first line of each run creates it. Runs take turns through the
-// log's lock: a holder makes an append wait.
+// log's lock: a holder makes an append wait. The appenders race each other, so each waits on the
+// system clock, as the built velbor does.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,10 +14,11 @@
 #include <map>
 
 #include "checker/activity_log.hpp"
-#include "clock/virtual_clock.hpp"
+#include "clock/clock.hpp"
 #include "halt/halt.hpp"
 #include "proof/log_reading.hpp"
 #include "proof/proof_board.hpp"
+#include "support/busy_clock.hpp"
 #include "support/checker_harness.hpp"
 #include "support/peer_process.hpp"
 #include "support/temp_dir.hpp"
@@ -45,7 +47,7 @@ constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::EndOfFileMark, OldLog::Mis
 [[noreturn]] void Append(const std::string& dir, int number, int start_fd, bool header) {
   int code = 0;
   try {
-    VirtualClock clock;
+    SystemClock clock;
     CellGrid grid;
     BreakFlag break_flag;
     Console console(grid, clock, break_flag);
@@ -64,7 +66,10 @@ constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::EndOfFileMark, OldLog::Mis
 
 TEST(LogRace, appends_at_the_same_instant_keep_every_line_once_and_whole) {
   int lost_rounds = 0;
+  SystemClock clock;
   for (int round = 0; round < kRounds; ++round) {
+    // The day the round starts on and the one it ends on: a round may cross midnight.
+    const std::string first_day = DateText(clock);
     TempDir dir;
     const OldLog old_log = kOldLogs[static_cast<std::size_t>(round) % std::size(kOldLogs)];
     if (old_log != OldLog::Missing) {
@@ -100,7 +105,8 @@ TEST(LogRace, appends_at_the_same_instant_keep_every_line_once_and_whole) {
     }
     ASSERT_EQ(logs.size(), 1u) << "round " << round << ": " << logs.size() << " log files";
     const std::string text = dir.ReadText(logs[0]);
-    const LogReading log = ReadLog(text, header ? "old line\r\n" : "", {kDate});
+    const LogReading log =
+        ReadLog(text, header ? "old line\r\n" : "", {first_day, DateText(clock)});
     ASSERT_EQ(log.problem, "") << "round " << round;
     std::map<std::string, int> lines;
     for (const std::string& line : log.change_lines) ++lines[line];
@@ -166,6 +172,23 @@ TEST_F(LogLock, log_held_for_10_seconds_stops_the_run_with_33_and_leaves_it_whol
   EXPECT_EQ(run.exit_code, 33);
   EXPECT_EQ(run.transcript, "Runtime error 33 locking velbor.log\n");
   EXPECT_EQ(harness_.clock.slept_ms(), 10'000);
+  EXPECT_EQ(dir_.ReadText("work/velbor.log"), "old line\r\n\x1A");
+}
+
+TEST_F(LogLock, wait_for_the_log_ends_after_10_seconds_on_the_clock_when_every_pause_oversleeps) {
+  BusyClock clock(4, 12 * 3600.0);  // each 1 ms pause lasts 4 ms
+  CellGrid grid;
+  BreakFlag break_flag;
+  Console console(grid, clock, break_flag);
+  DosFileSystem dos(dir_.Join("work"));
+  const TranscriptRun run = RunWithTranscript(console, [&] {
+    ActivityLog(dos, console).WriteLogHeader();
+    return 0;
+  });
+  EXPECT_EQ(run.exit_code, 33);
+  EXPECT_EQ(run.transcript, "Runtime error 33 locking velbor.log\n");
+  EXPECT_EQ(clock.sleeps(), 2'500);
+  EXPECT_EQ(clock.slept_ms(), 10'000);
   EXPECT_EQ(dir_.ReadText("work/velbor.log"), "old line\r\n\x1A");
 }
 

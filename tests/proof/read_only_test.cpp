@@ -1,9 +1,16 @@
 // velbor with a read-only user file, log, work directory or velbor.cfg (each a read-only bind
 // mount, as root may write whatever the permission bits say): each run stops with its message
-// and its DOS code, changes no record and logs nothing that did not happen.
+// and its DOS code, changes no record and logs nothing that did not happen. And the built velbor
+// run by a user whom the user file's permission bits do not let write it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include "checker/activity_log.hpp"
 #include "proof/disk_board.hpp"
+#include "proof/velbor_process.hpp"
 #include "support/checker_harness.hpp"
 
 namespace velbor::test {
@@ -44,9 +51,10 @@ TEST_P(ReadOnlyFile, stops_with_its_message_and_code_and_changes_nothing) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadOnlyFile,
     ::testing::Values(
-        // Access denied is what a holder answers too: waited out for 10 s, then reported.
+        // Access denied is what a holder answers too: waited out for 10 s, then reported as the
+        // host's refusal, not as a node's.
         ReadOnlyCase{"user_file", "mnt/work/SFUSERS.DAT", 1,
-                     "Unable to Open SFUSERS.Dat - File In Use\n", true, true},
+                     "Unable to Open SFUSERS.Dat - Access Denied\n", true, true},
         ReadOnlyCase{"log", "mnt/work/velbor.log", 5, "Runtime error 5 creating velbor.log\n", true,
                      false},
         ReadOnlyCase{"work_directory_without_a_log", "mnt/work", 5,
@@ -55,6 +63,41 @@ INSTANTIATE_TEST_SUITE_P(
         ReadOnlyCase{"config", "velbor.cfg", 5, "Runtime error 5 opening velbor.cfg\n", true,
                      false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST(UserFileNotWritable, run_by_a_user_who_may_not_write_it_says_access_denied_after_the_wait) {
+  namespace fs = std::filesystem;
+  BoardFixture board({{"Leech", 30, 1, 99}});
+  const auto before = board.UserFile();
+  // The board as a sysop sets it up for the emulator's user, the user file read-only to all.
+  // Root writes whatever the bits say, so as root the run drops to an unprivileged user; the
+  // program is copied to where that user may run it.
+  for (const char* dir : {"", "board", "board/sf", "board/sf/work"}) {
+    fs::permissions(board.dir().Join(dir), static_cast<fs::perms>(0777));
+  }
+  fs::permissions(board.dir().Join("velbor.cfg"), static_cast<fs::perms>(0666));
+  fs::permissions(board.dir().Join(BoardFixture::kUserFile), static_cast<fs::perms>(0444));
+  const std::string program = board.dir().Join("velbor");
+  fs::copy_file(VELBOR_BINARY, program);
+  std::vector<std::string> argv{program};
+  if (::geteuid() == 0) {
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+
+  SystemClock clock;
+  const std::string first_day = DateText(clock);
+  VelborProcess velbor(argv, board.start_dir());
+  ASSERT_TRUE(velbor.started());
+  const std::string transcript = velbor.ReadToEnd(std::chrono::seconds(60));
+  const std::optional<ProcessEnd> end = velbor.Wait(std::chrono::seconds(10));
+
+  ASSERT_TRUE(end.has_value());
+  EXPECT_TRUE(end->exited && end->code == 1) << transcript;
+  EXPECT_EQ(transcript, "Created Velbor.log\nUnable to Open SFUSERS.Dat - Access Denied\n");
+  EXPECT_EQ(board.UserFile(), before);
+  const std::string log = board.Log();
+  EXPECT_TRUE(log == HeaderLines(first_day) || log == HeaderLines(DateText(clock))) << log;
+}
 
 }  // namespace
 }  // namespace velbor::test

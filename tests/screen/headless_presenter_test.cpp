@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,50 @@ TEST(HeadlessPresenter, LongOutputReachesTheStreamWithoutWaitingForPresent) {
   EXPECT_GT(out.text().size(), 0u);
   s.console.Present();
   EXPECT_EQ(out.text().size(), 200u * 80u);
+}
+
+// A stream whose every write fails, as a pipe whose reader has gone or /dev/full does: counts the
+// writes tried on it.
+class FailingStream {
+ public:
+  FailingStream()
+      : file_(fopencookie(this, "w", cookie_io_functions_t{nullptr, &Write, nullptr, nullptr})) {}
+  ~FailingStream() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  std::FILE* file() { return file_; }
+  int writes() const { return writes_; }
+
+ private:
+  static ssize_t Write(void* cookie, const char*, std::size_t) {
+    ++static_cast<FailingStream*>(cookie)->writes_;
+    errno = EPIPE;
+    return -1;
+  }
+
+  int writes_ = 0;
+  std::FILE* file_;
+};
+
+TEST(HeadlessPresenter, failed_write_ends_the_transcript_and_the_console_goes_on) {
+  FailingStream out;
+  ASSERT_NE(out.file(), nullptr);
+  int writes_at_failure = 0;
+  {
+    ConsoleOnGrid s;
+    HeadlessPresenter presenter(out.file());
+    s.console.SetPresenter(&presenter);
+    s.console.WriteLn(" User... : Sysop");
+    s.console.Present();
+    writes_at_failure = out.writes();
+    EXPECT_GT(writes_at_failure, 0);
+    const std::string line(79, 'x');
+    for (int i = 0; i < 200; ++i) s.console.WriteLn(line);  // blocks that would go out unasked
+    s.console.Write("open line");
+    s.console.Present();
+    EXPECT_EQ(s.Text(25, 1, 9), "open line");
+  }
+  EXPECT_EQ(out.writes(), writes_at_failure) << "the stream was tried again after it failed";
 }
 
 TEST(HeadlessPresenter, CursorPutElsewhereEndsTheOpenLine) {

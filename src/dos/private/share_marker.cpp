@@ -38,8 +38,8 @@ DosError CheckShareMarker(int fd, Access access) {
   // byte either some read locks or a single write lock can be held.
   struct flock marker = MarkerLock(F_WRLCK);
   if (::fcntl(fd, F_OFD_GETLK, &marker) != 0) return DosErrorFromErrno(errno);
-  if (marker.l_type == F_RDLCK && access != Access::Read) return DosError::AccessDenied;
-  if (marker.l_type == F_WRLCK && access != Access::Write) return DosError::AccessDenied;
+  if (marker.l_type == F_RDLCK && access != Access::Read) return DosError::SharingViolation;
+  if (marker.l_type == F_WRLCK && access != Access::Write) return DosError::SharingViolation;
   return DosError::None;
 }
 
@@ -48,7 +48,7 @@ DosError SetShareMarker(int fd, OpenMode mode) {
   if (type == F_UNLCK) return DosError::None;
   struct flock marker = MarkerLock(type);
   if (::fcntl(fd, F_OFD_SETLK, &marker) != 0) {
-    if (errno == EAGAIN || errno == EACCES) return DosError::AccessDenied;
+    if (errno == EAGAIN || errno == EACCES) return DosError::SharingViolation;
     return DosErrorFromErrno(errno);
   }
   return DosError::None;

@@ -9,13 +9,13 @@ namespace velbor {
 
 constexpr long long kShareMarkerOffset = 1LL << 32;
 
-// AccessDenied when another holder's marker forbids an open with this access.
+// SharingViolation when another holder's marker forbids an open with this access.
 DosError CheckShareMarker(int fd, Access access);
 
 // Sets our own marker for the sharing of `mode`: deny-write a read lock unless write-only,
 // deny-read a write lock unless read-only, deny-all a read lock when read-only, else a write
 // lock; compatibility and deny-none none. Each lock so chosen is one the access can hold (a read
-// lock needs a readable descriptor, a write lock a writable one). AccessDenied when another
+// lock needs a readable descriptor, a write lock a writable one). SharingViolation when another
 // holder's marker is in the way.
 DosError SetShareMarker(int fd, OpenMode mode);
 

@@ -98,9 +98,9 @@ DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path)
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return dir;  // a drive's root
-  DosResult<std::string> entry = FindEntry(dir, name);
+  DosResult<HostEntry> entry = FindEntry(dir, name);
   if (!entry.ok()) return entry.error();
-  return HostPath(dir, {entry.value()});
+  return HostPath(dir, {entry.value().name});
 }
 
 DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path) const {
@@ -108,8 +108,8 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return DosError::PathNotFound;  // a directory, no file name
-  DosResult<std::string> entry = FindEntry(dir, name);
-  if (entry.ok()) return HostPath(dir, {entry.value()});
+  DosResult<HostEntry> entry = FindEntry(dir, name);
+  if (entry.ok()) return HostPath(dir, {entry.value().name});
   if (entry.error() != DosError::FileNotFound) return entry.error();
   return HostPath(dir, {name});
 }
@@ -145,7 +145,7 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name) {
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return DosError::PathNotFound;
-  DosResult<std::string> entry = FindEntry(dir, name);
+  DosResult<HostEntry> entry = FindEntry(dir, name);
   if (entry.ok()) return DosError::FileExists;
   if (entry.error() != DosError::FileNotFound) return entry.error();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.

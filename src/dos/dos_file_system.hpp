@@ -1,7 +1,8 @@
 #pragma once
-// DOS names and directories over the host file system: case-blind lookup component by component,
-// drive letters through the start directory's dosdevices/ links, a current directory per drive,
-// and the sharing rules of DOS opens (the share marker that emulated boards set).
+// DOS names and directories over the host file system: case-blind lookup component by component
+// (each name reaches the first entry in byte order that matches it, whatever its spelling), drive
+// letters through the start directory's dosdevices/ links, a current directory per drive, and the
+// sharing rules of DOS opens (the share marker that emulated boards set).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -43,7 +44,7 @@ class DosFileSystem {
   // Host path of an existing file or directory, every component matched case-blind.
   DosResult<std::string> ResolveExisting(std::string_view dos_path) const;
   // Host path for a file that may not exist yet: the directory must exist; the last component
-  // keeps its existing spelling when a case-blind match exists, else the spelling given.
+  // is the entry it matches case-blind when there is one, else the spelling given.
   DosResult<std::string> ResolveForCreate(std::string_view dos_path) const;
 
   // The current drive letter ('\0' for the host file system) and its current directory as a

@@ -24,11 +24,12 @@ std::string BuildTree(const test::TempDir& dir) {
   dir.MakeDir("Sub/Inner");
   dir.MakeDir("WORK");
   dir.MakeDir("work");
+  dir.MakeDir("mixed");
   dir.MakeDir("drive_c/SF/WORK");
   dir.MakeDir("drive_d/x");
-  for (const char* file :
-       {"Data.txt", "DATA.TXT", "data.txt", "Sub/Inner/note.TXT", "WORK/which", "work/which",
-        "plain.txt", "drive_c/SF/WORK/SFUSERS.DAT", "drive_c/top", "drive_d/x/file.txt"}) {
+  for (const char* file : {"Data.txt", "DATA.TXT", "data.txt", "Sub/Inner/note.TXT", "WORK/which",
+                           "work/which", "Mixed", "mixed/inner.txt", "plain.txt",
+                           "drive_c/SF/WORK/SFUSERS.DAT", "drive_c/top", "drive_d/x/file.txt"}) {
     dir.WriteText(file, file);
   }
   dir.MapDrive('c', "drive_c");
@@ -50,15 +51,20 @@ struct ResolveCase {
 
 TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
   const ResolveCase cases[] = {
-      {"data.txt", "data.txt"},  // an exact match wins over the others
+      // Every spelling reaches the first case variant in byte order, one spelled exactly as asked
+      // for included: one name, one file.
+      {"data.txt", "DATA.TXT"},
       {"DATA.TXT", "DATA.TXT"},
-      {"Data.txt", "Data.txt"},
-      {"dAtA.TxT", "DATA.TXT"},  // else the first in byte order
+      {"Data.txt", "DATA.TXT"},
+      {"dAtA.TxT", "DATA.TXT"},
       {"sub\\INNER\\Note.txt", "Sub/Inner/note.TXT"},
       {"SUB/inner/NOTE.TXT", "Sub/Inner/note.TXT"},
-      {"Work\\which", "WORK/which"},  // directories pick the first in byte order too
-      {"work\\which", "work/which"},
-      {".\\sub\\..\\Data.txt", "Data.txt"},
+      {"Work\\which", "WORK/which"},  // directories too
+      {"work\\which", "WORK/which"},
+      {".\\sub\\..\\Data.txt", "DATA.TXT"},
+      // The first variant is a file: the directory spelled "mixed" is never reached.
+      {"mixed", "Mixed"},
+      {"mixed\\inner.txt", ErrorText(DosError::PathNotFound)},
       {"sub\\inner", "Sub/Inner"},
       {"missing.txt", ErrorText(DosError::FileNotFound)},
       {"missing\\Data.txt", ErrorText(DosError::PathNotFound)},
@@ -76,7 +82,7 @@ TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
       // A NUL ends a DOS path, whatever follows it and whatever case stands in front.
       {"c:\\SF\\work\0junk"sv, "drive_c/SF/WORK"},
       {"C:\\SF\\WORK\0\\sfusers.dat"sv, "drive_c/SF/WORK"},
-      {"data.txt\0.bak"sv, "data.txt"},
+      {"data.txt\0.bak"sv, "DATA.TXT"},
       {"\0Data.txt"sv, ""},
   };
   for (const ResolveCase& c : cases) {
@@ -175,6 +181,19 @@ TEST_F(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
             Expected(dir_, "drive_c/SF/WORK/SFUSERS.DAT"));
   EXPECT_EQ(Describe(dos_.ResolveExisting("..\\..\\x\\file.txt")),
             Expected(dir_, "drive_d/x/file.txt"));
+}
+
+TEST(DriveLinks, a_letter_linked_in_both_cases_is_the_link_first_in_byte_order) {
+  test::TempDir dir;
+  dir.MakeDir("upper");
+  dir.MakeDir("lower");
+  dir.MapDrive('d', "lower");
+  dir.MapDrive('D', "upper");  // "D:" sorts before "d:"
+  for (const std::string_view drive : {"d:", "D:"}) {
+    DosFileSystem dos(dir.path());
+    ASSERT_EQ(dos.ChangeDir(drive), DosError::None);
+    EXPECT_EQ(dos.CurrentHostDir(), Expected(dir, "upper")) << drive;
+  }
 }
 
 TEST_F(NameLookupTest, drive_links_are_read_once_at_start) {

@@ -151,6 +151,52 @@ TEST_F(OpenCreateTest, create_new_makes_only_a_name_not_taken_in_any_case) {
   EXPECT_EQ(dir_.ReadText("Work/Fresh.Log"), "line");
 }
 
+// What a handle reads from its start.
+std::string Content(DosFile& file) {
+  std::vector<std::uint8_t> buffer(64);
+  if (file.Seek(0) != DosError::None) return "seek failed";
+  DosResult<std::size_t> got = file.Read(buffer);
+  if (!got.ok()) return "error " + std::to_string(DosCode(got.error()));
+  return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got.value()));
+}
+
+TEST(CaseVariants, every_operation_reaches_the_first_variant_in_byte_order_and_only_it) {
+  const std::vector<std::vector<std::string>> variant_sets = {
+      {"velbor.log", "VELBOR.LOG"},
+      {"velbor.log", "Velbor.log"},
+      {"velbor.log", "Velbor.log", "VELBOR.LOG"},
+  };
+  for (const std::vector<std::string>& variants : variant_sets) {
+    test::TempDir dir;
+    for (const std::string& name : variants) dir.WriteText(name, "old " + name);
+    const std::string first = *std::min_element(variants.begin(), variants.end());
+    DosFileSystem dos(dir.path());
+    const auto others_untouched = [&] {
+      for (const std::string& name : variants) {
+        if (name != first) {
+          EXPECT_EQ(dir.ReadText(name), "old " + name) << first;
+        }
+      }
+    };
+
+    for (const std::string_view spelling : {"velbor.log", "Velbor.log", "VELBOR.Log"}) {
+      DosResult<DosFile> opened = dos.Open(spelling, kReadWrite);
+      ASSERT_TRUE(opened.ok()) << spelling;
+      EXPECT_EQ(Content(opened.value()), "old " + first) << spelling;
+      EXPECT_EQ(dos.CreateNew(spelling).error(), DosError::FileExists) << spelling;
+    }
+    DosResult<DosFile> created = dos.Create("Velbor.log");
+    ASSERT_TRUE(created.ok());
+    ASSERT_TRUE(created.value().Write(Bytes("new")).ok());
+    EXPECT_EQ(dir.ReadText(first), "new");
+    others_untouched();
+
+    ASSERT_EQ(dos.Delete("VELBOR.Log"), DosError::None);
+    EXPECT_FALSE(dir.Exists(first));
+    others_untouched();
+  }
+}
+
 TEST_F(OpenCreateTest, delete_removes_the_file_found_case_blind_and_nothing_else) {
   struct DeleteCase {
     std::string_view dos_name;

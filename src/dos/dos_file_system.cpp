@@ -70,7 +70,9 @@ DosFileSystem::Drive& DosFileSystem::DriveOf(char letter) {
 }
 
 DosResult<DosFileSystem::Target> DosFileSystem::Locate(const DosPath& path) const {
-  const char letter = path.drive != '\0' ? path.drive : current_drive_;
+  // Without a drive letter a rooted path is rooted on the host, whichever drive is current
+  // ("/srv/bbs/data" after "d:\sf\work"); only a relative one follows the current drive.
+  const char letter = path.drive != '\0' ? path.drive : path.rooted ? '\0' : current_drive_;
   const Drive& drive = DriveOf(letter);
   if (drive.host_root.empty()) return DosError::InvalidDrive;
   Target target{letter, {}, 0};

@@ -1,8 +1,9 @@
 #pragma once
 // DOS names and directories over the host file system: case-blind lookup component by component
 // (each name reaches the first entry in byte order that matches it, whatever its spelling), drive
-// letters through the start directory's dosdevices/ links, a current directory per drive, and the
-// sharing rules of DOS opens (the share marker that emulated boards set).
+// letters through the start directory's dosdevices/ links, a current directory per drive, paths
+// without a drive letter on the host, and the sharing rules of DOS opens (the share marker that
+// emulated boards set).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,8 +38,9 @@ class DosFileSystem {
   // AccessDenied.
   DosError Delete(std::string_view dos_name);
 
-  // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory;
-  // a path without a drive changes the current drive's directory. "" changes nothing.
+  // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory.
+  // Without a drive letter, "\a" (or "/a") is the host's /a and makes the host current again,
+  // while "a" changes the current drive's directory. "" changes nothing.
   DosError ChangeDir(std::string_view dos_path);
 
   // Host path of an existing file or directory, every component matched case-blind.

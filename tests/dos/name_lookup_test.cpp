@@ -1,6 +1,7 @@
 // Case-blind names, drive letters and current directories of DosFileSystem, on a real tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,12 +91,32 @@ TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
   }
 }
 
-TEST_F(NameLookupTest, absolute_host_paths_work_while_no_drive_is_selected) {
-  EXPECT_EQ(Describe(dos_.ResolveExisting(dir_.Join("sub/inner/NOTE.TXT"))),
-            Expected(dir_, "Sub/Inner/note.TXT"));
-  ASSERT_EQ(dos_.ChangeDir("c:"), DosError::None);
-  EXPECT_EQ(Describe(dos_.ResolveExisting("\\SF\\work\\sfusers.dat")),
-            Expected(dir_, "drive_c/SF/WORK/SFUSERS.DAT"));
+// A host path as a sysop may type it in velbor.cfg: with backslashes.
+std::string WithBackslashes(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+TEST_F(NameLookupTest,
+       rooted_path_without_a_drive_letter_is_on_the_host_whichever_drive_is_current) {
+  const std::string note = dir_.Join("sub/inner/NOTE.TXT");
+  const std::string new_log = dir_.Join("SUB/New.log");
+  for (const std::string_view drive_step : {"", "c:", "d:\\x"}) {
+    DosFileSystem dos(dir_.path());
+    ASSERT_EQ(dos.ChangeDir(drive_step), DosError::None);
+    for (const std::string& path : {note, WithBackslashes(note)}) {
+      EXPECT_EQ(Describe(dos.ResolveExisting(path)), Expected(dir_, "Sub/Inner/note.TXT"))
+          << drive_step << " then " << path;
+    }
+    for (const std::string& path : {new_log, WithBackslashes(new_log)}) {
+      EXPECT_EQ(Describe(dos.ResolveForCreate(path)), Expected(dir_, "Sub/New.log"))
+          << drive_step << " then " << path;
+    }
+    // Not rooted on the current drive: drive_c holds \SF\WORK, the host's root does not.
+    EXPECT_EQ(Describe(dos.ResolveExisting("\\SF\\WORK\\SFUSERS.DAT")),
+              ErrorText(DosError::PathNotFound))
+        << drive_step;
+  }
 }
 
 TEST_F(NameLookupTest, create_keeps_an_existing_spelling_else_takes_the_given_one) {
@@ -135,7 +156,11 @@ TEST_F(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
       {"drive_letter_case_does_not_matter", {{"d:"}, {"C:\\sf"}}, 'C', "drive_c/SF"},
       {"rooted_on_a_drive", {{"c:\\sf\\work"}}, 'C', "drive_c/SF/WORK"},
       {"relative_on_the_current_drive", {{"C:\\sf"}, {"work"}}, 'C', "drive_c/SF/WORK"},
-      {"separator_alone_is_the_drive_root", {{"c:\\sf\\work"}, {"\\"}}, 'C', "drive_c"},
+      {"separator_alone_is_the_host_root", {{"c:\\sf\\work"}, {"\\"}}, '\0', "/"},
+      {"drive_keeps_its_directory_while_the_host_is_current",
+       {{"c:\\sf"}, {"/"}, {"c:work"}},
+       'C',
+       "drive_c/SF/WORK"},
       {"each_drive_keeps_its_directory",
        {{"c:\\sf\\work"}, {"d:\\x"}, {"c:"}},
        'C',
@@ -170,6 +195,24 @@ TEST_F(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
     }
     EXPECT_EQ(dos.current_drive(), c.drive) << c.name;
     EXPECT_EQ(dos.CurrentHostDir(), Expected(dir_, c.host_dir)) << c.name;
+  }
+}
+
+TEST_F(NameLookupTest, change_dir_to_a_rooted_host_path_leaves_the_drive_for_the_host) {
+  const std::string inner = dir_.Join("sub/INNER");
+  for (const std::string& host_path : {inner, WithBackslashes(inner)}) {
+    DosFileSystem dos(dir_.path());
+    ASSERT_EQ(dos.ChangeDir("d:\\x"), DosError::None);
+    EXPECT_EQ(dos.ChangeDir(WithBackslashes(dir_.Join("nowhere"))), DosError::PathNotFound);
+    EXPECT_EQ(dos.current_drive(), 'D') << "a missing host directory selects nothing";
+    ASSERT_EQ(dos.ChangeDir(host_path), DosError::None) << host_path;
+    EXPECT_EQ(dos.current_drive(), '\0') << host_path;
+    EXPECT_EQ(dos.CurrentHostDir(), Expected(dir_, "Sub/Inner")) << host_path;
+    // Relative names follow the host's directory now; D: keeps its own.
+    EXPECT_EQ(Describe(dos.ResolveExisting("NOTE.txt")), Expected(dir_, "Sub/Inner/note.TXT"));
+    EXPECT_EQ(Describe(dos.ResolveExisting("d:FILE.TXT")), Expected(dir_, "drive_d/x/file.txt"));
+    ASSERT_EQ(dos.ChangeDir(".."), DosError::None);
+    EXPECT_EQ(dos.CurrentHostDir(), Expected(dir_, "Sub")) << host_path;
   }
 }
 

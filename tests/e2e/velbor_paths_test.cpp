@@ -1,7 +1,8 @@
-// The built velbor on boards whose names a sysop set up by hand: names present in several letter
-// cases.
+// The built velbor on boards whose names and paths a sysop set up by hand: host paths beside a
+// drive letter, and names present in several letter cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -35,6 +36,11 @@ std::vector<std::uint8_t> Changed(std::vector<std::uint8_t> user_file) {
   user_file.at(114) = 9;
   user_file.at(315 + 114) = 20;
   return user_file;
+}
+
+std::string WithBackslashes(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
 using Snapshot = std::map<std::string, std::vector<std::uint8_t>>;
@@ -127,6 +133,68 @@ TEST_P(VelborNames, every_spelling_reaches_one_file_and_the_others_stay_untouche
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, VelborNames, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+struct HostPathCase {
+  const char* what;
+  const char* work_path;  // "<host>" stands for a short host directory
+  const char* data_path;
+  bool work_on_host;  // the pass works in the host directory's w/, else on drive D:
+  int exit_code;
+  const char* output_end;
+};
+
+void PrintTo(const HostPathCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+// The path with "<host>" replaced by the host directory, spelled with the separator the rest of
+// the path uses.
+std::string OnHost(std::string path, const std::string& host) {
+  const std::size_t at = path.find("<host>");
+  if (at == std::string::npos) return path;
+  const bool backslashes = path.find('\\') != std::string::npos;
+  return path.replace(at, 6, backslashes ? WithBackslashes(host) : host);
+}
+
+const HostPathCase kHostPathCases[] = {
+    {"data_path_with_slashes_after_drive_d", "d:\\sf\\work", "<host>/d", false, 0, ""},
+    {"data_path_with_backslashes_after_drive_d", "d:\\sf\\work", "<host>\\d", false, 0, ""},
+    {"work_path_with_slashes", "<host>/w", "d:\\sf", true, 0, ""},
+    {"both_with_backslashes", "<host>\\w", "<host>\\d", true, 0, ""},
+    {"relative_data_path_follows_drive_d", "d:\\sf\\work", "..\\data", false, 0, ""},
+    {"rooted_data_path_is_not_on_drive_d", "d:\\sf\\work", "\\sf", false, 3,
+     "Runtime error 3 changing to \\sf\n"},
+};
+
+class VelborPaths : public ::testing::TestWithParam<HostPathCase> {};
+
+TEST_P(VelborPaths, a_path_without_a_drive_letter_is_a_host_path) {
+  const HostPathCase& c = GetParam();
+  // Short, for the 15 and 20 characters of the two fields; the board's drive D: lies elsewhere.
+  const TempDir host("/tmp/vbXXXXXX");
+  host.MakeDir("w");
+  host.MakeDir("d");
+  const std::vector<std::uint8_t> users = MakeUserFile(kUsers);
+  host.WriteFile("w/SFUSERS.DAT", users);
+  ConfigRecord config;
+  config.work_path = OnHost(c.work_path, host.path());
+  config.data_path = OnHost(c.data_path, host.path());
+  ASSERT_LE(config.work_path.size(), ConfigRecord::kWorkPathCapacity) << config.work_path;
+  ASSERT_LE(config.data_path.size(), ConfigRecord::kDataPathCapacity) << config.data_path;
+  BoardFixture board(kUsers, config);
+  board.dir().MakeDir("board/sf/data");
+
+  const ProgramResult run = RunProgram(VELBOR_BINARY, board.start_dir());
+
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+  EXPECT_EQ(run.output, "Created Velbor.log\n" + std::string(kTranscript) + c.output_end);
+  EXPECT_EQ(c.work_on_host ? host.ReadText("w/velbor.log") : board.Log(), RunLines());
+  EXPECT_EQ(host.ReadFile("w/SFUSERS.DAT"), c.work_on_host ? Changed(users) : users);
+  EXPECT_EQ(board.UserFile(), c.work_on_host ? users : Changed(users));
+}
+
+INSTANTIATE_TEST_SUITE_P(HostPaths, VelborPaths, ::testing::ValuesIn(kHostPathCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

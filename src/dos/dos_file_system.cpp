@@ -33,6 +33,10 @@ int AccessFlags(Access access) {
   return -1;
 }
 
+int AppendFlag(WritePlacement placement) {
+  return placement == WritePlacement::AtEnd ? O_APPEND : 0;
+}
+
 std::string AbsoluteStartDir(const std::string& start_dir) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::weakly_canonical(start_dir, error);
@@ -42,9 +46,13 @@ std::string AbsoluteStartDir(const std::string& start_dir) {
 // The DOS sharing checks on a freshly opened descriptor: a directory is no file, then the other
 // holders' markers, then our own.
 DosError AdmitOpen(int fd, OpenMode mode) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
-  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  // The host refuses to open a directory for writing (EISDIR, so AccessDenied); only a read-only
+  // open needs the look.
+  if (mode.access() == Access::Read) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
+    if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  }
   if (const DosError error = CheckShareMarker(fd, mode.access()); error != DosError::None) {
     return error;
   }
@@ -116,14 +124,15 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   return HostPath(dir, {name});
 }
 
-DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode) {
+DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
+                                       WritePlacement placement) {
   const int access_flags = AccessFlags(mode.access());
   if (access_flags < 0 || mode.sharing() > Sharing::DenyNone) return DosError::AccessDenied;
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
-  const int fd = ::open(path.value().c_str(), access_flags | O_CLOEXEC);
+  const int fd = ::open(path.value().c_str(), access_flags | AppendFlag(placement) | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
-  DosFile file(fd, mode);  // closes the descriptor on every refusal below
+  DosFile file(fd, mode, placement);  // closes the descriptor on every refusal below
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
   return file;
 }
@@ -142,7 +151,7 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   return file;
 }
 
-DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name) {
+DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlacement placement) {
   DosResult<Parent> parent = LocateParent(dos_name);
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
@@ -151,11 +160,11 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name) {
   if (entry.ok()) return DosError::FileExists;
   if (entry.error() != DosError::FileNotFound) return entry.error();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.
-  const int fd =
-      ::open(HostPath(dir, {name}).c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kCreateMode);
+  const int fd = ::open(HostPath(dir, {name}).c_str(),
+                        O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | O_CLOEXEC, kCreateMode);
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
-  DosFile file(fd, mode);
+  DosFile file(fd, mode, placement);
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return error;
   return file;
 }

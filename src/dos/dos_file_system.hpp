@@ -26,14 +26,17 @@ class DosFileSystem {
 
   // Opens an existing file (never creates). Refused with AccessDenied when another holder's share
   // marker forbids this access; a non-compatibility, non-deny-none sharing sets our own marker.
-  DosResult<DosFile> Open(std::string_view dos_name, OpenMode mode);
+  // `placement` AtEnd opens it in host append mode: every write lands at the end of the file.
+  DosResult<DosFile> Open(std::string_view dos_name, OpenMode mode,
+                          WritePlacement placement = WritePlacement::AtPosition);
   // Creates the file, or truncates it when it exists (then under its existing spelling), for
   // reading and writing in compatibility mode. A file another holder's marker keeps from us is
   // refused with AccessDenied before anything is cut.
   DosResult<DosFile> Create(std::string_view dos_name);
   // DOS function 5Bh: creates the file only when no file of that name (in any letter case)
   // exists, else FileExists; never empties one that another program made in the meantime.
-  DosResult<DosFile> CreateNew(std::string_view dos_name);
+  DosResult<DosFile> CreateNew(std::string_view dos_name,
+                               WritePlacement placement = WritePlacement::AtPosition);
   // DOS function 41h: deletes the existing file of that name (matched case-blind); a directory is
   // AccessDenied.
   DosError Delete(std::string_view dos_name);

@@ -84,6 +84,17 @@ TEST_F(OpenCreateTest, open_of_a_read_only_file_for_writing_is_access_denied) {
   EXPECT_TRUE(dos_.Open("velbor.log", OpenMode::Of(Access::Read, Sharing::Compatibility)).ok());
 }
 
+// Which entry a name reaches depends on every entry beside it: a directory that may be searched
+// but not listed yields no name at all, even one spelled as on the host.
+TEST_F(OpenCreateTest, names_in_a_directory_that_cannot_be_listed_are_access_denied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists whatever the permission bits say";
+  ASSERT_EQ(::chmod(dir_.Join("Work").c_str(), 0311), 0);
+  EXPECT_EQ(dos_.Open("Work\\SFUSERS.DAT", kReadWrite).error(), DosError::AccessDenied);
+  EXPECT_EQ(dos_.ChangeDir("Work"), DosError::None);
+  EXPECT_EQ(dos_.CreateNew("new.log").error(), DosError::AccessDenied);
+  ::chmod(dir_.Join("Work").c_str(), 0755);
+}
+
 TEST_F(OpenCreateTest, create_truncates_an_existing_file_under_its_own_spelling) {
   DosResult<DosFile> file = dos_.Create("Velbor.LOG");
   ASSERT_TRUE(file.ok()) << DosCode(file.error());
@@ -195,6 +206,20 @@ TEST(CaseVariants, every_operation_reaches_the_first_variant_in_byte_order_and_o
     EXPECT_FALSE(dir.Exists(first));
     others_untouched();
   }
+}
+
+TEST_F(OpenCreateTest, opened_to_write_at_the_end_every_write_lands_there_whatever_the_position) {
+  DosResult<DosFile> opened = dos_.Open("velbor.LOG", kReadWrite, WritePlacement::AtEnd);
+  ASSERT_TRUE(opened.ok()) << DosCode(opened.error());
+  DosResult<DosFile> created = dos_.CreateNew("new.log", WritePlacement::AtEnd);
+  ASSERT_TRUE(created.ok()) << DosCode(created.error());
+  for (DosFile* file : {&opened.value(), &created.value()}) {
+    ASSERT_TRUE(file->Write(Bytes("|one")).ok());
+    ASSERT_EQ(file->Seek(0), DosError::None);
+    ASSERT_TRUE(file->Write(Bytes("|two")).ok());
+  }
+  EXPECT_EQ(dir_.ReadText("VELBOR.log"), "old log|one|two");
+  EXPECT_EQ(dir_.ReadText("new.log"), "|one|two");
 }
 
 TEST_F(OpenCreateTest, delete_removes_the_file_found_case_blind_and_nothing_else) {

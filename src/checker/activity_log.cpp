@@ -41,15 +41,6 @@ std::string LogSafeName(std::string_view name) {
   return safe;
 }
 
-// Whether the log of `size` bytes ends inside a line: its last byte is not a line feed.
-bool EndsOpenLine(DosFile& file, std::uint64_t size) {
-  if (size == 0) return false;
-  std::array<std::uint8_t, 1> last{};
-  if (file.Seek(size - 1) != DosError::None) return false;
-  auto read = file.Read(last);
-  return read.ok() && read.value() == 1 && last[0] != '\n';
-}
-
 std::string What(std::string_view action, std::string_view name) {
   return std::string(action) + " " + std::string(name);
 }
@@ -65,26 +56,30 @@ std::string DateText(Clock& clock) {
 }
 
 DosResult<DosFile> ActivityLog::OpenForAppend(std::string_view name) {
-  auto opened = dos_.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
-  if (!opened.ok()) return opened;
   // Appends land at the end even when another run appends between our lines.
-  if (DosError error = opened.value().SetAppendMode(); error != DosError::None) return error;
-  return opened;
+  return dos_.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility),
+                   WritePlacement::AtEnd);
 }
 
-DosError ActivityLog::CutAtEndOfFileMark(DosFile& file) {
+DosResult<ActivityLog::LogEnd> ActivityLog::CutAtEndOfFileMark(DosFile& file) {
   auto size = file.Size();
   if (!size.ok()) return size.error();
   const std::uint64_t tail = std::min(size.value(), kEndOfFileWindow);
-  if (tail == 0) return DosError::None;
+  if (tail == 0) return LogEnd{};
   std::array<std::uint8_t, kEndOfFileWindow> last{};
-  if (DosError error = file.Seek(size.value() - tail); error != DosError::None) return error;
+  const std::uint64_t tail_start = size.value() - tail;
+  if (DosError error = file.Seek(tail_start); error != DosError::None) return error;
   auto read = file.Read(std::span(last.data(), tail));
   if (!read.ok()) return read.error();
   const auto end = last.begin() + static_cast<std::ptrdiff_t>(read.value());
   const auto mark = std::find(last.begin(), end, kEndOfFileMark);
-  if (mark == end) return DosError::None;
-  return file.Truncate(size.value() - tail + static_cast<std::uint64_t>(mark - last.begin()));
+  if (mark == end) {
+    // The tail just read holds the last byte: no second read to see whether a line is open.
+    return LogEnd{tail_start + read.value(), read.value() > 0 && *(end - 1) != '\n'};
+  }
+  const std::uint64_t cut = tail_start + static_cast<std::uint64_t>(mark - last.begin());
+  if (DosError error = file.Truncate(cut); error != DosError::None) return error;
+  return LogEnd{cut, false};
 }
 
 void ActivityLog::LockLog(DosFile& file, std::string_view name) {
@@ -95,37 +90,31 @@ void ActivityLog::LockLog(DosFile& file, std::string_view name) {
 }
 
 DosFile ActivityLog::CreateLog(std::string_view name) {
-  auto created = dos_.CreateNew(name);
+  auto created = dos_.CreateNew(name, WritePlacement::AtEnd);
   if (!created.ok() && created.error() == DosError::FileExists) {
     // Another run made the log since our open failed: emptying it would take its lines.
-    created = dos_.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
+    created = OpenForAppend(name);
   }
-  DosFile file = std::move(CheckIo(console_, created, What("creating", name)));
-  CheckIo(console_, file.SetAppendMode(), What("opening", name));
-  return file;
+  return std::move(CheckIo(console_, created, What("creating", name)));
 }
 
 void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::string& bytes) {
   // Held until the close: another run's cut cannot fall between our look at the end and our
   // write behind it, which would cut our lines away or cut into its own.
   LockLog(file, name);
-  auto before = file.Size();
-  CheckIo(console_, before, What("opening", name));
-  CheckIo(console_, CutAtEndOfFileMark(file), What("opening", name));
-  auto end = file.Size();
+  auto end = CutAtEndOfFileMark(file);
   CheckIo(console_, end, What("opening", name));
   // A run killed (SIGKILL) inside a write that crossed a page may have left part of a line: it is
   // ended here, so our lines start on a line of their own and no byte is lost. Text in front of an
   // end-of-file mark is followed at once, as DOS editors leave it.
-  const bool cut = end.value() != before.value();
-  const std::string lines = !cut && EndsOpenLine(file, end.value()) ? "\r\n" + bytes : bytes;
+  const std::string lines = end.value().open_line ? "\r\n" + bytes : bytes;
   auto written =
       file.Write(std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
   const std::size_t count = CheckIo(console_, written, What("writing", name));
   if (count < lines.size()) {
     // A disk that filled part way: the part that landed is taken back, so the log never holds a
     // torn line. No other run has written behind it: they wait for our lock.
-    (void)file.Truncate(end.value());
+    (void)file.Truncate(end.value().offset);
     RunError(console_, DosError::DiskWrite, What("writing", name));
   }
 }

@@ -2,6 +2,7 @@
 // velbor.log, the checker's text log in the work directory: a two-line dated header per run and
 // one CR LF line per change. Never held open between lines; every line goes out in one append,
 // made under the log's lock so that runs side by side take turns.
+#include <cstdint>
 #include <string>
 
 #include "checker/user_record.hpp"
@@ -31,8 +32,14 @@ class ActivityLog {
   DosResult<DosFile> OpenForAppend(std::string_view name);
   // A new, empty log; one that appeared since our open failed is taken as it is.
   DosFile CreateLog(std::string_view name);
-  // The log cut at the first 0x1A among its last 128 bytes, if there is one.
-  static DosError CutAtEndOfFileMark(DosFile& file);
+  // Where the log's text ends, and whether a line stands open there.
+  struct LogEnd {
+    std::uint64_t offset = 0;
+    bool open_line = false;  // the last byte is not a line feed
+  };
+  // The log cut at the first 0x1A among its last 128 bytes, if there is one; one read of them
+  // tells both where the text ends and whether its last line is open.
+  static DosResult<LogEnd> CutAtEndOfFileMark(DosFile& file);
   // Waits (1 ms steps, up to 10 s on the clock) while another run appends; stops the program
   // past that.
   void LockLog(DosFile& file, std::string_view name);

@@ -101,14 +101,6 @@ DosError DosFile::Truncate(std::uint64_t length) {
   return DosError::None;
 }
 
-DosError DosFile::SetAppendMode() {
-  if (!is_open()) return DosError::FileNotOpen;
-  const int flags = ::fcntl(fd_, F_GETFL);
-  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) return DosErrorFromErrno(errno);
-  append_ = true;
-  return DosError::None;
-}
-
 DosError DosFile::LockRegion(LockFunction function, std::uint64_t offset, std::uint32_t length) {
   if (!is_open()) return DosError::FileNotOpen;
   // A zero length would mean "to the end of the file and beyond" to the host; DOS locks nothing.

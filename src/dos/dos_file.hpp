@@ -11,10 +11,16 @@ namespace velbor {
 
 enum class LockFunction : std::uint8_t { Lock = 0, Unlock = 1 };  // function 5Ch sub-functions
 
+// Where writes land: at the handle's position, as DOS puts them, or always at the end of the file
+// whatever the position (host append mode, asked for when the file is opened).
+enum class WritePlacement : std::uint8_t { AtPosition, AtEnd };
+
 class DosFile {
  public:
   DosFile() = default;
-  DosFile(int fd, OpenMode mode) : fd_(fd), mode_(mode) {}
+  // A descriptor that writes at the end was opened with O_APPEND.
+  DosFile(int fd, OpenMode mode, WritePlacement placement = WritePlacement::AtPosition)
+      : fd_(fd), mode_(mode), append_(placement == WritePlacement::AtEnd) {}
   DosFile(DosFile&& other) noexcept;
   DosFile& operator=(DosFile&& other) noexcept;
   DosFile(const DosFile&) = delete;
@@ -35,8 +41,6 @@ class DosFile {
   DosResult<std::size_t> Write(std::span<const std::uint8_t> bytes);
   DosResult<std::uint64_t> Size() const;
   DosError Truncate(std::uint64_t length);
-  // Puts later writes at the end of the file whatever the position (host append mode).
-  DosError SetAppendMode();
   // A byte-region lock as DOS function 5Ch: an open-file-description lock on the same bytes, a
   // write lock when the handle may write, else a read lock. Never waits: a region held by another
   // holder answers LockViolation.

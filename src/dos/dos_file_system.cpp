@@ -33,6 +33,10 @@ int AccessFlags(Access access) {
   return -1;
 }
 
+int AppendFlag(WritePlacement placement) {
+  return placement == WritePlacement::AtEnd ? O_APPEND : 0;
+}
+
 std::string AbsoluteStartDir(const std::string& start_dir) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::weakly_canonical(start_dir, error);
@@ -42,9 +46,13 @@ std::string AbsoluteStartDir(const std::string& start_dir) {
 // The DOS sharing checks on a freshly opened descriptor: a directory is no file, then the other
 // holders' markers, then our own. A holder's marker answers SharingViolation.
 DosError AdmitOpen(int fd, OpenMode mode) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
-  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  // The host refuses to open a directory for writing (EISDIR, so AccessDenied); only a read-only
+  // open needs the look.
+  if (mode.access() == Access::Read) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
+    if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  }
   if (const DosError error = CheckShareMarker(fd, mode.access()); error != DosError::None) {
     return error;
   }
@@ -77,7 +85,9 @@ DosFileSystem::Drive& DosFileSystem::DriveOf(char letter) {
 }
 
 DosResult<DosFileSystem::Target> DosFileSystem::Locate(const DosPath& path) const {
-  const char letter = path.drive != '\0' ? path.drive : current_drive_;
+  // Without a drive letter a rooted path is rooted on the host, whichever drive is current
+  // ("/srv/bbs/data" after "d:\sf\work"); only a relative one follows the current drive.
+  const char letter = path.drive != '\0' ? path.drive : path.rooted ? '\0' : current_drive_;
   const Drive& drive = DriveOf(letter);
   if (drive.host_root.empty()) return DosError::InvalidDrive;
   Target target{letter, {}, 0};
@@ -105,9 +115,9 @@ DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path)
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return dir;  // a drive's root
-  DosResult<std::string> entry = FindEntry(dir, name);
+  DosResult<HostEntry> entry = FindEntry(dir, name);
   if (!entry.ok()) return entry.error();
-  return HostPath(dir, {entry.value()});
+  return HostPath(dir, {entry.value().name});
 }
 
 DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path) const {
@@ -115,20 +125,21 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return DosError::PathNotFound;  // a directory, no file name
-  DosResult<std::string> entry = FindEntry(dir, name);
-  if (entry.ok()) return HostPath(dir, {entry.value()});
+  DosResult<HostEntry> entry = FindEntry(dir, name);
+  if (entry.ok()) return HostPath(dir, {entry.value().name});
   if (entry.error() != DosError::FileNotFound) return entry.error();
   return HostPath(dir, {name});
 }
 
-DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode) {
+DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
+                                       WritePlacement placement) {
   const int access_flags = AccessFlags(mode.access());
   if (access_flags < 0 || mode.sharing() > Sharing::DenyNone) return DosError::AccessDenied;
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
-  const int fd = ::open(path.value().c_str(), access_flags | O_CLOEXEC);
+  const int fd = ::open(path.value().c_str(), access_flags | AppendFlag(placement) | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
-  DosFile file(fd, mode);  // closes the descriptor on every refusal below
+  DosFile file(fd, mode, placement);  // closes the descriptor on every refusal below
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
   return file;
 }
@@ -147,20 +158,20 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   return file;
 }
 
-DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name) {
+DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlacement placement) {
   DosResult<Parent> parent = LocateParent(dos_name);
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return DosError::PathNotFound;
-  DosResult<std::string> entry = FindEntry(dir, name);
+  DosResult<HostEntry> entry = FindEntry(dir, name);
   if (entry.ok()) return DosError::FileExists;
   if (entry.error() != DosError::FileNotFound) return entry.error();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.
-  const int fd =
-      ::open(HostPath(dir, {name}).c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, kCreateMode);
+  const int fd = ::open(HostPath(dir, {name}).c_str(),
+                        O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | O_CLOEXEC, kCreateMode);
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
-  DosFile file(fd, mode);
+  DosFile file(fd, mode, placement);
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
   return file;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// DOS names and directories over the host file system: case-blind lookup component by component,
-// drive letters through the start directory's dosdevices/ links, a current directory per drive,
-// and the sharing rules of DOS opens (the share marker that emulated boards set).
+// DOS names and directories over the host file system: case-blind lookup component by component
+// (each name reaches the first entry in byte order that matches it, whatever its spelling), drive
+// letters through the start directory's dosdevices/ links, a current directory per drive, paths
+// without a drive letter on the host, and the sharing rules of DOS opens (the share marker that
+// emulated boards set).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -24,27 +26,31 @@ class DosFileSystem {
 
   // Opens an existing file (never creates). Refused with AccessDenied when another holder's share
   // marker forbids this access, with SharingViolation as the extended error; a
-  // non-compatibility, non-deny-none sharing sets our own marker.
-  DosResult<DosFile> Open(std::string_view dos_name, OpenMode mode);
+  // non-compatibility, non-deny-none sharing sets our own marker. `placement` AtEnd opens it in
+  // host append mode: every write lands at the end of the file.
+  DosResult<DosFile> Open(std::string_view dos_name, OpenMode mode,
+                          WritePlacement placement = WritePlacement::AtPosition);
   // Creates the file, or truncates it when it exists (then under its existing spelling), for
   // reading and writing in compatibility mode. A file another holder's marker keeps from us is
   // refused with AccessDenied before anything is cut.
   DosResult<DosFile> Create(std::string_view dos_name);
   // DOS function 5Bh: creates the file only when no file of that name (in any letter case)
   // exists, else FileExists; never empties one that another program made in the meantime.
-  DosResult<DosFile> CreateNew(std::string_view dos_name);
+  DosResult<DosFile> CreateNew(std::string_view dos_name,
+                               WritePlacement placement = WritePlacement::AtPosition);
   // DOS function 41h: deletes the existing file of that name (matched case-blind); a directory is
   // AccessDenied.
   DosError Delete(std::string_view dos_name);
 
-  // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory;
-  // a path without a drive changes the current drive's directory. "" changes nothing.
+  // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory.
+  // Without a drive letter, "\a" (or "/a") is the host's /a and makes the host current again,
+  // while "a" changes the current drive's directory. "" changes nothing.
   DosError ChangeDir(std::string_view dos_path);
 
   // Host path of an existing file or directory, every component matched case-blind.
   DosResult<std::string> ResolveExisting(std::string_view dos_path) const;
   // Host path for a file that may not exist yet: the directory must exist; the last component
-  // keeps its existing spelling when a case-blind match exists, else the spelling given.
+  // is the entry it matches case-blind when there is one, else the spelling given.
   DosResult<std::string> ResolveForCreate(std::string_view dos_path) const;
 
   // The current drive letter ('\0' for the host file system) and its current directory as a

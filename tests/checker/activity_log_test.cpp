@@ -154,14 +154,20 @@ INSTANTIATE_TEST_SUITE_P(Marks, EofMarkTest,
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(LogTest, line_left_open_by_a_killed_run_is_ended_before_new_lines) {
-  dir_.WriteText("work/velbor.log", "Whole Was Downgraded to a..: 9\r\nTorn Was Dow");
-  Do([](ActivityLog& log) {
-    log.LogChange(ChangeKind::Upgrade, RecordOf({"Next", 20, 0, 0}));
-    log.WriteLogHeader();
-  });
-  EXPECT_EQ(LogText(), std::string("Whole Was Downgraded to a..: 9\r\nTorn Was Dow\r\n"
-                                   "Next Was Upgraded to a..: 20\r\n") +
-                           kHeader + "Friday March 15, 1991\r\n");
+  // Shorter than the 128 bytes looked at for an end-of-file mark, and longer.
+  for (const std::size_t earlier_lines : {0, 10}) {
+    std::string old;
+    for (std::size_t i = 0; i < earlier_lines; ++i) old += "Earlier Was Upgraded to a..: 20\r\n";
+    old += "Whole Was Downgraded to a..: 9\r\nTorn Was Dow";
+    dir_.WriteText("work/velbor.log", old);
+    Do([](ActivityLog& log) {
+      log.LogChange(ChangeKind::Upgrade, RecordOf({"Next", 20, 0, 0}));
+      log.WriteLogHeader();
+    });
+    EXPECT_EQ(LogText(),
+              old + "\r\nNext Was Upgraded to a..: 20\r\n" + kHeader + "Friday March 15, 1991\r\n")
+        << earlier_lines;
+  }
 }
 
 TEST_F(LogTest, mark_earlier_than_last_128_bytes_stays) {

@@ -2,7 +2,9 @@
 // case-blind names, and the data path afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
@@ -65,6 +67,27 @@ TEST_P(PathTest, pass_reaches_the_board_through_the_configured_paths) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathTest, ::testing::ValuesIn(kPathCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Paths, rooted_data_path_without_a_drive_letter_leaves_drive_d_for_the_host) {
+  const TempDir host("/tmp/vbXXXXXX");  // short enough for the 20 characters of DataPath
+  host.MakeDir("Data");
+  std::string backslashed = host.Join("data");
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const std::string& data_path : {host.Join("DATA"), backslashed}) {
+    ConfigRecord config;
+    config.work_path = "d:\\sf\\work";
+    config.data_path = data_path;
+    BoardFixture board({{"Leech", 30, 1, 99}}, config);
+    CheckerHarness harness(board.start_dir());
+
+    const CheckerRun run = harness.Run();
+
+    EXPECT_EQ(run.exit_code, 0) << run.transcript;
+    EXPECT_EQ(LevelInFile(board.UserFile(), 0), 9) << data_path;
+    EXPECT_EQ(harness.dos.current_drive(), '\0') << data_path;
+    EXPECT_EQ(harness.dos.CurrentHostDir(), host.Join("Data")) << data_path;
+  }
+}
 
 TEST(Paths, empty_work_path_uses_the_start_directory) {
   ConfigRecord config;

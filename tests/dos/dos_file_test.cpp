@@ -77,8 +77,10 @@ TEST_F(DosFileTest, truncate_cuts_and_extends_with_zeros) {
 }
 
 TEST_F(DosFileTest, append_mode_writes_at_the_end_whatever_the_position) {
-  DosFile file = OpenFile("line1\r\n");
-  ASSERT_EQ(file.SetAppendMode(), DosError::None);
+  dir_.WriteText("f", "line1\r\n");
+  const int fd = ::open(dir_.Join("f").c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  DosFile file(fd, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility), WritePlacement::AtEnd);
   ASSERT_EQ(file.Seek(0), DosError::None);
   ASSERT_TRUE(file.Write(Bytes("line2\r\n")).ok());
   EXPECT_EQ(dir_.ReadText("f"), "line1\r\nline2\r\n");
@@ -132,7 +134,6 @@ TEST_F(DosFileTest, every_call_on_a_closed_handle_is_file_not_open) {
       {"Write", [&] { return file.Write(Bytes("x")).error(); }},
       {"Size", [&] { return file.Size().error(); }},
       {"Truncate", [&] { return file.Truncate(0); }},
-      {"SetAppendMode", [&] { return file.SetAppendMode(); }},
       {"Lock", [&] { return file.LockRegion(LockFunction::Lock, 0, 1); }},
       {"Unlock", [&] { return file.LockRegion(LockFunction::Unlock, 0, 1); }},
   };

@@ -1,6 +1,7 @@
 // Case-blind names, drive letters and current directories of DosFileSystem, on a real tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,12 @@ std::string BuildTree(const test::TempDir& dir) {
   dir.MakeDir("Sub/Inner");
   dir.MakeDir("WORK");
   dir.MakeDir("work");
+  dir.MakeDir("mixed");
   dir.MakeDir("drive_c/SF/WORK");
   dir.MakeDir("drive_d/x");
-  for (const char* file :
-       {"Data.txt", "DATA.TXT", "data.txt", "Sub/Inner/note.TXT", "WORK/which", "work/which",
-        "plain.txt", "drive_c/SF/WORK/SFUSERS.DAT", "drive_c/top", "drive_d/x/file.txt"}) {
+  for (const char* file : {"Data.txt", "DATA.TXT", "data.txt", "Sub/Inner/note.TXT", "WORK/which",
+                           "work/which", "Mixed", "mixed/inner.txt", "plain.txt",
+                           "drive_c/SF/WORK/SFUSERS.DAT", "drive_c/top", "drive_d/x/file.txt"}) {
     dir.WriteText(file, file);
   }
   dir.MapDrive('c', "drive_c");
@@ -50,15 +52,20 @@ struct ResolveCase {
 
 TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
   const ResolveCase cases[] = {
-      {"data.txt", "data.txt"},  // an exact match wins over the others
+      // Every spelling reaches the first case variant in byte order, one spelled exactly as asked
+      // for included: one name, one file.
+      {"data.txt", "DATA.TXT"},
       {"DATA.TXT", "DATA.TXT"},
-      {"Data.txt", "Data.txt"},
-      {"dAtA.TxT", "DATA.TXT"},  // else the first in byte order
+      {"Data.txt", "DATA.TXT"},
+      {"dAtA.TxT", "DATA.TXT"},
       {"sub\\INNER\\Note.txt", "Sub/Inner/note.TXT"},
       {"SUB/inner/NOTE.TXT", "Sub/Inner/note.TXT"},
-      {"Work\\which", "WORK/which"},  // directories pick the first in byte order too
-      {"work\\which", "work/which"},
-      {".\\sub\\..\\Data.txt", "Data.txt"},
+      {"Work\\which", "WORK/which"},  // directories too
+      {"work\\which", "WORK/which"},
+      {".\\sub\\..\\Data.txt", "DATA.TXT"},
+      // The first variant is a file: the directory spelled "mixed" is never reached.
+      {"mixed", "Mixed"},
+      {"mixed\\inner.txt", ErrorText(DosError::PathNotFound)},
       {"sub\\inner", "Sub/Inner"},
       {"missing.txt", ErrorText(DosError::FileNotFound)},
       {"missing\\Data.txt", ErrorText(DosError::PathNotFound)},
@@ -76,7 +83,7 @@ TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
       // A NUL ends a DOS path, whatever follows it and whatever case stands in front.
       {"c:\\SF\\work\0junk"sv, "drive_c/SF/WORK"},
       {"C:\\SF\\WORK\0\\sfusers.dat"sv, "drive_c/SF/WORK"},
-      {"data.txt\0.bak"sv, "data.txt"},
+      {"data.txt\0.bak"sv, "DATA.TXT"},
       {"\0Data.txt"sv, ""},
   };
   for (const ResolveCase& c : cases) {
@@ -84,12 +91,32 @@ TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
   }
 }
 
-TEST_F(NameLookupTest, absolute_host_paths_work_while_no_drive_is_selected) {
-  EXPECT_EQ(Describe(dos_.ResolveExisting(dir_.Join("sub/inner/NOTE.TXT"))),
-            Expected(dir_, "Sub/Inner/note.TXT"));
-  ASSERT_EQ(dos_.ChangeDir("c:"), DosError::None);
-  EXPECT_EQ(Describe(dos_.ResolveExisting("\\SF\\work\\sfusers.dat")),
-            Expected(dir_, "drive_c/SF/WORK/SFUSERS.DAT"));
+// A host path as a sysop may type it in velbor.cfg: with backslashes.
+std::string WithBackslashes(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+TEST_F(NameLookupTest,
+       rooted_path_without_a_drive_letter_is_on_the_host_whichever_drive_is_current) {
+  const std::string note = dir_.Join("sub/inner/NOTE.TXT");
+  const std::string new_log = dir_.Join("SUB/New.log");
+  for (const std::string_view drive_step : {"", "c:", "d:\\x"}) {
+    DosFileSystem dos(dir_.path());
+    ASSERT_EQ(dos.ChangeDir(drive_step), DosError::None);
+    for (const std::string& path : {note, WithBackslashes(note)}) {
+      EXPECT_EQ(Describe(dos.ResolveExisting(path)), Expected(dir_, "Sub/Inner/note.TXT"))
+          << drive_step << " then " << path;
+    }
+    for (const std::string& path : {new_log, WithBackslashes(new_log)}) {
+      EXPECT_EQ(Describe(dos.ResolveForCreate(path)), Expected(dir_, "Sub/New.log"))
+          << drive_step << " then " << path;
+    }
+    // Not rooted on the current drive: drive_c holds \SF\WORK, the host's root does not.
+    EXPECT_EQ(Describe(dos.ResolveExisting("\\SF\\WORK\\SFUSERS.DAT")),
+              ErrorText(DosError::PathNotFound))
+        << drive_step;
+  }
 }
 
 TEST_F(NameLookupTest, create_keeps_an_existing_spelling_else_takes_the_given_one) {
@@ -129,7 +156,11 @@ TEST_F(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
       {"drive_letter_case_does_not_matter", {{"d:"}, {"C:\\sf"}}, 'C', "drive_c/SF"},
       {"rooted_on_a_drive", {{"c:\\sf\\work"}}, 'C', "drive_c/SF/WORK"},
       {"relative_on_the_current_drive", {{"C:\\sf"}, {"work"}}, 'C', "drive_c/SF/WORK"},
-      {"separator_alone_is_the_drive_root", {{"c:\\sf\\work"}, {"\\"}}, 'C', "drive_c"},
+      {"separator_alone_is_the_host_root", {{"c:\\sf\\work"}, {"\\"}}, '\0', "/"},
+      {"drive_keeps_its_directory_while_the_host_is_current",
+       {{"c:\\sf"}, {"/"}, {"c:work"}},
+       'C',
+       "drive_c/SF/WORK"},
       {"each_drive_keeps_its_directory",
        {{"c:\\sf\\work"}, {"d:\\x"}, {"c:"}},
        'C',
@@ -167,6 +198,24 @@ TEST_F(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
   }
 }
 
+TEST_F(NameLookupTest, change_dir_to_a_rooted_host_path_leaves_the_drive_for_the_host) {
+  const std::string inner = dir_.Join("sub/INNER");
+  for (const std::string& host_path : {inner, WithBackslashes(inner)}) {
+    DosFileSystem dos(dir_.path());
+    ASSERT_EQ(dos.ChangeDir("d:\\x"), DosError::None);
+    EXPECT_EQ(dos.ChangeDir(WithBackslashes(dir_.Join("nowhere"))), DosError::PathNotFound);
+    EXPECT_EQ(dos.current_drive(), 'D') << "a missing host directory selects nothing";
+    ASSERT_EQ(dos.ChangeDir(host_path), DosError::None) << host_path;
+    EXPECT_EQ(dos.current_drive(), '\0') << host_path;
+    EXPECT_EQ(dos.CurrentHostDir(), Expected(dir_, "Sub/Inner")) << host_path;
+    // Relative names follow the host's directory now; D: keeps its own.
+    EXPECT_EQ(Describe(dos.ResolveExisting("NOTE.txt")), Expected(dir_, "Sub/Inner/note.TXT"));
+    EXPECT_EQ(Describe(dos.ResolveExisting("d:FILE.TXT")), Expected(dir_, "drive_d/x/file.txt"));
+    ASSERT_EQ(dos.ChangeDir(".."), DosError::None);
+    EXPECT_EQ(dos.CurrentHostDir(), Expected(dir_, "Sub")) << host_path;
+  }
+}
+
 TEST_F(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
   ASSERT_EQ(dos_.ChangeDir("c:\\sf\\work"), DosError::None);
   ASSERT_EQ(dos_.ChangeDir("d:\\x"), DosError::None);
@@ -175,6 +224,19 @@ TEST_F(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
             Expected(dir_, "drive_c/SF/WORK/SFUSERS.DAT"));
   EXPECT_EQ(Describe(dos_.ResolveExisting("..\\..\\x\\file.txt")),
             Expected(dir_, "drive_d/x/file.txt"));
+}
+
+TEST(DriveLinks, a_letter_linked_in_both_cases_is_the_link_first_in_byte_order) {
+  test::TempDir dir;
+  dir.MakeDir("upper");
+  dir.MakeDir("lower");
+  dir.MapDrive('d', "lower");
+  dir.MapDrive('D', "upper");  // "D:" sorts before "d:"
+  for (const std::string_view drive : {"d:", "D:"}) {
+    DosFileSystem dos(dir.path());
+    ASSERT_EQ(dos.ChangeDir(drive), DosError::None);
+    EXPECT_EQ(dos.CurrentHostDir(), Expected(dir, "upper")) << drive;
+  }
 }
 
 TEST_F(NameLookupTest, drive_links_are_read_once_at_start) {

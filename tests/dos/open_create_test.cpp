@@ -87,6 +87,17 @@ TEST_F(OpenCreateTest, open_of_a_read_only_file_for_writing_is_access_denied) {
   EXPECT_TRUE(dos_.Open("velbor.log", OpenMode::Of(Access::Read, Sharing::Compatibility)).ok());
 }
 
+// Which entry a name reaches depends on every entry beside it: a directory that may be searched
+// but not listed yields no name at all, even one spelled as on the host.
+TEST_F(OpenCreateTest, names_in_a_directory_that_cannot_be_listed_are_access_denied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists whatever the permission bits say";
+  ASSERT_EQ(::chmod(dir_.Join("Work").c_str(), 0311), 0);
+  EXPECT_EQ(dos_.Open("Work\\SFUSERS.DAT", kReadWrite).error(), DosError::AccessDenied);
+  EXPECT_EQ(dos_.ChangeDir("Work"), DosError::None);
+  EXPECT_EQ(dos_.CreateNew("new.log").error(), DosError::AccessDenied);
+  ::chmod(dir_.Join("Work").c_str(), 0755);
+}
+
 TEST_F(OpenCreateTest, create_truncates_an_existing_file_under_its_own_spelling) {
   DosResult<DosFile> file = dos_.Create("Velbor.LOG");
   ASSERT_TRUE(file.ok()) << DosCode(file.error());
@@ -152,6 +163,66 @@ TEST_F(OpenCreateTest, create_new_makes_only_a_name_not_taken_in_any_case) {
   EXPECT_EQ(Listing("Work"), (std::vector<std::string>{"Fresh.Log", "SFUSERS.DAT"}));
   EXPECT_EQ(dos_.CreateNew("WORK\\fresh.log").error(), DosError::FileExists);
   EXPECT_EQ(dir_.ReadText("Work/Fresh.Log"), "line");
+}
+
+// What a handle reads from its start.
+std::string Content(DosFile& file) {
+  std::vector<std::uint8_t> buffer(64);
+  if (file.Seek(0) != DosError::None) return "seek failed";
+  DosResult<std::size_t> got = file.Read(buffer);
+  if (!got.ok()) return "error " + std::to_string(DosCode(got.error()));
+  return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got.value()));
+}
+
+TEST(CaseVariants, every_operation_reaches_the_first_variant_in_byte_order_and_only_it) {
+  const std::vector<std::vector<std::string>> variant_sets = {
+      {"velbor.log", "VELBOR.LOG"},
+      {"velbor.log", "Velbor.log"},
+      {"velbor.log", "Velbor.log", "VELBOR.LOG"},
+  };
+  for (const std::vector<std::string>& variants : variant_sets) {
+    test::TempDir dir;
+    for (const std::string& name : variants) dir.WriteText(name, "old " + name);
+    const std::string first = *std::min_element(variants.begin(), variants.end());
+    DosFileSystem dos(dir.path());
+    const auto others_untouched = [&] {
+      for (const std::string& name : variants) {
+        if (name != first) {
+          EXPECT_EQ(dir.ReadText(name), "old " + name) << first;
+        }
+      }
+    };
+
+    for (const std::string_view spelling : {"velbor.log", "Velbor.log", "VELBOR.Log"}) {
+      DosResult<DosFile> opened = dos.Open(spelling, kReadWrite);
+      ASSERT_TRUE(opened.ok()) << spelling;
+      EXPECT_EQ(Content(opened.value()), "old " + first) << spelling;
+      EXPECT_EQ(dos.CreateNew(spelling).error(), DosError::FileExists) << spelling;
+    }
+    DosResult<DosFile> created = dos.Create("Velbor.log");
+    ASSERT_TRUE(created.ok());
+    ASSERT_TRUE(created.value().Write(Bytes("new")).ok());
+    EXPECT_EQ(dir.ReadText(first), "new");
+    others_untouched();
+
+    ASSERT_EQ(dos.Delete("VELBOR.Log"), DosError::None);
+    EXPECT_FALSE(dir.Exists(first));
+    others_untouched();
+  }
+}
+
+TEST_F(OpenCreateTest, opened_to_write_at_the_end_every_write_lands_there_whatever_the_position) {
+  DosResult<DosFile> opened = dos_.Open("velbor.LOG", kReadWrite, WritePlacement::AtEnd);
+  ASSERT_TRUE(opened.ok()) << DosCode(opened.error());
+  DosResult<DosFile> created = dos_.CreateNew("new.log", WritePlacement::AtEnd);
+  ASSERT_TRUE(created.ok()) << DosCode(created.error());
+  for (DosFile* file : {&opened.value(), &created.value()}) {
+    ASSERT_TRUE(file->Write(Bytes("|one")).ok());
+    ASSERT_EQ(file->Seek(0), DosError::None);
+    ASSERT_TRUE(file->Write(Bytes("|two")).ok());
+  }
+  EXPECT_EQ(dir_.ReadText("VELBOR.log"), "old log|one|two");
+  EXPECT_EQ(dir_.ReadText("new.log"), "|one|two");
 }
 
 TEST_F(OpenCreateTest, delete_removes_the_file_found_case_blind_and_nothing_else) {

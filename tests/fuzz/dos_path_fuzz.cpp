@@ -2,8 +2,8 @@
 // one dangling), names that differ only by case, and a link loop. An input is a path for ChangeDir
 // and, after a '|', the path to resolve. Whatever the bytes: only the DOS codes of the file
 // services come back, a resolved path exists, holds no NUL and names what DOS would name, the same
-// path in capitals resolves to the same place but for case, and create-new makes only names not
-// taken.
+// path in capitals resolves to the very same entry (one name, one file), and create-new makes only
+// names not taken.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,13 +61,6 @@ std::string UpperAscii(std::string text) {
   return text;
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return text;
-}
-
 bool Exists(const std::string& host_path) {
   struct stat info {};
   return ::lstat(host_path.c_str(), &info) == 0;
@@ -99,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto capitals = dos.ResolveExisting(UpperAscii(path));
   Check(capitals.ok() == existing.ok(), "the path in capitals resolves otherwise");
   if (capitals.ok() && existing.ok()) {
-    Check(LowerAscii(capitals.value()) == LowerAscii(existing.value()),
-          "the path in capitals names another place");
+    Check(capitals.value() == existing.value(), "the path in capitals names another entry");
   }
 
   auto for_create = dos.ResolveForCreate(path);

@@ -11,9 +11,10 @@ namespace velbor::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "velbor-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+TempDir::TempDir() : TempDir((fs::temp_directory_path() / "velbor-test-XXXXXX").string()) {}
+
+TempDir::TempDir(std::string pattern) {
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp " << pattern << " failed";
   path_ = pattern;
 }
 

@@ -10,6 +10,9 @@ namespace velbor::test {
 class TempDir {
  public:
   TempDir();
+  // Made from a mkdtemp pattern instead: "/tmp/vbXXXXXX" gives host paths short enough for the
+  // work and data paths of velbor.cfg (15 and 20 characters).
+  explicit TempDir(std::string pattern);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

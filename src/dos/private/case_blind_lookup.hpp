@@ -1,5 +1,6 @@
 #pragma once
 // Finding names in host directories the way a DOS file system would, without regard to case.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,10 +9,24 @@
 
 namespace velbor {
 
-// The host spelling of `name` in the host directory `dir`: the exact name when such an entry
-// exists, else the first entry in byte order that equals it without regard to ASCII case.
-// FileNotFound when there is none.
-DosResult<std::string> FindEntry(const std::string& dir, std::string_view name);
+// What the listing says an entry is. A link or an entry of a file system that does not say is
+// Unknown: only a look at what it leads to tells.
+enum class EntryKind { Directory, Other, Unknown };
+
+struct HostEntry {
+  std::string name;  // as spelled on the host
+  EntryKind kind = EntryKind::Unknown;
+};
+
+// The entry of the host directory `dir` that `name` reaches: the first in byte order of those that
+// equal it without regard to ASCII case, whatever the spelling asked for, so every spelling of a
+// name reaches the same entry. FileNotFound when there is none. One pass over the listing.
+DosResult<HostEntry> FindEntry(const std::string& dir, std::string_view name);
+
+// FindEntry for several names in one pass over the listing: the host spelling each reaches, ""
+// for a name that reaches none.
+DosResult<std::vector<std::string>> FindEntries(const std::string& dir,
+                                                std::span<const std::string> names);
 
 // Walks `components` down from `root`, each matched with FindEntry and each a directory; gives
 // them as spelled on the host. PathNotFound when one is missing or is not a directory. The first

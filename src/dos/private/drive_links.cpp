@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "dos/private/case_blind_lookup.hpp"
 #include "dos/private/dos_path.hpp"
@@ -12,13 +13,19 @@ std::array<std::string, kDriveCount> ReadDriveLinks(const std::string& start_dir
   namespace fs = std::filesystem;
   std::array<std::string, kDriveCount> roots{};
   const std::string devices = HostPath(start_dir, {"dosdevices"});
+  // The emulators write the lower-case names; any other spelling is found case-blind, all letters
+  // in one look at the directory.
+  std::vector<std::string> link_names;
   for (int index = 0; index < kDriveCount; ++index) {
-    // The emulators write the lower-case name; another spelling is found case-blind.
-    const std::string link_name = {static_cast<char>('a' + index), ':'};
-    DosResult<std::string> link = FindEntry(devices, link_name);
-    if (!link.ok()) continue;
+    link_names.push_back({static_cast<char>('a' + index), ':'});
+  }
+  DosResult<std::vector<std::string>> links = FindEntries(devices, link_names);
+  if (!links.ok()) return roots;
+  for (int index = 0; index < kDriveCount; ++index) {
+    const std::string& link = links.value()[static_cast<std::size_t>(index)];
+    if (link.empty()) continue;
     std::error_code error;
-    const fs::path root = fs::canonical(HostPath(devices, {link.value()}), error);
+    const fs::path root = fs::canonical(HostPath(devices, {link}), error);
     if (!error && fs::is_directory(root, error)) roots[index] = root.string();
   }
   return roots;

@@ -18,7 +18,6 @@ class VirtualClock final : public Clock {
   DosTime TimeOfDay() override;
   void Sleep(std::chrono::milliseconds duration) override;
 
-  void SetDate(DosDate date) { date_ = date; }
   void SetSecondsSinceMidnight(double seconds);
   // Milliseconds slept in all, and each sleep in order.
   long long slept_ms() const { return slept_ms_; }

@@ -19,6 +19,9 @@ class Presenter {
   virtual void Present() = 0;
   // Byte 7 reached the console.
   virtual void Bell() = 0;
+  // Something else has drawn where the grid is shown (the graphics screen): the next frame shows
+  // every cell again.
+  virtual void Invalidate() {}
 };
 
 }  // namespace velbor

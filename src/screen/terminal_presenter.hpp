@@ -31,10 +31,7 @@ class TerminalPresenter final : public Presenter {
   void CursorMoved() override {}  // every frame puts the cursor where the console has it
   void Present() override;
   void Bell() override;
-
-  // Something else has drawn on the terminal (the graphics screen): the next frame clears it and
-  // sends every cell.
-  void Invalidate() { shown_valid_ = false; }
+  void Invalidate() override { shown_valid_ = false; }  // the next frame clears the terminal
 
  private:
   void DrawFrame();

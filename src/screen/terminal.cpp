@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "screen/pc_keys.hpp"
 #include "screen/private/break_wake.hpp"
 #include "screen/private/device_attributes.hpp"
 #include "screen/private/terminfo_table.hpp"
@@ -64,9 +65,7 @@ class TtyTerminal final : public Terminal {
   std::string HideCursor() const override { return caps_.hide_cursor; }
   std::string ShowCursor() const override { return caps_.show_cursor; }
   std::string Bell() const override { return caps_.ring_bell.empty() ? "\a" : caps_.ring_bell; }
-  std::string KeyString(TerminalKey key) const override {
-    return caps_.key_strings[static_cast<std::size_t>(key)];
-  }
+  std::string KeyString(std::string_view terminfo_name) const override;
 
   void Write(std::string_view bytes) override { output_.append(bytes); }
   void Flush() override;
@@ -109,6 +108,13 @@ std::string TtyTerminal::Colours(int foreground, int background, bool blink) con
   out += ApplyParameters(caps_.foreground, terminal_foreground);
   out += ApplyParameters(caps_.background, kPcToAnsi[background & 7]);
   return out;
+}
+
+std::string TtyTerminal::KeyString(std::string_view terminfo_name) const {
+  for (std::size_t key = 0; key < kTerminalKeys.size(); ++key) {
+    if (kTerminalKeys[key].terminfo_name == terminfo_name) return caps_.key_strings[key];
+  }
+  return {};
 }
 
 void TtyTerminal::Flush() {

@@ -17,35 +17,6 @@ namespace velbor {
 // that reads keys and acts on it itself), or send SIGINT as usual (for one that reads none).
 enum class CtrlC { kKeyByte, kSignal };
 
-// Keys that send a control string rather than a character, in the order of their terminfo names
-// (kf1..kf12, khome, kcuu1, kpp, kcub1, kcuf1, kend, kcud1, knp, kich1, kdch1, kbs).
-enum class TerminalKey : std::uint8_t {
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-  kHome,
-  kUp,
-  kPageUp,
-  kLeft,
-  kRight,
-  kEnd,
-  kDown,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kBackspace
-};
-inline constexpr std::size_t kTerminalKeyCount = 23;
-
 class Terminal {
  public:
   // nullptr when out_fd is not a terminal. A terminal whose type terminfo does not know, or that
@@ -71,8 +42,8 @@ class Terminal {
   virtual std::string HideCursor() const = 0;
   virtual std::string ShowCursor() const = 0;
   virtual std::string Bell() const { return "\a"; }
-  // What the key sends, as terminfo says; empty when it says nothing.
-  virtual std::string KeyString(TerminalKey) const { return {}; }
+  // What the key of that terminfo name (kf1, kcuu1 ...) sends; empty when terminfo says nothing.
+  virtual std::string KeyString(std::string_view /*terminfo_name*/) const { return {}; }
 
   virtual void Write(std::string_view bytes) = 0;  // buffered until Flush
   virtual void Flush() = 0;

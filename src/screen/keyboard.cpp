@@ -122,7 +122,8 @@ std::optional<std::uint8_t> DecodeUtf8(std::uint8_t lead, NextByte next_byte) {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(Terminal& terminal) : terminal_(terminal) {
+TerminalKeys::TerminalKeys(Terminal& terminal, std::function<void()> on_resize)
+    : terminal_(terminal), on_resize_(std::move(on_resize)) {
   for (const TerminalKey& key : kTerminalKeys) {
     std::string sequence = terminal.KeyString(key.terminfo_name);
     // Backspace is a single byte, told apart without its string; the rest start with Esc.
@@ -138,7 +139,11 @@ bool TerminalKeys::NextByte(std::uint8_t& byte, std::chrono::milliseconds timeou
     pushed_back_.pop_front();
     return true;
   }
-  return terminal_.ReadByte(byte, timeout);
+  for (;;) {
+    const ReadResult result = terminal_.ReadByte(byte, timeout);
+    if (result != ReadResult::kResized) return result == ReadResult::kByte;
+    if (on_resize_) on_resize_();
+  }
 }
 
 std::optional<Key> TerminalKeys::WaitKey() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,7 +37,9 @@ class TerminalKeys final : public KeySource {
  public:
   static constexpr std::chrono::milliseconds kEscapeTimeout{100};
 
-  explicit TerminalKeys(Terminal& terminal);
+  // on_resize is called when the terminal's size changes while a key is awaited, to show the
+  // screen again; the wait goes on behind it.
+  explicit TerminalKeys(Terminal& terminal, std::function<void()> on_resize = {});
   std::optional<Key> WaitKey() override;
 
  private:
@@ -54,6 +57,7 @@ class TerminalKeys final : public KeySource {
   std::optional<Key> Utf8Character(std::uint8_t lead);
 
   Terminal& terminal_;
+  std::function<void()> on_resize_;
   std::vector<std::pair<std::string, Key>> key_strings_;  // from terminfo
   std::deque<std::uint8_t> pushed_back_;  // bytes read after an Esc that were no control string
 };

@@ -17,6 +17,9 @@ namespace velbor {
 // that reads keys and acts on it itself), or send SIGINT as usual (for one that reads none).
 enum class CtrlC { kKeyByte, kSignal };
 
+// How a wait for an input byte ended.
+enum class ReadResult { kByte, kNothing, kResized };
+
 class Terminal {
  public:
   // nullptr when out_fd is not a terminal. A terminal whose type terminfo does not know, or that
@@ -29,6 +32,10 @@ class Terminal {
   virtual bool has_colours() const = 0;  // at least 8 colours with setaf/setab
   virtual int columns() const = 0;       // the size of the moment
   virtual int rows() const = 0;
+  // How often the terminal's window has changed its size so far (SIGWINCH): a terminal may have
+  // moved what it shows meanwhile (tmux pulls lines back from its history when it grows), even
+  // when it has its old size again.
+  virtual unsigned long resize_count() const { return 0; }
   // Writing the bottom-right cell scrolls the whole screen up (margins without a delayed wrap);
   // terminals of today delay the wrap.
   virtual bool last_cell_scrolls() const { return false; }
@@ -51,9 +58,11 @@ class Terminal {
   // Sends the primary device attributes query (ESC [ c) and returns the numbers of the answer,
   // empty when none comes within the timeout. Bytes that are not part of the answer stay queued.
   virtual std::vector<int> PrimaryDeviceAttributes(std::chrono::milliseconds timeout) = 0;
-  // One input byte: the read-ahead queue first, then the terminal; false on timeout, end of input
-  // or a signal (so a raised BreakFlag is seen). A negative timeout waits for ever.
-  virtual bool ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) = 0;
+  // One input byte: the read-ahead queue first, then the terminal; kNothing on timeout, end of
+  // input or Ctrl-Break. A negative timeout waits for ever; such a wait also ends with kNothing on
+  // any other signal, and with kResized when the terminal's size changes. A wait with a timeout
+  // keeps to its time through a change of size.
+  virtual ReadResult ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) = 0;
 
   // Puts the terminal back as it was found; also done by the destructor and on signals.
   virtual void RestoreModes() = 0;

@@ -4,12 +4,14 @@
 #include "screen/keyboard.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty_pair.hpp"
@@ -46,19 +48,19 @@ class TypingTerminal final : public Terminal {
   void Write(std::string_view) override {}
   void Flush() override {}
   std::vector<int> PrimaryDeviceAttributes(milliseconds) override { return {}; }
-  bool ReadByte(std::uint8_t& byte, milliseconds timeout) override {
+  ReadResult ReadByte(std::uint8_t& byte, milliseconds timeout) override {
     while (chunk_ < chunks_.size() && next_ >= chunks_[chunk_].size()) {
       if (timeout.count() >= 0 && !gap_taken_) {
         gap_taken_ = true;
-        return false;
+        return ReadResult::kNothing;
       }
       ++chunk_;
       next_ = 0;
       gap_taken_ = false;
     }
-    if (chunk_ >= chunks_.size()) return false;
+    if (chunk_ >= chunks_.size()) return ReadResult::kNothing;
     byte = static_cast<std::uint8_t>(chunks_[chunk_][next_++]);
-    return true;
+    return ReadResult::kByte;
   }
   void RestoreModes() override {}
 
@@ -193,6 +195,28 @@ TEST(TerminalKeysOnPty, key_strings_of_the_terminal_type) {
     }
     EXPECT_EQ(got, c.keys) << c.term;
   }
+}
+
+// The terminal's window changes its size while a key is awaited: the screen is shown again at
+// once, and the wait goes on for the key typed after it; none is lost or made up.
+TEST(TerminalKeysOnPty, change_of_size_while_waiting_shows_the_screen_and_the_wait_goes_on) {
+  setenv("TERM", "xterm-256color", 1);
+  PtyPair pty(80, 25);
+  const auto terminal = Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), CtrlC::kKeyByte);
+  ASSERT_NE(terminal, nullptr);
+  int shown = 0;
+  TerminalKeys keys(*terminal, [&] {
+    if (++shown == 1) pty.Type("\x1bx");
+  });
+  const pthread_t reader = pthread_self();
+  std::thread resizer([&] {
+    std::this_thread::sleep_for(milliseconds(50));
+    pthread_kill(reader, SIGWINCH);  // while it waits, most likely
+  });
+  const std::optional<Key> key = keys.WaitKey();
+  resizer.join();
+  EXPECT_EQ(key, Scan(45));
+  EXPECT_EQ(shown, 1);
 }
 
 class Pipe {

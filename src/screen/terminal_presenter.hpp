@@ -30,7 +30,8 @@ class TerminalPresenter final : public Presenter {
 
   void Written(std::string_view bytes) override;
   void WrittenGlyphs(std::string_view bytes) override;
-  void CursorMoved() override {}  // every frame puts the cursor where the console has it
+  void CursorMoved(int) override {}  // every frame puts the cursor where the console has it
+  void CursorReset() override {}
   void Present() override;
   void Bell() override;
   void Invalidate() override { shown_valid_ = false; }  // the next frame clears the terminal

@@ -22,7 +22,6 @@ class VirtualClock final : public Clock {
   // The sleeps so far: setting the time of day does not move it.
   std::chrono::steady_clock::time_point Now() override;
 
-  void SetDate(DosDate date) { date_ = date; }
   void SetSecondsSinceMidnight(double seconds);
   // Milliseconds slept in all, and each sleep in order.
   long long slept_ms() const { return slept_ms_; }

@@ -24,7 +24,8 @@ int main() {
   // Keys from the terminal when there is one, else from standard input (a script).
   std::unique_ptr<KeySource> keys;
   if (terminal != nullptr) {
-    keys = std::make_unique<TerminalKeys>(*terminal);
+    // A resized terminal is drawn again at once, also while the editor waits for a key.
+    keys = std::make_unique<TerminalKeys>(*terminal, [&screen] { screen.console().Present(); });
   } else {
     keys = std::make_unique<StreamKeys>(STDIN_FILENO);
   }

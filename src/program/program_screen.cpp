@@ -7,6 +7,7 @@
 #include "graphics/terminal_display.hpp"
 #include "logo/logo.hpp"
 #include "screen/headless_presenter.hpp"
+#include "screen/terminal_presenter.hpp"
 
 namespace velbor {
 
@@ -27,9 +28,7 @@ ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c)
       kit_(console_) {
   break_flag_.CatchSignals();
   if (terminal_ != nullptr && terminal_->can_address_cursor()) {
-    auto presenter = std::make_unique<TerminalPresenter>(*terminal_, console_);
-    terminal_presenter_ = presenter.get();
-    presenter_ = std::move(presenter);
+    presenter_ = std::make_unique<TerminalPresenter>(*terminal_, console_);
   } else {
     presenter_ = std::make_unique<HeadlessPresenter>(stdout);
   }
@@ -44,7 +43,7 @@ ProgramScreen::~ProgramScreen() {
 void ProgramScreen::ShowLogo() {
   velbor::ShowLogo(console_, graph_);
   // The graphics screen was drawn past the presenter: the next frame sends every cell again.
-  if (terminal_presenter_ != nullptr) terminal_presenter_->Invalidate();
+  presenter_->Invalidate();
 }
 
 }  // namespace velbor

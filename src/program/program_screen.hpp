@@ -12,7 +12,6 @@
 #include "screen/console.hpp"
 #include "screen/presenter.hpp"
 #include "screen/terminal.hpp"
-#include "screen/terminal_presenter.hpp"
 #include "screen/window_kit.hpp"
 
 namespace velbor {
@@ -25,7 +24,6 @@ class ProgramScreen {
 
   Console& console() { return console_; }
   WindowKit& kit() { return kit_; }
-  BreakFlag& break_flag() { return break_flag_; }
   Terminal* terminal() { return terminal_.get(); }  // nullptr when headless
 
   // The start-up logo; returns with the text screen back, or halts with 1.
@@ -36,7 +34,6 @@ class ProgramScreen {
   BreakFlag break_flag_;
   Console console_;
   std::unique_ptr<Terminal> terminal_;
-  TerminalPresenter* terminal_presenter_ = nullptr;  // owned by presenter_ when in use
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<GraphicsDisplay> display_;
   Graph graph_;

@@ -91,11 +91,11 @@ void Console::Window(const TextWindow& window) {
   window_ = window;
   cursor_x_ = 1;
   cursor_y_ = 1;
-  CursorMoved();
+  CursorReset();
 }
 
-void Console::CursorMoved() {
-  if (presenter_ != nullptr) presenter_->CursorMoved();
+void Console::CursorReset() {
+  if (presenter_ != nullptr) presenter_->CursorReset();
 }
 
 void Console::TextBackground(int colour) {
@@ -111,7 +111,7 @@ void Console::ClrScr() {
   cursor_x_ = 1;
   cursor_y_ = 1;
   grid_.Touch();
-  CursorMoved();
+  CursorReset();
 }
 
 void Console::ClrEol() {
@@ -124,9 +124,10 @@ void Console::ClrEol() {
 void Console::GotoXY(int column, int row) {
   if (column < 1 || row < 1 || column > window_.width() || row > window_.height()) return;
   if (column == cursor_x_ && row == cursor_y_) return;
+  const int cells = (row - cursor_y_) * window_.width() + (column - cursor_x_);
   cursor_x_ = column;
   cursor_y_ = row;
-  CursorMoved();
+  if (presenter_ != nullptr) presenter_->CursorMoved(cells);
 }
 
 void Console::Delay(std::chrono::milliseconds duration) {

@@ -67,7 +67,7 @@ class Console {
   void CheckBreak();
 
  private:
-  void CursorMoved();
+  void CursorReset();
   void PutGlyph(std::uint8_t character);
   void LineFeed();
   void ScrollUp();

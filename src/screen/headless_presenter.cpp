@@ -5,7 +5,7 @@
 namespace velbor {
 
 HeadlessPresenter::~HeadlessPresenter() {
-  if (line_open_) pending_ += '\n';
+  if (!line_.empty()) EndLine();
   Present();
 }
 
@@ -17,29 +17,54 @@ void HeadlessPresenter::Written(std::string_view bytes) {
       case 13:
         break;
       case 10:
-        pending_ += '\n';
-        line_open_ = false;
+        EndLine();
         break;
       default:
-        AppendCp437AsUtf8(pending_, byte);
-        line_open_ = true;
+        Put(byte);
     }
   }
   // Whole lines go out in blocks: one host write per line would cost the pass more than its reads.
   // Every wait and the exit flush the rest (Present).
-  if (!line_open_ && pending_.size() >= kFlushBytes) Present();
+  if (line_.empty() && pending_.size() >= kFlushBytes) Present();
 }
 
 void HeadlessPresenter::WrittenGlyphs(std::string_view bytes) {
-  for (unsigned char byte : bytes) AppendCp437AsUtf8(pending_, byte);
-  if (!bytes.empty()) line_open_ = true;
+  for (unsigned char byte : bytes) Put(byte);
 }
 
-void HeadlessPresenter::CursorMoved() {
-  // A screen drawn row by row (a menu) reads as one line a row.
-  if (!line_open_) return;
+void HeadlessPresenter::CursorMoved(int cells) {
+  if (line_.empty()) return;
+  const auto target = static_cast<long long>(at_) + cells;
+  if (target >= 0 && target <= static_cast<long long>(line_.size())) {
+    at_ = static_cast<std::size_t>(target);
+  } else {
+    EndLine();  // a screen drawn row by row (a menu) reads as one line a row
+  }
+}
+
+void HeadlessPresenter::CursorReset() {
+  if (!line_.empty()) EndLine();
+}
+
+void HeadlessPresenter::Put(std::uint8_t glyph) {
+  if (at_ < line_.size()) {
+    line_[at_] = static_cast<char>(glyph);
+  } else {
+    line_ += static_cast<char>(glyph);
+  }
+  ++at_;
+}
+
+void HeadlessPresenter::EndLine() {
+  // Blanks from the cursor on are what erasing left behind the text, not text of the line.
+  std::size_t end = line_.size();
+  while (end > at_ && line_[end - 1] == ' ') --end;
+  for (std::size_t i = 0; i < end; ++i) {
+    AppendCp437AsUtf8(pending_, static_cast<std::uint8_t>(line_[i]));
+  }
   pending_ += '\n';
-  line_open_ = false;
+  line_.clear();
+  at_ = 0;
 }
 
 void HeadlessPresenter::Present() {

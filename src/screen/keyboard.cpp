@@ -18,57 +18,26 @@ constexpr std::uint8_t kEsc = 0x1b;
 constexpr std::uint8_t kDel = 0x7f;
 constexpr std::chrono::milliseconds kForever{-1};
 
-// By TerminalKey.
-constexpr std::array<Key, kTerminalKeyCount> kTerminalKeyCodes = {{
-    {0, 59},
-    {0, 60},
-    {0, 61},
-    {0, 62},
-    {0, 63},
-    {0, 64},
-    {0, 65},
-    {0, 66},
-    {0, 67},
-    {0, 68},
-    {0, scan_code::kF11},
-    {0, scan_code::kF12},
-    {0, scan_code::kHome},
-    {0, scan_code::kUp},
-    {0, scan_code::kPageUp},
-    {0, scan_code::kLeft},
-    {0, scan_code::kRight},
-    {0, scan_code::kEnd},
-    {0, scan_code::kDown},
-    {0, scan_code::kPageDown},
-    {0, scan_code::kInsert},
-    {0, scan_code::kDelete},
-    {kBackspaceKey, 0},
-}};
-
-constexpr Key Scan(std::uint8_t code) {
-  return Key{0, code};
-}
-
 // The final byte of ESC [ ... or of ESC O: cursor keys, Home, End and F1-F4 (xterm, VT100).
 std::optional<Key> FinalByteKey(std::uint8_t final_byte) {
   switch (final_byte) {
     case 'A':
-      return Scan(scan_code::kUp);
+      return ScanKey(scan_code::kUp);
     case 'B':
-      return Scan(scan_code::kDown);
+      return ScanKey(scan_code::kDown);
     case 'C':
-      return Scan(scan_code::kRight);
+      return ScanKey(scan_code::kRight);
     case 'D':
-      return Scan(scan_code::kLeft);
+      return ScanKey(scan_code::kLeft);
     case 'H':
-      return Scan(scan_code::kHome);
+      return ScanKey(scan_code::kHome);
     case 'F':
-      return Scan(scan_code::kEnd);
+      return ScanKey(scan_code::kEnd);
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return Scan(static_cast<std::uint8_t>(scan_code::kF1 + (final_byte - 'P')));
+      return FunctionKey(1 + final_byte - 'P');
     default:
       return std::nullopt;
   }
@@ -79,37 +48,41 @@ std::optional<Key> TildeKey(int number) {
   switch (number) {
     case 1:
     case 7:
-      return Scan(scan_code::kHome);
+      return ScanKey(scan_code::kHome);
     case 2:
-      return Scan(scan_code::kInsert);
+      return ScanKey(scan_code::kInsert);
     case 3:
-      return Scan(scan_code::kDelete);
+      return ScanKey(scan_code::kDelete);
     case 4:
     case 8:
-      return Scan(scan_code::kEnd);
+      return ScanKey(scan_code::kEnd);
     case 5:
-      return Scan(scan_code::kPageUp);
+      return ScanKey(scan_code::kPageUp);
     case 6:
-      return Scan(scan_code::kPageDown);
+      return ScanKey(scan_code::kPageDown);
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return Scan(static_cast<std::uint8_t>(scan_code::kF1 + number - 11));
+      return FunctionKey(number - 10);
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return Scan(static_cast<std::uint8_t>(scan_code::kF1 + 5 + number - 17));
+      return FunctionKey(number - 11);
     case 23:
-      return Scan(scan_code::kF11);
+      return FunctionKey(11);
     case 24:
-      return Scan(scan_code::kF12);
+      return FunctionKey(12);
     default:
       return std::nullopt;
   }
+}
+
+bool IsPrintable(std::uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x7e;
 }
 
 bool IsParameterByte(std::uint8_t byte) {
@@ -149,12 +122,13 @@ std::optional<std::uint8_t> DecodeUtf8(std::uint8_t lead, NextByte next_byte) {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(Terminal& terminal) : terminal_(terminal) {
-  for (std::size_t key = 0; key < kTerminalKeyCount; ++key) {
-    std::string sequence = terminal.KeyString(static_cast<TerminalKey>(key));
+TerminalKeys::TerminalKeys(Terminal& terminal, std::function<void()> on_resize)
+    : terminal_(terminal), on_resize_(std::move(on_resize)) {
+  for (const TerminalKey& key : kTerminalKeys) {
+    std::string sequence = terminal.KeyString(key.terminfo_name);
     // Backspace is a single byte, told apart without its string; the rest start with Esc.
     if (sequence.size() > 1 && static_cast<std::uint8_t>(sequence[0]) == kEsc) {
-      key_strings_.emplace_back(std::move(sequence), kTerminalKeyCodes[key]);
+      key_strings_.emplace_back(std::move(sequence), key.key);
     }
   }
 }
@@ -165,7 +139,11 @@ bool TerminalKeys::NextByte(std::uint8_t& byte, std::chrono::milliseconds timeou
     pushed_back_.pop_front();
     return true;
   }
-  return terminal_.ReadByte(byte, timeout);
+  for (;;) {
+    const ReadResult result = terminal_.ReadByte(byte, timeout);
+    if (result != ReadResult::kResized) return result == ReadResult::kByte;
+    if (on_resize_) on_resize_();
+  }
 }
 
 std::optional<Key> TerminalKeys::WaitKey() {
@@ -196,7 +174,12 @@ std::optional<Key> TerminalKeys::AfterEscape() {
     if (decoded.shape == Shape::kUnknownKey) return std::nullopt;
     if (decoded.shape == Shape::kNoSequence) break;
   }
-  // The Esc key itself; what followed it are keys of their own.
+  // No control string. Terminals send a character typed with Alt (Meta) as Esc and the character;
+  // after the Esc key itself, or behind the Alt key, what came are keys of their own.
+  if (sequence.size() > 1 && IsPrintable(static_cast<std::uint8_t>(sequence[1]))) {
+    pushed_back_.insert(pushed_back_.begin(), sequence.begin() + 2, sequence.end());
+    return AltKey(sequence[1]);
+  }
   pushed_back_.insert(pushed_back_.begin(), sequence.begin() + 1, sequence.end());
   return Key{kEscapeKey, 0};
 }
@@ -221,7 +204,7 @@ TerminalKeys::Decoded TerminalKeys::Decode(const std::string& sequence) const {
     if (sequence[2] == '[') {  // the Linux console's F1-F5: ESC [ [ A .. ESC [ [ E
       if (sequence.size() == 3) return {Shape::kPrefix, {}};
       if (last >= 'A' && last <= 'E') {
-        return {Shape::kKey, Scan(static_cast<std::uint8_t>(scan_code::kF1 + last - 'A'))};
+        return {Shape::kKey, FunctionKey(1 + last - 'A')};
       }
       return {Shape::kUnknownKey, {}};
     }
@@ -237,6 +220,8 @@ TerminalKeys::Decoded TerminalKeys::Decode(const std::string& sequence) const {
         number = std::min(number * 10 + (sequence[i] - '0'), 1000);
       }
       key = TildeKey(number);
+    } else if (last == 'Z') {  // back tab
+      key = ScanKey(scan_code::kShiftTab);
     } else {
       key = FinalByteKey(last);
     }
@@ -286,7 +271,7 @@ std::optional<Key> StreamKeys::WaitKey() {
       case 0: {
         std::uint8_t code = 0;
         if (!NextByte(code)) return std::nullopt;
-        return Scan(code);
+        return ScanKey(code);
       }
       default:
         break;

@@ -5,43 +5,17 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "screen/console.hpp"
+#include "screen/pc_keys.hpp"
 #include "screen/terminal.hpp"
 
 namespace velbor {
-
-struct Key {
-  std::uint8_t character = 0;  // 0: a key without a character
-  std::uint8_t scan_code = 0;  // the PC scan code of such a key
-  friend bool operator==(const Key&, const Key&) = default;
-};
-
-// PC scan codes of the keys without a character.
-namespace scan_code {
-inline constexpr std::uint8_t kF1 = 59;  // F1-F10 are 59-68
-inline constexpr std::uint8_t kHome = 71;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kPageUp = 73;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kEnd = 79;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPageDown = 81;
-inline constexpr std::uint8_t kInsert = 82;
-inline constexpr std::uint8_t kDelete = 83;
-inline constexpr std::uint8_t kF11 = 133;
-inline constexpr std::uint8_t kF12 = 134;
-}  // namespace scan_code
-
-inline constexpr std::uint8_t kEscapeKey = 27;
-inline constexpr std::uint8_t kEnterKey = 13;
-inline constexpr std::uint8_t kBackspaceKey = 8;
-inline constexpr std::uint8_t kCtrlCKey = 3;
 
 class KeySource {
  public:
@@ -52,15 +26,20 @@ class KeySource {
 };
 
 // Keys typed at the terminal. Control strings that terminfo names for the terminal, and the common
-// ANSI and xterm forms (ESC [ A, ESC O A, ESC [ 1 ~, ESC [ 1 ; 5 A ...), become keys without a
-// character; an Esc that no more bytes follow within kEscapeTimeout is the Esc key itself.
+// ANSI and xterm forms (ESC [ A, ESC O A, ESC [ 1 ~, ESC [ 1 ; 5 A, ESC [ Z ...), become keys
+// without a character. An Esc that no more bytes follow within kEscapeTimeout is the Esc key
+// itself; an Esc followed within it by a printable character that starts no control string is
+// that character typed with Alt (Meta): a key without a character, dropped when the PC keyboard
+// has no Alt code for it.
 // Backspace (DEL or BS) gives 8; UTF-8 characters give their code page 437 character, those that
 // code page lacks are dropped, as are control strings of keys a PC does not have.
 class TerminalKeys final : public KeySource {
  public:
   static constexpr std::chrono::milliseconds kEscapeTimeout{100};
 
-  explicit TerminalKeys(Terminal& terminal);
+  // on_resize is called when the terminal's size changes while a key is awaited, to show the
+  // screen again; the wait goes on behind it.
+  explicit TerminalKeys(Terminal& terminal, std::function<void()> on_resize = {});
   std::optional<Key> WaitKey() override;
 
  private:
@@ -71,12 +50,14 @@ class TerminalKeys final : public KeySource {
   };
 
   bool NextByte(std::uint8_t& byte, std::chrono::milliseconds timeout);
-  // After an Esc: a key, or nullopt for the control string of a key we do not know.
+  // After an Esc: a key, or nullopt for a key to drop (the control string of a key we do not
+  // know, a character typed with Alt that has no PC Alt code).
   std::optional<Key> AfterEscape();
   Decoded Decode(const std::string& sequence) const;
   std::optional<Key> Utf8Character(std::uint8_t lead);
 
   Terminal& terminal_;
+  std::function<void()> on_resize_;
   std::vector<std::pair<std::string, Key>> key_strings_;  // from terminfo
   std::deque<std::uint8_t> pushed_back_;  // bytes read after an Esc that were no control string
 };

@@ -12,13 +12,21 @@ class Presenter {
   virtual void Written(std::string_view bytes) = 0;
   // ... or every byte a glyph (text from data files, which must not steer the console).
   virtual void WrittenGlyphs(std::string_view bytes) = 0;
-  // The console put its cursor somewhere else than where writing left it (GotoXY, ClrScr, a new
-  // text window): a transcript ends its open line there.
-  virtual void CursorMoved() = 0;
+  // GotoXY put the cursor `cells` on from where it stood, counted in reading order (rows times the
+  // text window's width, plus columns; negative: back). A transcript takes a move that stays
+  // inside its open line as line editing (Backspace, Esc), writing over what stands there as the
+  // screen does; any other move ends the open line.
+  virtual void CursorMoved(int cells) = 0;
+  // ClrScr or a new text window put the cursor at the window's top-left: a transcript ends its
+  // open line.
+  virtual void CursorReset() = 0;
   // Makes the grid visible now; called before every wait, every key read and the exit.
   virtual void Present() = 0;
   // Byte 7 reached the console.
   virtual void Bell() = 0;
+  // Something else has drawn where the grid is shown (the graphics screen): the next frame shows
+  // every cell again.
+  virtual void Invalidate() {}
 };
 
 }  // namespace velbor

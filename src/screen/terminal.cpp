@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <climits>
 
+#include "screen/pc_keys.hpp"
 #include "screen/private/break_wake.hpp"
 #include "screen/private/device_attributes.hpp"
+#include "screen/private/resize_signal.hpp"
 #include "screen/private/terminfo_table.hpp"
 #include "screen/private/tty_restore.hpp"
 
@@ -28,6 +30,7 @@ class TtyTerminal final : public Terminal {
  public:
   TtyTerminal(int in_fd, int out_fd, CtrlC ctrl_c)
       : in_fd_(in_fd), out_fd_(out_fd), caps_(LoadTerminfo(out_fd)) {
+    CatchResizeSignal();
     termios saved_modes{};
     const bool has_modes = tcgetattr(in_fd_, &saved_modes) == 0;
     restore_slot_ = RememberTty(out_fd_, caps_.reset_attributes + caps_.show_cursor,
@@ -53,6 +56,7 @@ class TtyTerminal final : public Terminal {
   }
   int columns() const override { return Size().ws_col; }
   int rows() const override { return Size().ws_row; }
+  unsigned long resize_count() const override { return ResizeCount(); }
   bool last_cell_scrolls() const override { return caps_.wraps_at_margin && !caps_.delays_wrap; }
 
   std::string MoveCursor(int row, int column) const override {
@@ -64,15 +68,13 @@ class TtyTerminal final : public Terminal {
   std::string HideCursor() const override { return caps_.hide_cursor; }
   std::string ShowCursor() const override { return caps_.show_cursor; }
   std::string Bell() const override { return caps_.ring_bell.empty() ? "\a" : caps_.ring_bell; }
-  std::string KeyString(TerminalKey key) const override {
-    return caps_.key_strings[static_cast<std::size_t>(key)];
-  }
+  std::string KeyString(std::string_view terminfo_name) const override;
 
   void Write(std::string_view bytes) override { output_.append(bytes); }
   void Flush() override;
 
   std::vector<int> PrimaryDeviceAttributes(std::chrono::milliseconds timeout) override;
-  bool ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) override;
+  ReadResult ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) override;
 
   void RestoreModes() override {
     Flush();
@@ -82,9 +84,8 @@ class TtyTerminal final : public Terminal {
 
  private:
   winsize Size() const;
-  // Reads what the terminal has sent within the timeout onto the read-ahead queue; false when
-  // nothing came.
-  bool ReadMore(std::chrono::milliseconds timeout);
+  // Reads what the terminal has sent within the timeout onto the read-ahead queue (kByte).
+  ReadResult ReadMore(std::chrono::milliseconds timeout);
 
   int in_fd_;
   int out_fd_;
@@ -109,6 +110,13 @@ std::string TtyTerminal::Colours(int foreground, int background, bool blink) con
   out += ApplyParameters(caps_.foreground, terminal_foreground);
   out += ApplyParameters(caps_.background, kPcToAnsi[background & 7]);
   return out;
+}
+
+std::string TtyTerminal::KeyString(std::string_view terminfo_name) const {
+  for (std::size_t key = 0; key < kTerminalKeys.size(); ++key) {
+    if (kTerminalKeys[key].terminfo_name == terminfo_name) return caps_.key_strings[key];
+  }
+  return {};
 }
 
 void TtyTerminal::Flush() {
@@ -140,24 +148,51 @@ winsize TtyTerminal::Size() const {
   return size;
 }
 
-bool TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
-  std::array<pollfd, 2> waiting{{{in_fd_, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}}};
-  const int timeout_ms =
-      timeout.count() < 0 ? -1 : static_cast<int>(std::min<long long>(timeout.count(), INT_MAX));
-  if (poll(waiting.data(), waiting.size(), timeout_ms) <= 0) return false;  // EINTR too
-  if (waiting[1].revents != 0 || waiting[0].revents == 0) return false;     // Ctrl-Break
-  std::array<std::uint8_t, 256> buffer{};
-  const ssize_t n = read(in_fd_, buffer.data(), buffer.size());
-  if (n <= 0) return false;
-  read_ahead_.insert(read_ahead_.end(), buffer.begin(), buffer.begin() + n);
-  return true;
+ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
+  const bool forever = timeout.count() < 0;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const unsigned long resizes = ResizeCount();
+  for (;;) {
+    // Only a wait for ever wakes for a change of size: a short one (the gap after an Esc, the
+    // answer to a query) would otherwise end early.
+    std::array<pollfd, 3> waiting{{{in_fd_, POLLIN, 0},
+                                   {BreakWakeFd(), POLLIN, 0},
+                                   {forever ? ResizeWakeFd() : -1, POLLIN, 0}}};
+    int timeout_ms = -1;
+    if (!forever) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      timeout_ms = static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX));
+    }
+    const int ready = poll(waiting.data(), waiting.size(), timeout_ms);
+    if (ready < 0) {
+      // A signal: a timed wait goes on to its end (Ctrl-Break has made its descriptor readable),
+      // a wait for ever too when it was a change of size; else the caller looks at its flags.
+      if (errno == EINTR && (!forever || ResizeCount() != resizes)) continue;
+      return ReadResult::kNothing;
+    }
+    if (waiting[1].revents != 0) return ReadResult::kNothing;  // Ctrl-Break
+    if (waiting[2].revents != 0) {
+      TakeResizeWake();
+      return ReadResult::kResized;
+    }
+    if (waiting[0].revents == 0) return ReadResult::kNothing;  // the time is up
+    std::array<std::uint8_t, 256> buffer{};
+    const ssize_t n = read(in_fd_, buffer.data(), buffer.size());
+    if (n <= 0) return ReadResult::kNothing;
+    read_ahead_.insert(read_ahead_.end(), buffer.begin(), buffer.begin() + n);
+    return ReadResult::kByte;
+  }
 }
 
-bool TtyTerminal::ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) {
-  if (read_ahead_.empty() && !ReadMore(timeout)) return false;
+ReadResult TtyTerminal::ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) {
+  if (read_ahead_.empty()) {
+    const ReadResult result = ReadMore(timeout);
+    if (result != ReadResult::kByte) return result;
+  }
   byte = read_ahead_.front();
   read_ahead_.pop_front();
-  return true;
+  return ReadResult::kByte;
 }
 
 std::vector<int> TtyTerminal::PrimaryDeviceAttributes(std::chrono::milliseconds timeout) {
@@ -169,7 +204,7 @@ std::vector<int> TtyTerminal::PrimaryDeviceAttributes(std::chrono::milliseconds 
     if (auto answer = TakeDeviceAttributes(read_ahead_, first_new)) return *answer;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !ReadMore(left)) return {};
+    if (left.count() <= 0 || ReadMore(left) != ReadResult::kByte) return {};
   }
 }
 

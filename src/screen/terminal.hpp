@@ -17,34 +17,8 @@ namespace velbor {
 // that reads keys and acts on it itself), or send SIGINT as usual (for one that reads none).
 enum class CtrlC { kKeyByte, kSignal };
 
-// Keys that send a control string rather than a character, in the order of their terminfo names
-// (kf1..kf12, khome, kcuu1, kpp, kcub1, kcuf1, kend, kcud1, knp, kich1, kdch1, kbs).
-enum class TerminalKey : std::uint8_t {
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kF11,
-  kF12,
-  kHome,
-  kUp,
-  kPageUp,
-  kLeft,
-  kRight,
-  kEnd,
-  kDown,
-  kPageDown,
-  kInsert,
-  kDelete,
-  kBackspace
-};
-inline constexpr std::size_t kTerminalKeyCount = 23;
+// How a wait for an input byte ended.
+enum class ReadResult { kByte, kNothing, kResized };
 
 class Terminal {
  public:
@@ -58,6 +32,10 @@ class Terminal {
   virtual bool has_colours() const = 0;  // at least 8 colours with setaf/setab
   virtual int columns() const = 0;       // the size of the moment
   virtual int rows() const = 0;
+  // How often the terminal's window has changed its size so far (SIGWINCH): a terminal may have
+  // moved what it shows meanwhile (tmux pulls lines back from its history when it grows), even
+  // when it has its old size again.
+  virtual unsigned long resize_count() const { return 0; }
   // Writing the bottom-right cell scrolls the whole screen up (margins without a delayed wrap);
   // terminals of today delay the wrap.
   virtual bool last_cell_scrolls() const { return false; }
@@ -71,8 +49,8 @@ class Terminal {
   virtual std::string HideCursor() const = 0;
   virtual std::string ShowCursor() const = 0;
   virtual std::string Bell() const { return "\a"; }
-  // What the key sends, as terminfo says; empty when it says nothing.
-  virtual std::string KeyString(TerminalKey) const { return {}; }
+  // What the key of that terminfo name (kf1, kcuu1 ...) sends; empty when terminfo says nothing.
+  virtual std::string KeyString(std::string_view /*terminfo_name*/) const { return {}; }
 
   virtual void Write(std::string_view bytes) = 0;  // buffered until Flush
   virtual void Flush() = 0;
@@ -80,9 +58,11 @@ class Terminal {
   // Sends the primary device attributes query (ESC [ c) and returns the numbers of the answer,
   // empty when none comes within the timeout. Bytes that are not part of the answer stay queued.
   virtual std::vector<int> PrimaryDeviceAttributes(std::chrono::milliseconds timeout) = 0;
-  // One input byte: the read-ahead queue first, then the terminal; false on timeout, end of input
-  // or a signal (so a raised BreakFlag is seen). A negative timeout waits for ever.
-  virtual bool ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) = 0;
+  // One input byte: the read-ahead queue first, then the terminal; kNothing on timeout, end of
+  // input or Ctrl-Break. A negative timeout waits for ever; such a wait also ends with kNothing on
+  // any other signal, and with kResized when the terminal's size changes. A wait with a timeout
+  // keeps to its time through a change of size.
+  virtual ReadResult ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) = 0;
 
   // Puts the terminal back as it was found; also done by the destructor and on signals.
   virtual void RestoreModes() = 0;

@@ -34,9 +34,14 @@ void TerminalPresenter::Bell() {
 
 void TerminalPresenter::DrawFrame() {
   last_frame_ = now_();
+  // The count before the size: a change in between brings another whole frame.
+  const unsigned long resizes = terminal_.resize_count();
   const int terminal_columns = terminal_.columns();
   const int terminal_rows = terminal_.rows();
-  if (terminal_columns != shown_columns_ || terminal_rows != shown_rows_) shown_valid_ = false;
+  if (resizes != shown_resizes_ || terminal_columns != shown_columns_ ||
+      terminal_rows != shown_rows_) {
+    shown_valid_ = false;
+  }
 
   std::string out;
   if (!shown_valid_) {
@@ -44,6 +49,7 @@ void TerminalPresenter::DrawFrame() {
     out += terminal_.ClearScreen();
     shown_columns_ = terminal_columns;
     shown_rows_ = terminal_rows;
+    shown_resizes_ = resizes;
   }
   const int columns = std::min(CellGrid::kColumns, terminal_columns);
   const int rows = std::min(CellGrid::kRows, terminal_rows);

@@ -2,7 +2,9 @@
 // Shows the cell grid on a terminal at its top-left corner, code page 437 as Unicode glyphs and PC
 // attributes as the terminal's colours and blink. Only cells that differ from what the terminal
 // shows are sent, at most one frame per frame interval while the console writes; Present always
-// brings the terminal up to date. The cursor stands where the console's cursor is.
+// brings the terminal up to date. After the terminal's window has changed its size, even back to
+// the size of the last frame, the frame clears the terminal and sends every cell. The cursor
+// stands where the console's cursor is.
 // For terminals that can address the cursor; the headless presenter serves the others.
 #include <array>
 #include <chrono>
@@ -28,13 +30,11 @@ class TerminalPresenter final : public Presenter {
 
   void Written(std::string_view bytes) override;
   void WrittenGlyphs(std::string_view bytes) override;
-  void CursorMoved() override {}  // every frame puts the cursor where the console has it
+  void CursorMoved(int) override {}  // every frame puts the cursor where the console has it
+  void CursorReset() override {}
   void Present() override;
   void Bell() override;
-
-  // Something else has drawn on the terminal (the graphics screen): the next frame clears it and
-  // sends every cell.
-  void Invalidate() { shown_valid_ = false; }
+  void Invalidate() override { shown_valid_ = false; }  // the next frame clears the terminal
 
  private:
   void DrawFrame();
@@ -48,6 +48,7 @@ class TerminalPresenter final : public Presenter {
   bool shown_valid_ = false;
   int shown_columns_ = 0;  // the terminal's size at the last frame
   int shown_rows_ = 0;
+  unsigned long shown_resizes_ = 0;  // its resize count then
   int shown_cursor_column_ = 0;
   int shown_cursor_row_ = 0;
 };

@@ -40,6 +40,33 @@ TEST(VelborcfHeadless, script_sets_the_first_unaffected_level) {
   EXPECT_EQ(run.output, harness.RunWhole({"a7\rq"}).transcript);
 }
 
+// A cron mail must never show a value other than the one saved: the transcript holds a typed line
+// as the screen holds it when Enter ends it, Backspace and Esc taking characters back.
+TEST(VelborcfHeadless, transcript_shows_each_typed_value_as_it_was_stored) {
+  TempDir dir;
+  dir.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+  const std::string long_path(130, 'p');  // past the right edge, past 126 characters
+  const ProgramResult run = RunProgram(VELBORCF_BINARY, dir.path(),
+                                       "gab\x7f"
+                                       "cd\n"
+                                       "a12345\x1b"
+                                       "99\n"
+                                       "j" +
+                                           long_path + "\x7f\x7f\n\x1b");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ConfigRecord stored;
+  stored.work_path = "acd";
+  stored.unaffected_level1 = 99;
+  stored.data_path = long_path.substr(0, 20);
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), BytesOf(stored));
+  for (const std::string& line :
+       {std::string(" Change Which ?  SF Work Path: acd\n"),
+        std::string(" Change Which ?  First Level: 99\n"),
+        " Change Which ?  VELBOR Data File Path " + std::string(124, 'p') + "\n"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "in:\n" << run.output;
+  }
+}
+
 TEST(VelborcfHeadless, exit_codes_and_files_of_the_ways_it_stops) {
   struct Case {
     const char* what;

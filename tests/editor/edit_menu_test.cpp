@@ -164,20 +164,21 @@ TEST_F(EditorTest, enter_alone_at_a_number_prompt_waits_on_the_next_row_without_
   EXPECT_EQ(ConfigOnDisk(), BytesOf(expected));
 }
 
-TEST_F(EditorTest, function_and_cursor_keys_read_the_file_again_and_redraw) {
+TEST_F(EditorTest, function_cursor_and_alt_keys_read_the_file_again_and_redraw) {
   WriteConfig();
   ConfigRecord changed;
   changed.ratio_level = 99;
   changed.data_path = "x:\\elsewhere";
   std::vector<std::string> ratio_rows;
   const EditorRun run = harness_.RunWhole(
-      {"", std::string("\0;", 2), std::string("\0H", 2), "q"}, [&](std::size_t step) {
+      {"", std::string("\0;", 2), std::string("\0H", 2), std::string("\0-", 2), "q"},
+      [&](std::size_t step) {
         ratio_rows.push_back(AreaText(7).substr(50, 4) + "|" + AreaText(11).substr(50, 12));
         if (step == 0) WriteConfig(changed);  // another program changes the file meanwhile
       });
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(ratio_rows, (std::vector<std::string>{"10  |d:\\sf       ", "99  |x:\\elsewhere",
-                                                  "99  |x:\\elsewhere"}));
+                                                  "99  |x:\\elsewhere", "99  |x:\\elsewhere"}));
   EXPECT_EQ(ConfigOnDisk(), BytesOf(changed));  // a dropped key writes nothing
 }
 

@@ -35,12 +35,12 @@ std::vector<int> FakeTerminal::PrimaryDeviceAttributes(std::chrono::milliseconds
   return attributes_answer_;
 }
 
-bool FakeTerminal::ReadByte(std::uint8_t& byte, std::chrono::milliseconds /*timeout*/) {
+ReadResult FakeTerminal::ReadByte(std::uint8_t& byte, std::chrono::milliseconds /*timeout*/) {
   ++bytes_read_;
-  if (typed_.empty()) return false;
+  if (typed_.empty()) return ReadResult::kNothing;
   byte = typed_.front();
   typed_.pop_front();
-  return true;
+  return ReadResult::kByte;
 }
 
 }  // namespace velbor::test

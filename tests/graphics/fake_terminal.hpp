@@ -33,7 +33,7 @@ class FakeTerminal final : public Terminal {
   void Flush() override;
 
   std::vector<int> PrimaryDeviceAttributes(std::chrono::milliseconds timeout) override;
-  bool ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) override;
+  ReadResult ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) override;
   void RestoreModes() override {}
 
   bool can_address_cursor_ = true;

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     if (on_terminal) on_terminal->Invalidate();  // the graphics screen was drawn past it
     std::string keys;
     std::uint8_t key = 0;
-    while (terminal->ReadByte(key, std::chrono::milliseconds(200))) keys += static_cast<char>(key);
+    while (terminal->ReadByte(key, std::chrono::milliseconds(200)) == ReadResult::kByte)
+      keys += static_cast<char>(key);
     console.Write("hold " + std::to_string(clock.slept_ms()) + " ms, keys " + keys);
     console.Present();
     return 0;

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "halt/halt.hpp"
+#include "screen/keyboard.hpp"
+#include "screen/line_input.hpp"
 #include "screen_fixture.hpp"
+#include "support/scripted_keys.hpp"
 
 namespace velbor::test {
 namespace {
@@ -42,7 +45,8 @@ TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8Lines) {
     s.console.WriteLn("User: \x1b[31mR\x9b");
     s.console.Write("bell\x07, back\b, return\r");
     s.console.Present();  // before every wait and at the exit
-    EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\nbell, back, return");
+    EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\n")
+        << "a line goes out when it ends: until then it may still be edited";
     s.console.Write("\xB2 end");
   }
   EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\nbell, back, return\xE2\x96\x93 end\n")
@@ -130,6 +134,67 @@ TEST(HeadlessPresenter, BreakReportReachesTheStream) {
   EXPECT_THROW(s.console.Write("x"), ProgramHalt);
   EXPECT_EQ(out.text(), "^C\n");
 }
+
+// A line typed with line editing, in a text window of the given size: the transcript holds it as
+// the screen's cells hold it when the line ends, which is the prompt and the text stored.
+struct TypedLine {
+  const char* name;
+  int columns;
+  int rows;
+  int prompt_row;
+  std::string keys;
+  std::string stored;
+};
+
+class TypedLineTranscript : public ::testing::TestWithParam<TypedLine> {};
+
+// The cells of the text window that end where the line's echo ended, `length` of them.
+std::string CellsBefore(const ConsoleOnGrid& s, LineInput::Position end, std::size_t length) {
+  const TextWindow& window = s.console.text_window();
+  const int last = (end.y - 1) * window.width() + end.x - 1;
+  std::string cells;
+  for (int at = last - static_cast<int>(length); at < last; ++at) {
+    cells += static_cast<char>(
+        s.grid.At(window.left + at % window.width(), window.top + at / window.width()).character);
+  }
+  return cells;
+}
+
+TEST_P(TypedLineTranscript, holds_the_line_as_the_screen_holds_it_when_it_ends) {
+  const TypedLine& c = GetParam();
+  MemoryStream out;
+  ConsoleOnGrid s;
+  HeadlessPresenter transcript(out.file());
+  s.console.SetPresenter(&transcript);
+  ScriptedKeys keys({c.keys}, {});
+  Keyboard keyboard(s.console, keys);
+  LineInput input(s.console, keyboard);
+  s.console.Window(TextWindow{3, 2, 2 + c.columns - 1, 1 + c.rows});
+  s.console.GotoXY(1, c.prompt_row);
+  s.console.Write("Path: ");
+  EXPECT_EQ(input.ReadText(), c.stored);
+  s.console.Present();
+  const std::string line = "Path: " + c.stored;
+  EXPECT_EQ(out.text(), line + "\n");
+  EXPECT_EQ(CellsBefore(s, input.echo_end(), line.size()), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editing, TypedLineTranscript,
+    ::testing::Values(
+        TypedLine{"backspace", 67, 15, 14, "gab\bcd\r", "gacd"},
+        TypedLine{"esc_then_more", 67, 15, 14,
+                  "a12345\x1b"
+                  "99\r",
+                  "99"},
+        TypedLine{"esc_and_backspace_with_blanks_kept", 67, 15, 14, "x \x1b 2 \b\b\r", " "},
+        TypedLine{"backspace_back_across_the_right_edge", 20, 5, 1,
+                  "abcdefghijklmnopq\b\b\b\b\bXY\r", "abcdefghijklXY"},
+        TypedLine{"esc_of_a_line_that_wrapped_and_scrolled_the_window", 20, 3, 3,
+                  std::string(40, 'w') + "\x1bok\r", "ok"},
+        TypedLine{"line_of_126_characters_past_the_right_edge", 67, 15, 14,
+                  std::string(130, 'k') + "\b\b\bzz\r", std::string(123, 'k') + "zz"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velbor::test

@@ -4,12 +4,14 @@
 #include "screen/keyboard.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "halt/halt.hpp"
@@ -39,30 +41,30 @@ class TypingTerminal final : public Terminal {
   std::string ClearScreen() const override { return {}; }
   std::string HideCursor() const override { return {}; }
   std::string ShowCursor() const override { return {}; }
-  std::string KeyString(TerminalKey key) const override {
-    const auto found = key_strings.find(key);
+  std::string KeyString(std::string_view terminfo_name) const override {
+    const auto found = key_strings.find(terminfo_name);
     return found == key_strings.end() ? std::string() : found->second;
   }
   void Write(std::string_view) override {}
   void Flush() override {}
   std::vector<int> PrimaryDeviceAttributes(milliseconds) override { return {}; }
-  bool ReadByte(std::uint8_t& byte, milliseconds timeout) override {
+  ReadResult ReadByte(std::uint8_t& byte, milliseconds timeout) override {
     while (chunk_ < chunks_.size() && next_ >= chunks_[chunk_].size()) {
       if (timeout.count() >= 0 && !gap_taken_) {
         gap_taken_ = true;
-        return false;
+        return ReadResult::kNothing;
       }
       ++chunk_;
       next_ = 0;
       gap_taken_ = false;
     }
-    if (chunk_ >= chunks_.size()) return false;
+    if (chunk_ >= chunks_.size()) return ReadResult::kNothing;
     byte = static_cast<std::uint8_t>(chunks_[chunk_][next_++]);
-    return true;
+    return ReadResult::kByte;
   }
   void RestoreModes() override {}
 
-  std::map<TerminalKey, std::string> key_strings;
+  std::map<std::string, std::string, std::less<>> key_strings;  // by terminfo name
 
  private:
   std::vector<std::string> chunks_;
@@ -83,6 +85,7 @@ constexpr Key Char(char c) {
 constexpr Key Scan(std::uint8_t code) {
   return Key{0, code};
 }
+constexpr Key kEsc = Char('\x1b');
 
 struct TerminalCase {
   const char* name;
@@ -122,13 +125,25 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"modified_keys_as_the_plain_ones",
                      {"\x1b[1;5A\x1b[15;2~\x1b[1;2P"},
                      {Scan(72), Scan(63), Scan(59)}},
-        TerminalCase{"lone_escape_told_by_the_gap", {"\x1b", "a"}, {Char('\x1b'), Char('a')}},
-        TerminalCase{"escape_before_a_key_that_starts_no_string",
-                     {"\x1bq\x1b\x1b[A"},
-                     {Char('\x1b'), Char('q'), Char('\x1b'), Scan(72)}},
-        TerminalCase{"string_cut_by_a_gap_is_escape_and_characters",
-                     {"\x1b[", "1"},
-                     {Char('\x1b'), Char('['), Char('1')}},
+        TerminalCase{"shift_tab_as_back_tab", {"\x1b[Z"}, {Scan(15)}},
+        TerminalCase{"lone_escape_told_by_the_gap", {"\x1b", "a"}, {kEsc, Char('a')}},
+        TerminalCase{"escape_before_escape_is_the_escape_key",
+                     {"\x1b\x1b[A\x1b\x1b"},
+                     {kEsc, Scan(72), kEsc, kEsc}},
+        TerminalCase{"alt_letters_in_either_case_and_alt_digits_minus_and_equals",
+                     {"\x1bq\x1bP\x1b"
+                      "a\x1bL\x1bz\x1bM\x1bx\x1b"
+                      "1\x1b"
+                      "9\x1b"
+                      "0\x1b-\x1b="},
+                     {Scan(16), Scan(25), Scan(30), Scan(38), Scan(44), Scan(50), Scan(45),
+                      Scan(120), Scan(128), Scan(129), Scan(130), Scan(131)}},
+        TerminalCase{"alt_characters_without_a_pc_alt_code_are_dropped",
+                     {"\x1b;\x1b \x1b~\x1b[", "x"},
+                     {Char('x')}},
+        TerminalCase{"csi_and_ss3_cut_by_a_gap_are_alt_keys",
+                     {"\x1b[", "1\x1bO", "2"},
+                     {Char('1'), Scan(24), Char('2')}},
         TerminalCase{"unknown_strings_are_dropped",
                      {"\x1b[99~x\x1bOzy\x1b[[Zw"},
                      {Char('x'), Char('y'), Char('w')}},
@@ -141,11 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TerminalKeys, terminfo_strings_decode_also_in_forms_nobody_else_uses) {
   TypingTerminal terminal({"\x1bXq\x1b[Zk\x1bXr"});
-  terminal.key_strings[TerminalKey::kF1] = "\x1bXq";
-  terminal.key_strings[TerminalKey::kPageDown] = "\x1b[Zk";
+  terminal.key_strings["kf1"] = "\x1bXq";
+  terminal.key_strings["knp"] = "\x1b[Zk";
   TerminalKeys keys(terminal);
-  EXPECT_EQ(AllKeys(keys),
-            (std::vector<Key>{Scan(59), Scan(81), Char('\x1b'), Char('X'), Char('r')}));
+  // A string that only begins like one of terminfo's is Alt and a character, then keys.
+  EXPECT_EQ(AllKeys(keys), (std::vector<Key>{Scan(59), Scan(81), Scan(45), Char('r')}));
 }
 
 // The key strings of real terminfo entries, typed on a pseudo-terminal.
@@ -157,12 +172,13 @@ TEST(TerminalKeysOnPty, key_strings_of_the_terminal_type) {
   };
   const Case cases[] = {
       {"xterm-256color",
-       "\x1bOP\x1b[A\x1bOH\x1b[6~\x7fq",
-       {Scan(59), Scan(72), Scan(71), Scan(81), Char('\b'), Char('q')}},
+       "\x1bOP\x1b[A\x1bOH\x1b[6~\x7fq\x1b[Z\x1bx",
+       {Scan(59), Scan(72), Scan(71), Scan(81), Char('\b'), Char('q'), Scan(15), Scan(45)}},
+      {"linux", "\x1b\t\x1b[[A\x1b[3~\x1bx", {Scan(15), Scan(59), Scan(83), Scan(45)}},
       {"vt52",
        "\x1b"
-       "A\x1bP\x1b?xq",
-       {Scan(72), Scan(59), Scan(67), Char('q')}},
+       "A\x1bP\x1b?xq\x1bm",
+       {Scan(72), Scan(59), Scan(67), Char('q'), Scan(50)}},
   };
   for (const Case& c : cases) {
     setenv("TERM", c.term, 1);
@@ -179,6 +195,28 @@ TEST(TerminalKeysOnPty, key_strings_of_the_terminal_type) {
     }
     EXPECT_EQ(got, c.keys) << c.term;
   }
+}
+
+// The terminal's window changes its size while a key is awaited: the screen is shown again at
+// once, and the wait goes on for the key typed after it; none is lost or made up.
+TEST(TerminalKeysOnPty, change_of_size_while_waiting_shows_the_screen_and_the_wait_goes_on) {
+  setenv("TERM", "xterm-256color", 1);
+  PtyPair pty(80, 25);
+  const auto terminal = Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), CtrlC::kKeyByte);
+  ASSERT_NE(terminal, nullptr);
+  int shown = 0;
+  TerminalKeys keys(*terminal, [&] {
+    if (++shown == 1) pty.Type("\x1bx");
+  });
+  const pthread_t reader = pthread_self();
+  std::thread resizer([&] {
+    std::this_thread::sleep_for(milliseconds(50));
+    pthread_kill(reader, SIGWINCH);  // while it waits, most likely
+  });
+  const std::optional<Key> key = keys.WaitKey();
+  resizer.join();
+  EXPECT_EQ(key, Scan(45));
+  EXPECT_EQ(shown, 1);
 }
 
 class Pipe {

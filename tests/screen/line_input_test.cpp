@@ -84,9 +84,9 @@ TEST(LineInput, backspace_and_esc_erase_on_screen_and_in_the_line) {
 
 TEST(LineInput, keys_without_character_and_controls_are_not_taken) {
   TypingOnConsole t(
-      {std::string("a\0;b\x01\x07"
-                   "c\r",
-                   8)});
+      {std::string("a\0;b\0-\x01\x07"
+                   "c\0\x0f\r",
+                   12)});
   EXPECT_EQ(t.input.ReadText(), "abc");
   EXPECT_EQ(t.presenter.bells, 0);
   EXPECT_EQ(t.Text(1, 1, 4), "abc ");

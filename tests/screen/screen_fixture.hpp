@@ -14,7 +14,8 @@ class RecordingPresenter final : public Presenter {
  public:
   void Written(std::string_view bytes) override { written.append(bytes); }
   void WrittenGlyphs(std::string_view bytes) override { glyphs.append(bytes); }
-  void CursorMoved() override { ++cursor_moves; }
+  void CursorMoved(int) override { ++cursor_moves; }
+  void CursorReset() override { ++cursor_moves; }
   void Present() override { ++presents; }
   void Bell() override { ++bells; }
 

@@ -44,7 +44,12 @@ int Run(velbor::CtrlC ctrl_c) {
     console.Present();
     for (;;) {
       std::uint8_t key = 0;
-      if (!terminal->ReadByte(key, std::chrono::milliseconds(-1))) {
+      const ReadResult read = terminal->ReadByte(key, std::chrono::milliseconds(-1));
+      if (read == ReadResult::kResized) {
+        console.Present();
+        continue;
+      }
+      if (read == ReadResult::kNothing) {
         console.Write("");  // after a signal: Ctrl-Break is acted on at output
         return 3;           // the input has ended
       }

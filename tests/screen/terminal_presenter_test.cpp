@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -160,6 +161,27 @@ TEST_F(PresenterOnPty, ResizedTerminalIsDrawnAfresh) {
   const std::string frame = Sent();
   EXPECT_NE(frame.find(terminal->ClearScreen()), std::string::npos);
   EXPECT_TRUE(ShowsGrid(screen, s.grid));
+}
+
+// tmux pulls lines back from its history onto the screen when its window grows again: the size is
+// the old one, but what the terminal shows has moved.
+TEST_F(PresenterOnPty, window_shrunk_and_grown_back_between_frames_is_drawn_afresh) {
+  DrawShowScene(kit, s.console);
+  s.console.Present();
+  Sent();
+  pty.Resize(60, 20);
+  pty.Resize(80, 25);
+  raise(SIGWINCH);  // as the kernel sends it for each change; one for both, as when they come fast
+  screen.Feed("\x1b[H\x1b[5Lold lines");
+  s.console.Present();
+  const std::string frame = Sent();
+  EXPECT_NE(frame.find(terminal->ClearScreen()), std::string::npos);
+  EXPECT_TRUE(ShowsGrid(screen, s.grid));
+  std::uint8_t byte = 0;
+  EXPECT_EQ(terminal->ReadByte(byte, std::chrono::milliseconds(-1)), ReadResult::kResized)
+      << "a key wait wakes for it too";
+  s.console.Present();
+  EXPECT_EQ(Sent(), "") << "one whole frame for one change";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "screen/terminal.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pty_pair.hpp"
@@ -32,7 +34,7 @@ struct TerminalOnPty : ::testing::Test {
   std::string ReadAll(Terminal& terminal, std::size_t count) {
     std::string bytes;
     std::uint8_t byte = 0;
-    while (bytes.size() < count && terminal.ReadByte(byte, kPatience))
+    while (bytes.size() < count && terminal.ReadByte(byte, kPatience) == ReadResult::kByte)
       bytes += static_cast<char>(byte);
     return bytes;
   }
@@ -96,7 +98,7 @@ TEST_F(TerminalOnPty, NoDeviceAttributesAnswerKeepsEveryByte) {
 TEST_F(TerminalOnPty, ReadByteTimesOut) {
   const auto terminal = Open(CtrlC::kKeyByte);
   std::uint8_t byte = 0;
-  EXPECT_FALSE(terminal->ReadByte(byte, milliseconds(0)));
+  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(0)), ReadResult::kNothing);
 }
 
 extern "C" void IgnoreAlarm(int) {}
@@ -110,7 +112,7 @@ TEST_F(TerminalOnPty, ReadByteWaitingForEverReturnsOnASignal) {
   timer.it_value.tv_usec = 50'000;
   setitimer(ITIMER_REAL, &timer, nullptr);
   std::uint8_t byte = 0;
-  EXPECT_FALSE(terminal->ReadByte(byte, milliseconds(-1)));
+  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kNothing);
 }
 
 // The signal comes before the read starts waiting: the read must not wait for a key all the same.
@@ -120,11 +122,45 @@ TEST_F(TerminalOnPty, ReadByteSeesABreakSignalThatCameBeforeIt) {
   const auto terminal = Open(CtrlC::kKeyByte);
   raise(SIGTERM);
   std::uint8_t byte = 0;
-  EXPECT_FALSE(terminal->ReadByte(byte, milliseconds(-1)));
+  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kNothing);
   EXPECT_TRUE(flag.raised());
   flag.Clear();
   pty.Type("k");
   EXPECT_EQ(ReadAll(*terminal, 1), "k");
+}
+
+// SIGWINCH as the kernel sends it when the terminal's window changes its size (the pty here is
+// not the test's controlling terminal, so the test sends it itself).
+TEST_F(TerminalOnPty, wait_for_ever_ends_once_for_a_change_of_size_and_loses_no_byte) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  const unsigned long before = terminal->resize_count();
+  raise(SIGWINCH);
+  raise(SIGWINCH);
+  EXPECT_EQ(terminal->resize_count(), before + 2);
+  std::uint8_t byte = 0;
+  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kResized);
+  pty.Type("k");
+  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kByte);
+  EXPECT_EQ(byte, 'k');
+}
+
+TEST_F(TerminalOnPty, timed_wait_keeps_its_time_through_a_change_of_size) {
+  const auto terminal = Open(CtrlC::kKeyByte);
+  raise(SIGWINCH);  // before the wait
+  const pthread_t reader = pthread_self();
+  std::thread resizer([&] {
+    std::this_thread::sleep_for(milliseconds(50));
+    pthread_kill(reader, SIGWINCH);  // while it waits, most likely: poll returns early
+    std::this_thread::sleep_for(milliseconds(50));
+    pty.Type("k");
+  });
+  std::uint8_t byte = 0;
+  const ReadResult result = terminal->ReadByte(byte, kPatience);
+  resizer.join();
+  EXPECT_EQ(result, ReadResult::kByte);
+  EXPECT_EQ(byte, 'k');
+  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kResized)
+      << "the change waits for the next wait for ever";
 }
 
 TEST_F(TerminalOnPty, SizeIsTheTerminalsOfTheMoment) {

@@ -35,12 +35,6 @@ constexpr NumberCapability kNumbers[] = {
     {"cols", &TerminfoTable::column_count},
     {"lines", &TerminfoTable::row_count},
 };
-// In the order of TerminalKey.
-constexpr std::array<const char*, kTerminalKeyCount> kKeyNames = {
-    "kf1",   "kf2",  "kf3",   "kf4",  "kf5",   "kf6",   "kf7", "kf8",
-    "kf9",   "kf10", "kf11",  "kf12", "khome", "kcuu1", "kpp", "kcub1",
-    "kcuf1", "kend", "kcud1", "knp",  "kich1", "kdch1", "kbs",
-};
 constexpr FlagCapability kFlags[] = {
     {"am", &TerminfoTable::wraps_at_margin},
     {"xenl", &TerminfoTable::delays_wrap},
@@ -77,8 +71,8 @@ TerminfoTable LoadTerminfo(int fd) {
       table.*capability.field = StripPadding(value);
     }
   }
-  for (std::size_t key = 0; key < kKeyNames.size(); ++key) {
-    const char* value = tigetstr(kKeyNames[key]);
+  for (std::size_t key = 0; key < kTerminalKeys.size(); ++key) {
+    const char* value = tigetstr(kTerminalKeys[key].terminfo_name);
     if (value != nullptr && value != reinterpret_cast<const char*>(-1)) {
       table.key_strings[key] = value;
     }

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "screen/terminal.hpp"
+#include "screen/pc_keys.hpp"
 
 namespace velbor {
 
@@ -24,7 +24,7 @@ struct TerminfoTable {  // terminfo names beside them in the loader's table
   int row_count = -1;
   bool wraps_at_margin = false;
   bool delays_wrap = false;
-  std::array<std::string, kTerminalKeyCount> key_strings;  // by TerminalKey
+  std::array<std::string, kTerminalKeys.size()> key_strings;  // by kTerminalKeys
 };
 
 // For the type in $TERM, as seen on the terminal open on fd. An unknown type has no capabilities.

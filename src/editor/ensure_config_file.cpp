@@ -22,8 +22,16 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   }
 
   console.Delay(std::chrono::milliseconds(350));
-  parts.kit.OpenWindow(5, 5, 6, 40, kDialogAttr, kDialogAttr, kFrameDouble, kShadowAttr,
-                       WindowKit::kShadowRight, true);
+  parts.kit.OpenWindow({.row = 5,
+                        .column = 5,
+                        .height = 6,
+                        .width = 40,
+                        .interior_attr = kDialogAttr,
+                        .frame_attr = kDialogAttr,
+                        .frame = FrameStyle::kDouble,
+                        .shadow_attr = kShadowAttr,
+                        .shadow = ShadowKind::kRight,
+                        .grow_from_centre = true});
   console.WriteLn(kNotFoundLine);
   for (;;) {
     console.Write(kMakeOneQuestion);

@@ -141,9 +141,9 @@ TEST(HostileNames, every_byte_of_a_name_is_a_glyph_and_leaves_the_terminal_as_it
     console.SetPresenter(&presenter);
     VtermScreen screen;
     // A narrow window and a wide one, in several colours, so names wrap and scroll.
-    const TextWindow windows[] = {{1, 1, 80, 25}, {5, 15, 37, 18}};
+    const Rect windows[] = {{1, 1, 80, 25}, {5, 15, 37, 18}};
     int step = 0;
-    for (const TextWindow& window : windows) {
+    for (const Rect& window : windows) {
       console.Window(window);
       for (const std::string& name : HostileNames()) {
         console.SetTextAttr(static_cast<std::uint8_t>(0x1E + 0x11 * (step++ % 7)));

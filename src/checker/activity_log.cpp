@@ -6,7 +6,7 @@
 
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 namespace {
 constexpr std::string_view kHeaderName = "velbor.log";
@@ -167,4 +167,4 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
   CheckIo(console_, file.Close(), What("closing", name));
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -9,7 +9,7 @@
 #include "dos/dos_file_system.hpp"
 #include "screen/console.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 enum class ChangeKind { Downgrade, Upgrade };
 
@@ -43,4 +43,4 @@ class ActivityLog {
   Console& console_;
 };
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -1,6 +1,12 @@
 #include "checker/banner_screen.hpp"
 
-namespace velbor {
+namespace velbor::checker {
+
+namespace {
+constexpr std::string_view kMakerNotice =
+    " (C) Copyright 1991 Tarnwick Software - All Rights Reserved ";
+constexpr std::string_view kLockingNotice = "(C) Copyright Buffalo Creek Software";
+}  // namespace
 
 void ShowBannerScreen(WindowKit& kit, Console& console) {
   console.ClrScr();
@@ -49,4 +55,4 @@ void ShowBannerScreen(WindowKit& kit, Console& console) {
   kit.WindowTitle(TitlePosition::kTop, ColorAttr(14, 1), "[ Watch Window ]");
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

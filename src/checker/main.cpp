@@ -9,6 +9,7 @@
 
 int main() {
   using namespace velbor;
+  using checker::RunChecker;
   SystemClock clock;
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.
   ProgramScreen screen(clock, CtrlC::kSignal);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace velbor {
+namespace velbor::checker {
 
 namespace {
 constexpr long long kCentisecondsPerDay = 86400LL * 100;
@@ -34,4 +34,4 @@ DosError RetryWhileHeld(Console& console, DosError held, const std::function<Dos
   }
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -9,7 +9,7 @@
 #include "dos/dos_error.hpp"
 #include "screen/console.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 // Hours x 3600 + minutes x 60 + seconds + hundredths / 100, added in that order.
 double SecondsSinceMidnight(Clock& clock);
@@ -20,4 +20,4 @@ bool TimedOut(Clock& clock, double start, std::int16_t limit_s);
 // The attempt's last answer: `held` only when it still answered so after the wait ran out.
 DosError RetryWhileHeld(Console& console, DosError held, const std::function<DosError()>& attempt);
 
-}  // namespace velbor
+}  // namespace velbor::checker

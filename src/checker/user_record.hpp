@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace velbor {
+namespace velbor::checker {
 
 class UserRecord {
  public:
@@ -45,4 +45,4 @@ class UserRecord {
   std::array<std::uint8_t, kSize> bytes_{};
 };
 
-}  // namespace velbor
+}  // namespace velbor::checker

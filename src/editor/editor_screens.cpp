@@ -2,9 +2,16 @@
 
 #include <chrono>
 
-namespace velbor {
+namespace velbor::editor {
 
 namespace {
+
+constexpr std::string_view kHeaderText = "[ The Tarnwick Software Configuration Menu ] ";
+constexpr std::string_view kBodyTitle = " [ Configuration File For VELBOR ] ";
+constexpr std::string_view kMakerNotice = " [ Copyright (c) 1991 Tarnwick Software ] ";
+constexpr std::string_view kAuthorCredit = " [ Written By: Rolf Tarnwick ] ";
+constexpr std::string_view kFarewellText = " Thank You for using VELBOR Config Program ";
+static_assert(kMakerNotice.size() == 42 && kAuthorCredit.size() == 31, "the frame has room so");
 
 using std::chrono::milliseconds;
 
@@ -81,4 +88,4 @@ void ShowFarewell(EditorParts& parts) {
   for (int window = 0; window < 4; ++window) kit.CloseWindow();
 }
 
-}  // namespace velbor
+}  // namespace velbor::editor

@@ -6,9 +6,14 @@
 #include "runtime/halt.hpp"
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::editor {
 
 namespace {
+
+constexpr std::string_view kNotFoundLine = " Velbor.Cfg File Not Found ";
+constexpr std::string_view kMakeOneQuestion = " Would You like me to make one Y/N? ";
+constexpr std::string_view kCreatedLine = " File Created ";
+constexpr std::string_view kHaltingLine = " Program Halting... ";
 constexpr std::uint8_t kDialogAttr = ColorAttr(14, 0);
 }  // namespace
 
@@ -53,4 +58,4 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   parts.kit.CloseWindow();
 }
 
-}  // namespace velbor
+}  // namespace velbor::editor

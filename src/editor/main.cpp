@@ -15,6 +15,8 @@
 
 int main() {
   using namespace velbor;
+  using editor::EditorParts;
+  using editor::RunEditor;
   SystemClock clock;
   // velborcf reads keys: Ctrl-C typed at the terminal arrives as a key, which is Ctrl-Break.
   ProgramScreen screen(clock, CtrlC::kKeyByte);

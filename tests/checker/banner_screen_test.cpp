@@ -13,6 +13,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 std::string RowText(const CellGrid& grid, int row, int first, int length) {
   std::string text;
   for (int column = first; column < first + length; ++column) {
@@ -81,10 +83,10 @@ TEST_F(BannerScreen, texts_frames_and_shadows_stand_where_they_belong) {
   ExpectText(grid, 4, 26, "[ Tarnwick Software Presents ]", 0x1B);
   ExpectText(grid, 5, 19, " <<<<<< Check Upload/Download Ratios >>>>>> ", 0x1B);
   ExpectText(grid, 6, 17, " >>>>>> Version 3.60.. Now File Locking!! <<<<<< ", 0x1B);
-  ExpectText(grid, 7, 41 - static_cast<int>(kMakerNotice.size()) / 2, kMakerNotice, 0x1B);
+  ExpectText(grid, 7, 11, " (C) Copyright 1991 Tarnwick Software - All Rights Reserved ", 0x1B);
   ExpectText(grid, 8, 12, " >>>>>> From Tarnwick Software For Spitfire 3.0,3.1 <<<<<< ", 0x1B);
   ExpectText(grid, 14, 43, "File Locking Routines By: BCShare", 0x4B);
-  ExpectText(grid, 15, 59 - static_cast<int>(kLockingNotice.size()) / 2, kLockingNotice, 0x4B);
+  ExpectText(grid, 15, 41, "(C) Copyright Buffalo Creek Software", 0x4B);
   ExpectText(grid, 15, 14, "[ Watch Window ]", 0x1E);
 
   ExpectFrame(grid, {4, 6, 9, 75, 0x4E, {201, 187, 200, 188, 186, 205}}, 26, 55);

@@ -10,6 +10,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 struct TimeoutCase {
   double start;
   double now;

@@ -11,6 +11,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::editor;
+
 struct EntryCase {
   const char* name;
   std::string keys;  // the menu key and what is typed, Enter included
@@ -35,7 +37,7 @@ TEST_P(MenuEntry, stores_the_field_saves_the_record_and_shows_the_value) {
   GetParam().change(expected);
   EXPECT_EQ(saved, BytesOf(expected));
   EXPECT_EQ(ConfigOnDisk(), BytesOf(expected));
-  const std::string label(kMenuFields[GetParam().row - 2].label);
+  const std::string label(kMenuLabels[GetParam().row - 2]);
   EXPECT_EQ(row_text, "  " + label + GetParam().shown +
                           std::string(67 - 2 - label.size() - GetParam().shown.size(), ' '));
 }

@@ -23,6 +23,20 @@ inline int AreaColumn(int column) {
   return kAreaLeft + column - 1;
 }
 
+// The menu's labels of rows 2 to 11, fields A to J.
+inline constexpr std::array<std::string_view, 10> kMenuLabels = {
+    " <A> First Unaffected Security Level:.......... ",
+    " <B> Second Unaffected Security Level:......... ",
+    " <C> Third Unaffected Security Level:.......... ",
+    " <D> Fourth Unaffected Security Level:......... ",
+    " <E> Fifth Unaffected Security Level:.......... ",
+    " <F> Ratio Level:.............................. ",
+    " <G> SF Work Path:............................. ",
+    " <H> Level Users Downgraded To:................ ",
+    " <I> Level Users Upgraded To:.................. ",
+    " <J> Velbor Data File Path:.................... ",
+};
+
 inline std::vector<std::uint8_t> BytesOf(const ConfigRecord& record) {
   const ConfigBytes bytes = EncodeConfigRecord(record);
   return {bytes.begin(), bytes.end()};

@@ -6,11 +6,11 @@ namespace velbor::test {
 
 EditorRun EditorHarness::RunWhole(std::vector<std::string> key_steps,
                                   ScriptedKeys::AtWait at_wait) {
-  return Run([](EditorParts& parts) { return RunEditor(parts, nullptr); }, std::move(key_steps),
-             std::move(at_wait));
+  return Run([](editor::EditorParts& parts) { return RunEditor(parts, nullptr); },
+             std::move(key_steps), std::move(at_wait));
 }
 
-EditorRun EditorHarness::Run(const std::function<int(EditorParts&)>& body,
+EditorRun EditorHarness::Run(const std::function<int(editor::EditorParts&)>& body,
                              std::vector<std::string> key_steps, ScriptedKeys::AtWait at_wait) {
   keys = ScriptedKeys(std::move(key_steps), std::move(at_wait));
   return RunWithTranscript(console, [&] { return body(parts); });

@@ -30,8 +30,8 @@ class EditorHarness {
   // The whole program without the logo, on these keys.
   EditorRun RunWhole(std::vector<std::string> key_steps, ScriptedKeys::AtWait at_wait = {});
   // `body` on these keys, its halt caught.
-  EditorRun Run(const std::function<int(EditorParts&)>& body, std::vector<std::string> key_steps,
-                ScriptedKeys::AtWait at_wait = {});
+  EditorRun Run(const std::function<int(editor::EditorParts&)>& body,
+                std::vector<std::string> key_steps, ScriptedKeys::AtWait at_wait = {});
 
   // The characters of a screen row from `column`, `count` of them.
   std::string Text(int row, int column = 1, int count = CellGrid::kColumns) const;
@@ -46,7 +46,7 @@ class EditorHarness {
   Keyboard keyboard{console, keys};
   LineInput input{console, keyboard};
   RecordingSpeaker speaker{clock};
-  EditorParts parts{dos, console, kit, keyboard, input, speaker};
+  editor::EditorParts parts{dos, console, kit, keyboard, input, speaker};
 };
 
 }  // namespace velbor::test

@@ -193,7 +193,7 @@ TEST_F(EditorTest, keys_outside_the_menu_change_nothing_on_screen) {
   });
   ASSERT_EQ(run.exit_code, 0);
   ASSERT_EQ(grids.size(), 2u);
-  EXPECT_TRUE(SameScreen(grids[1], grids[0])) << Rows(grids[1], 1, 25);
+  EXPECT_TRUE(SameScreen(grids[1], grids[0])) << ScreenText(grids[1]);
   EXPECT_EQ(cursors[1], cursors[0]);
   EXPECT_EQ(ConfigOnDisk(), BytesOf(ConfigRecord{}));
 }

@@ -6,6 +6,7 @@
 #include "editor/editor_screens.hpp"
 #include "editor/ensure_config_file.hpp"
 #include "editor_fixture.hpp"
+#include "support/doc_screens.hpp"
 
 namespace velbor::test {
 namespace {
@@ -90,6 +91,12 @@ TEST_F(EditorScreens, menu_rows_with_the_new_files_values_and_the_dialog_gone) {
   EXPECT_EQ(grid.At(5, 5), (Cell{178, 7}));
   EXPECT_EQ(grid.At(44, 6), (Cell{205, 0x0E}));
   EXPECT_EQ(grid.At(7, 11), (Cell{186, 0x0E}));  // under the dialog's shadow
+}
+
+// The README's capture of the built program in tmux is the in-process menu, as text.
+TEST_F(EditorScreens, menu_is_the_one_the_readme_shows) {
+  RunThrough();
+  EXPECT_EQ(ScreenText(waits_[1]), DocScreen("menu.txt"));
 }
 
 TEST_F(EditorScreens, prompt_stands_behind_change_which) {

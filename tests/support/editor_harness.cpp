@@ -1,6 +1,7 @@
 #include "support/editor_harness.hpp"
 
 #include "editor/editor_run.hpp"
+#include "support/grid_text.hpp"
 
 namespace velbor::test {
 
@@ -17,11 +18,7 @@ EditorRun EditorHarness::Run(const std::function<int(editor::EditorParts&)>& bod
 }
 
 std::string EditorHarness::Text(int row, int column, int count) const {
-  std::string text;
-  for (int at = column; at < column + count; ++at) {
-    text += static_cast<char>(grid.At(at, row).character);
-  }
-  return text;
+  return RowText(grid, row, column, count);
 }
 
 }  // namespace velbor::test

@@ -6,24 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "clock/virtual_clock.hpp"
 #include "dos/dos_file_system.hpp"
 #include "editor/editor_parts.hpp"
-#include "screen/break_flag.hpp"
-#include "screen/cell_grid.hpp"
-#include "screen/console.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
 #include "screen/window_kit.hpp"
 #include "support/recording_speaker.hpp"
 #include "support/scripted_keys.hpp"
 #include "support/transcript_run.hpp"
+#include "support/virtual_screen.hpp"
 
 namespace velbor::test {
 
 using EditorRun = TranscriptRun;
 
-class EditorHarness {
+class EditorHarness : public VirtualScreen {
  public:
   explicit EditorHarness(const std::string& start_dir) : dos(start_dir) {}
 
@@ -36,10 +33,6 @@ class EditorHarness {
   // The characters of a screen row from `column`, `count` of them.
   std::string Text(int row, int column = 1, int count = CellGrid::kColumns) const;
 
-  VirtualClock clock;
-  CellGrid grid;
-  BreakFlag break_flag;
-  Console console{grid, clock, break_flag};
   WindowKit kit{console};
   DosFileSystem dos;
   ScriptedKeys keys;

@@ -73,10 +73,10 @@ double TimePass(const fs::path& dir) {
     // As the program runs it: the pass writes into the watch window.
     velbor::WindowKit kit(console);
     kit.InitWindows();
-    velbor::ShowBannerScreen(kit, console);
+    velbor::checker::ShowBannerScreen(kit, console);
     const auto start = Clock::now();
     try {
-      velbor::RatioPass(dos, console);
+      velbor::checker::RatioPass(dos, console);
     } catch (const velbor::ProgramHalt& halt) {
       std::fprintf(stderr, "pass stopped with %d\n", halt.exit_code);
     }

@@ -7,7 +7,7 @@
 #include "checker/share_wait.hpp"
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 namespace {
 constexpr std::string_view kHeaderName = "velbor.log";
@@ -154,4 +154,4 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
   CheckIo(console_, file.Close(), What("closing", name));
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -10,7 +10,7 @@
 #include "dos/dos_file_system.hpp"
 #include "screen/console.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 enum class ChangeKind { Downgrade, Upgrade };
 
@@ -51,4 +51,4 @@ class ActivityLog {
   Console& console_;
 };
 
-}  // namespace velbor
+}  // namespace velbor::checker

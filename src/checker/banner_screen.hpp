@@ -3,14 +3,9 @@
 // whose interior takes the pass's console output.
 #include "screen/window_kit.hpp"
 
-namespace velbor {
-
-inline constexpr std::string_view kMakerNotice =
-    " (C) Copyright 1991 Tarnwick Software - All Rights Reserved ";
-// At most 35 characters, the width of the credit window's interior.
-inline constexpr std::string_view kLockingNotice = "Copyright Buffalo Creek Software";
+namespace velbor::checker {
 
 // Leaves the watch window current: the console writes into its interior from its top-left cell.
 void ShowBannerScreen(WindowKit& kit, Console& console);
 
-}  // namespace velbor
+}  // namespace velbor::checker

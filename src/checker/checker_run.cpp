@@ -4,7 +4,7 @@
 #include "checker/ratio_pass.hpp"
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 void CheckBoard(DosFileSystem& dos, Console& console) {
   const ConfigRecord config = RatioPass(dos, console);
@@ -23,4 +23,4 @@ int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, const LogoS
   return 0;
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -5,7 +5,7 @@
 #include "screen/console.hpp"
 #include "screen/window_kit.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 // The checker's work on the board's files: the pass, then the change into the data path.
 void CheckBoard(DosFileSystem& dos, Console& console);
@@ -15,4 +15,4 @@ void CheckBoard(DosFileSystem& dos, Console& console);
 // Halt otherwise, leaving the screen as it stands.
 int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, const LogoStep& show_logo);
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -10,6 +10,7 @@
 
 int main() {
   using namespace velbor;
+  using checker::RunChecker;
   IgnoreWriteSignals();
   SystemClock clock;
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.

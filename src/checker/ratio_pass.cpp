@@ -10,7 +10,7 @@
 #include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 namespace {
 
@@ -80,4 +80,4 @@ ConfigRecord RatioPass(DosFileSystem& dos, Console& console) {
   return config;
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

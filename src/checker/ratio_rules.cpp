@@ -1,6 +1,6 @@
 #include "checker/ratio_rules.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 double UserRatio(std::int32_t uploads, std::int32_t downloads) {
   const double effective_uploads = uploads == 0 ? 1.0 : static_cast<double>(uploads);
@@ -23,4 +23,4 @@ std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t
   return std::nullopt;
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

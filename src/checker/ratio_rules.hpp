@@ -6,7 +6,7 @@
 #include "checker/activity_log.hpp"
 #include "config/config_record.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 // Downloads / uploads, each 0 counted as 1; negative counts are used as they stand.
 double UserRatio(std::int32_t uploads, std::int32_t downloads);
@@ -21,4 +21,4 @@ struct LevelChange {
 std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t security_level,
                                         double ratio);
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -1,6 +1,6 @@
 #include "checker/share_wait.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 DosError RetryWhileHeld(Console& console, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt) {
@@ -15,4 +15,4 @@ DosError RetryWhileHeld(Console& console, const RetryWait& wait, DosError held,
   return answer;
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -8,7 +8,7 @@
 #include "dos/dos_error.hpp"
 #include "screen/console.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 // The user file and its records: a pause of 500 ms after every try, until 10 whole seconds have
 // passed since the first (by the time of day, so across midnight too).
@@ -20,4 +20,4 @@ inline constexpr RetryWait kShareWait{std::chrono::milliseconds(500), std::chron
 DosError RetryWhileHeld(Console& console, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt);
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -6,9 +6,11 @@
 #include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 namespace {
+
+constexpr std::string_view kUserFileName = "SFUSERS.Dat";
 constexpr std::uint8_t kShareKindReadWriteCompatibility = 2;
 
 std::uint64_t RecordOffset(std::uint64_t n) {
@@ -119,4 +121,4 @@ DosError UserFile::CloseUserFile() {
   return file_.Close();
 }
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -9,9 +9,7 @@
 #include "dos/dos_file_system.hpp"
 #include "screen/console.hpp"
 
-namespace velbor {
-
-inline constexpr std::string_view kUserFileName = "SFUSERS.Dat";
+namespace velbor::checker {
 
 enum class WriteOutcome {
   Written,    // the revised record is on disk
@@ -46,4 +44,4 @@ class UserFile {
   DosFile file_;
 };
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -7,7 +7,7 @@
 
 #include "dos/little_endian.hpp"
 
-namespace velbor {
+namespace velbor::checker {
 
 class UserRecord {
  public:
@@ -36,4 +36,4 @@ class UserRecord {
   std::array<std::uint8_t, kSize> bytes_{};
 };
 
-}  // namespace velbor
+}  // namespace velbor::checker

@@ -1,13 +1,36 @@
 #include "editor/edit_menu.hpp"
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "config/config_file.hpp"
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::editor {
 
-const MenuField kMenuFields[10] = {
+namespace {
+
+constexpr std::string_view kQuitLine = " <Q> Quit ";
+constexpr std::string_view kChangeWhich = " Change Which ? ";
+constexpr std::string_view kInvalidNumber = " Invalid Number ";
+constexpr int kLabelColumn = 3;
+constexpr int kQuitRow = 12;
+constexpr int kChangeWhichRow = 14;
+
+struct MenuField {
+  char key = 'A';
+  int row = 2;  // in the editing window's text area
+  std::string_view label;
+  std::string_view prompt;
+  std::int16_t ConfigRecord::*number = nullptr;  // a number field, or
+  std::string ConfigRecord::*path = nullptr;     // a path field of `capacity` characters
+  std::size_t capacity = 0;
+};
+
+// A to J, in the menu's order.
+constexpr MenuField kMenuFields[] = {
     {'A', 2, " <A> First Unaffected Security Level:.......... ",
      " First Level: ", &ConfigRecord::unaffected_level1},
     {'B', 3, " <B> Second Unaffected Security Level:......... ",
@@ -29,8 +52,6 @@ const MenuField kMenuFields[10] = {
     {'J', 11, " <J> Velbor Data File Path:.................... ", " VELBOR Data File Path ",
      nullptr, &ConfigRecord::data_path, ConfigRecord::kDataPathCapacity},
 };
-
-namespace {
 
 constexpr std::uint8_t kNoCharacter = 0;
 
@@ -125,4 +146,4 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
   }
 }
 
-}  // namespace velbor
+}  // namespace velbor::editor

@@ -8,7 +8,7 @@
 #include "screen/speaker.hpp"
 #include "screen/window_kit.hpp"
 
-namespace velbor {
+namespace velbor::editor {
 
 struct EditorParts {
   DosFileSystem& dos;
@@ -25,4 +25,4 @@ constexpr std::uint8_t UpCase(std::uint8_t character) {
                                               : character;
 }
 
-}  // namespace velbor
+}  // namespace velbor::editor

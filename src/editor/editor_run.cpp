@@ -6,7 +6,7 @@
 #include "editor/ensure_config_file.hpp"
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::editor {
 
 int RunEditor(EditorParts& parts, const LogoStep& show_logo) {
   Console& console = parts.console;
@@ -26,4 +26,4 @@ int RunEditor(EditorParts& parts, const LogoStep& show_logo) {
   return 0;
 }
 
-}  // namespace velbor
+}  // namespace velbor::editor

@@ -6,9 +6,14 @@
 #include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
 
-namespace velbor {
+namespace velbor::editor {
 
 namespace {
+
+constexpr std::string_view kNotFoundLine = " Velbor.Cfg File Not Found ";
+constexpr std::string_view kMakeOneQuestion = " Would You like me to make one Y/N? ";
+constexpr std::string_view kCreatedLine = " File Created ";
+constexpr std::string_view kHaltingLine = " Program Halting... ";
 constexpr std::uint8_t kDialogAttr = ColorAttr(14, 0);
 }  // namespace
 
@@ -22,8 +27,16 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   }
 
   console.Delay(std::chrono::milliseconds(350));
-  parts.kit.OpenWindow(5, 5, 6, 40, kDialogAttr, kDialogAttr, kFrameDouble, kShadowAttr,
-                       WindowKit::kShadowRight, true);
+  parts.kit.OpenWindow({.row = 5,
+                        .column = 5,
+                        .height = 6,
+                        .width = 40,
+                        .interior_attr = kDialogAttr,
+                        .frame_attr = kDialogAttr,
+                        .frame = FrameStyle::kDouble,
+                        .shadow_attr = kShadowAttr,
+                        .shadow = ShadowKind::kRight,
+                        .grow_from_centre = true});
   console.WriteLn(kNotFoundLine);
   for (;;) {
     console.Write(kMakeOneQuestion);
@@ -45,4 +58,4 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   parts.kit.CloseWindow();
 }
 
-}  // namespace velbor
+}  // namespace velbor::editor

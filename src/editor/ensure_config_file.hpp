@@ -4,16 +4,11 @@
 #include "config/config_record.hpp"
 #include "editor/editor_parts.hpp"
 
-namespace velbor {
-
-inline constexpr std::string_view kNotFoundLine = " Velbor.Cfg File Not Found ";
-inline constexpr std::string_view kMakeOneQuestion = " Would You like me to make one Y/N? ";
-inline constexpr std::string_view kCreatedLine = " File Created ";
-inline constexpr std::string_view kHaltingLine = " Program Halting... ";
+namespace velbor::editor {
 
 // Returns at once when the file opens for reading and writing. Otherwise asks; Y creates the file
 // with the default record (which `record` then holds) and closes the dialog, N halts with 1, any
 // other answer asks again on the next row.
 void EnsureConfigFile(EditorParts& parts, ConfigRecord& record);
 
-}  // namespace velbor
+}  // namespace velbor::editor

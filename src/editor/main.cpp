@@ -16,6 +16,8 @@
 
 int main() {
   using namespace velbor;
+  using editor::EditorParts;
+  using editor::RunEditor;
   IgnoreWriteSignals();
   SystemClock clock;
   // velborcf reads keys: Ctrl-C typed at the terminal arrives as a key, which is Ctrl-Break.

@@ -3,6 +3,10 @@
 namespace velbor {
 namespace {
 
+constexpr std::string_view kProductLine = " Tarnwick Software Product ";
+constexpr std::string_view kNoticeFirstLine = "Copyright (c) 1991 Tarnwick Software";
+constexpr std::string_view kNoticeSecondLine = "All Rights Reserved";
+
 constexpr int kRed = 4;
 constexpr int kMagenta = 5;
 constexpr int kBrown = 6;

@@ -1,14 +1,33 @@
 #pragma once
-// The 80 x 25 text screen: one code page 437 character and one PC attribute per cell.
+// The 80 x 25 text screen: one code page 437 character and one PC attribute per cell, the
+// attributes made by ColorAttr, and rectangles of cells.
 #include <array>
 #include <cstdint>
 
 namespace velbor {
 
+// (foreground and 15) + 16 x (background and 7), plus the blink bit when the foreground has bit 4.
+constexpr std::uint8_t ColorAttr(int foreground, int background) {
+  return static_cast<std::uint8_t>((foreground & 15) + 16 * (background & 7) +
+                                   ((foreground & 16) != 0 ? 128 : 0));
+}
+
 struct Cell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = 7;
   friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A rectangle of cells in absolute screen positions, 1-based, both edges inclusive; the whole
+// screen unless told otherwise.
+struct Rect {
+  int left = 1;
+  int top = 1;
+  int right = 80;
+  int bottom = 25;
+  constexpr int width() const { return right - left + 1; }
+  constexpr int height() const { return bottom - top + 1; }
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 class CellGrid {
@@ -42,5 +61,6 @@ class CellGrid {
   Cell scratch_{};
   std::uint64_t generation_ = 0;
 };
+static_assert(Rect{}.width() == CellGrid::kColumns && Rect{}.height() == CellGrid::kRows);
 
 }  // namespace velbor

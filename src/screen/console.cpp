@@ -87,7 +87,7 @@ void Console::ScrollUp() {
   }
 }
 
-void Console::Window(const TextWindow& window) {
+void Console::Window(const Rect& window) {
   window_ = window;
   cursor_x_ = 1;
   cursor_y_ = 1;

@@ -12,15 +12,6 @@
 
 namespace velbor {
 
-struct TextWindow {  // absolute screen positions, 1-based, inclusive
-  int left = 1;
-  int top = 1;
-  int right = CellGrid::kColumns;
-  int bottom = CellGrid::kRows;
-  int width() const { return right - left + 1; }
-  int height() const { return bottom - top + 1; }
-};
-
 class Console {
  public:
   static constexpr std::uint8_t kStartupAttribute = 7;
@@ -43,8 +34,8 @@ class Console {
   void WriteInt(long long value);
 
   // The text window; the cursor goes to its top-left cell.
-  void Window(const TextWindow& window);
-  const TextWindow& text_window() const { return window_; }
+  void Window(const Rect& window);
+  const Rect& text_window() const { return window_; }
   std::uint8_t text_attr() const { return attr_; }
   void SetTextAttr(std::uint8_t attr) { attr_ = attr; }
   void TextBackground(int colour);  // sets bits 4-6 of the attribute, keeps the rest
@@ -76,7 +67,7 @@ class Console {
   Clock& clock_;
   BreakFlag& break_flag_;
   Presenter* presenter_ = nullptr;
-  TextWindow window_{};
+  Rect window_{};
   std::uint8_t attr_ = kStartupAttribute;
   int cursor_x_ = 1;
   int cursor_y_ = 1;

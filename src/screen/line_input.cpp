@@ -101,7 +101,7 @@ void LineInput::TypeLine() {
       while (!typed.empty()) erase_last();
     } else if (key >= kBlank && typed.size() < kMaxLineLength) {
       Position at{console_.WhereX(), console_.WhereY()};
-      const TextWindow& window = console_.text_window();
+      const Rect& window = console_.text_window();
       // The last cell of the window scrolls it up at once, and what was echoed with it.
       const bool scrolls = at.x == window.width() && at.y == window.height();
       const char glyph = static_cast<char>(key);

@@ -22,9 +22,10 @@ constexpr std::array<FrameChars, 3> kFrameStyles = {{
     {213, 184, 212, 190, 179, 205},  // double across, single down
 }};
 
-FrameChars FrameStyle(int style) {
-  if (style < 1 || style > static_cast<int>(kFrameStyles.size())) return FrameChars{};
-  return kFrameStyles[style - 1];
+FrameChars CharsOf(FrameStyle style) {
+  const auto index = static_cast<std::size_t>(style);
+  if (index < 1 || index > kFrameStyles.size()) return FrameChars{};
+  return kFrameStyles[index - 1];
 }
 
 // The first column of a text centred on a window, as the kit has always placed it.
@@ -47,41 +48,39 @@ void WindowKit::InitWindows() {
   stack_.push_back(std::move(screen));
 }
 
-bool WindowKit::OpenWindow(int row, int column, int height, int width, std::uint8_t interior_attr,
-                           std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr,
-                           int shadow_kind, bool grow_from_centre) {
+bool WindowKit::OpenWindow(const WindowSpec& spec) {
   if (open_windows() >= kMaxWindows) return false;
   stack_.back().cursor_x = console_.WhereX();
   stack_.back().cursor_y = console_.WhereY();
 
   Entry entry;
-  entry.row = row;
-  entry.column = column;
-  entry.height = height;
-  entry.width = width;
-  entry.interior_attr = interior_attr;
-  entry.text_window = TextWindow{column + 1, row + 1, column + width - 2, row + height - 2};
-  const bool shadowed = shadow_kind == kShadowRight;
-  entry.saved_rect = Rect{column, row, column + width - 1 + (shadowed ? 2 : 0),
-                          row + height - 1 + (shadowed ? 1 : 0)};
+  entry.box = spec.box();
+  entry.interior_attr = spec.interior_attr;
+  entry.text_window = spec.interior();
+  const bool shadowed = spec.shadow == ShadowKind::kRight;
+  entry.saved_rect = entry.box;
+  if (shadowed) {
+    entry.saved_rect.right += 2;
+    entry.saved_rect.bottom += 1;
+  }
   SaveCells(entry);
 
-  const Rect box{column, row, column + width - 1, row + height - 1};
-  if (grow_from_centre) GrowFromCentre(box, interior_attr, frame_attr, frame_style);
-  DrawBox(box, interior_attr, frame_attr, frame_style);
+  if (spec.grow_from_centre) GrowFromCentre(spec);
+  DrawBox(entry.box, spec);
   if (shadowed) {
-    for (int r = row + 1; r <= row + height - 1; ++r) {
-      grid_.At(column + width, r).attribute = shadow_attr;
-      grid_.At(column + width + 1, r).attribute = shadow_attr;
+    const Rect& box = entry.box;
+    for (int r = box.top + 1; r <= box.bottom; ++r) {
+      grid_.At(box.right + 1, r).attribute = spec.shadow_attr;
+      grid_.At(box.right + 2, r).attribute = spec.shadow_attr;
     }
-    for (int c = column + 2; c <= column + width + 1; ++c) {
-      grid_.At(c, row + height).attribute = shadow_attr;
+    for (int c = box.left + 2; c <= box.right + 2; ++c) {
+      grid_.At(c, box.bottom + 1).attribute = spec.shadow_attr;
     }
   }
   grid_.Touch();
 
   console_.Window(entry.text_window);
-  console_.SetTextAttr(interior_attr);
+  console_.SetTextAttr(spec.interior_attr);
   stack_.push_back(std::move(entry));
   return true;
 }
@@ -97,19 +96,18 @@ void WindowKit::CloseWindow() {
   console_.GotoXY(top.cursor_x, top.cursor_y);
 }
 
-void WindowKit::WindowTitle(int position, std::uint8_t attr, std::string_view text) {
-  const Entry& top = stack_.back();
+void WindowKit::WindowTitle(TitlePosition position, std::uint8_t attr, std::string_view text) {
+  const Rect& box = stack_.back().box;
   const int length = static_cast<int>(text.size());
-  const int bottom = top.row + top.height - 1;
   switch (position) {
-    case kTitleTop:
-      WriteGlyphs(top.row, CentredColumn(top.column, top.width, text), attr, text);
+    case TitlePosition::kTop:
+      WriteGlyphs(box.top, CentredColumn(box.left, box.width(), text), attr, text);
       break;
-    case kTitleBottomLeft:
-      WriteGlyphs(bottom, top.column + 2, attr, text);
+    case TitlePosition::kBottomLeft:
+      WriteGlyphs(box.bottom, box.left + 2, attr, text);
       break;
-    case kTitleBottomRight:
-      WriteGlyphs(bottom, top.column + top.width - length - 2, attr, text);
+    case TitlePosition::kBottomRight:
+      WriteGlyphs(box.bottom, box.right - length - 1, attr, text);
       break;
     default:
       break;
@@ -118,7 +116,8 @@ void WindowKit::WindowTitle(int position, std::uint8_t attr, std::string_view te
 
 void WindowKit::WriteCentered(int line, std::string_view text) {
   const Entry& top = stack_.back();
-  WriteGlyphs(top.row + line, CentredColumn(top.column, top.width, text), top.interior_attr, text);
+  WriteGlyphs(top.box.top + line, CentredColumn(top.box.left, top.box.width(), text),
+              top.interior_attr, text);
 }
 
 void WindowKit::FillBlock(int row, int column, int rows, int columns, std::uint8_t character,
@@ -129,9 +128,9 @@ void WindowKit::FillBlock(int row, int column, int rows, int columns, std::uint8
   grid_.Touch();
 }
 
-void WindowKit::DrawBox(const Rect& box, std::uint8_t interior_attr, std::uint8_t frame_attr,
-                        int frame_style) {
-  const FrameChars chars = FrameStyle(frame_style);
+void WindowKit::DrawBox(const Rect& box, const WindowSpec& spec) {
+  const FrameChars chars = CharsOf(spec.frame);
+  const std::uint8_t frame_attr = spec.frame_attr;
   grid_.At(box.left, box.top) = Cell{chars.top_left, frame_attr};
   grid_.At(box.right, box.top) = Cell{chars.top_right, frame_attr};
   grid_.At(box.left, box.bottom) = Cell{chars.bottom_left, frame_attr};
@@ -143,29 +142,28 @@ void WindowKit::DrawBox(const Rect& box, std::uint8_t interior_attr, std::uint8_
   for (int r = box.top + 1; r < box.bottom; ++r) {
     grid_.At(box.left, r) = Cell{chars.vertical, frame_attr};
     grid_.At(box.right, r) = Cell{chars.vertical, frame_attr};
-    for (int c = box.left + 1; c < box.right; ++c) grid_.At(c, r) = Cell{' ', interior_attr};
+    for (int c = box.left + 1; c < box.right; ++c) grid_.At(c, r) = Cell{' ', spec.interior_attr};
   }
   grid_.Touch();
 }
 
 // From the 3 x 3 box around the centre cell, each side moves out by up to 3 columns or 1 row a
 // step, with a short pause before each step, until the box has the window's size.
-void WindowKit::GrowFromCentre(const Rect& final_box, std::uint8_t interior_attr,
-                               std::uint8_t frame_attr, int frame_style) {
+void WindowKit::GrowFromCentre(const WindowSpec& spec) {
+  const Rect final_box = spec.box();
   const int centre_column = final_box.right - (final_box.right - final_box.left) / 2;
   const int centre_row = final_box.bottom - (final_box.bottom - final_box.top) / 2;
   Rect box{std::max(centre_column - 1, final_box.left), std::max(centre_row - 1, final_box.top),
            std::min(centre_column + 1, final_box.right),
            std::min(centre_row + 1, final_box.bottom)};
-  DrawBox(box, interior_attr, frame_attr, frame_style);
-  while (box.left != final_box.left || box.right != final_box.right || box.top != final_box.top ||
-         box.bottom != final_box.bottom) {
+  DrawBox(box, spec);
+  while (box != final_box) {
     console_.Delay(kGrowStepPause);
     box.left = std::max(box.left - 3, final_box.left);
     box.right = std::min(box.right + 3, final_box.right);
     box.top = std::max(box.top - 1, final_box.top);
     box.bottom = std::min(box.bottom + 1, final_box.bottom);
-    DrawBox(box, interior_attr, frame_attr, frame_style);
+    DrawBox(box, spec);
   }
 }
 

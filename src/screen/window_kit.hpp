@@ -12,28 +12,49 @@
 
 namespace velbor {
 
-// (foreground and 15) + 16 x (background and 7), plus the blink bit when the foreground has bit 4.
-constexpr std::uint8_t ColorAttr(int foreground, int background) {
-  return static_cast<std::uint8_t>((foreground & 15) + 16 * (background & 7) +
-                                   ((foreground & 16) != 0 ? 128 : 0));
-}
-
 // The kit's arguments as both programs pass them.
-inline constexpr int kFrameSingle = 1;
-inline constexpr int kFrameDouble = 2;
-inline constexpr int kFrameDoubleAcross = 3;  // double lines across, single lines down
-inline constexpr int kNoShadow = 0;
-inline constexpr int kTitleTop = 2;
-inline constexpr int kTitleBottomLeft = 4;
-inline constexpr int kTitleBottomRight = 6;
+enum class FrameStyle : std::uint8_t {
+  kNone = 0,          // a frame of blanks (as every style the kit does not know)
+  kSingle = 1,        // ┌ ┐ └ ┘ │ ─
+  kDouble = 2,        // ╔ ╗ ╚ ╝ ║ ═
+  kDoubleAcross = 3,  // ╒ ╕ ╘ ╛ │ ═: double lines across, single lines down
+};
+enum class ShadowKind : std::uint8_t {
+  kNone = 0,
+  kRight = 2,  // two columns right of the window and one row below it
+};
+enum class TitlePosition : std::uint8_t {
+  kTop = 2,          // the top frame row, centred
+  kBottomLeft = 4,   // the bottom frame row from column + 2
+  kBottomRight = 6,  // the bottom frame row, ending at column + width - 3
+};
 inline constexpr std::uint8_t kShadowAttr = 8;  // dark grey on black
 inline constexpr std::uint8_t kDarkShade = 178;
 inline constexpr std::uint8_t kShadeAttr = 7;  // light grey on black
 
+// One window as OpenWindow takes it. Row, column, height and width give the outer rectangle, frame
+// included (screen positions from 1).
+struct WindowSpec {
+  int row = 1;
+  int column = 1;
+  int height = 3;
+  int width = 3;
+  std::uint8_t interior_attr = Console::kStartupAttribute;
+  std::uint8_t frame_attr = Console::kStartupAttribute;
+  FrameStyle frame = FrameStyle::kSingle;
+  std::uint8_t shadow_attr = kShadowAttr;
+  ShadowKind shadow = ShadowKind::kNone;
+  bool grow_from_centre = false;
+
+  constexpr Rect box() const { return Rect{column, row, column + width - 1, row + height - 1}; }
+  constexpr Rect interior() const {
+    return Rect{column + 1, row + 1, column + width - 2, row + height - 2};
+  }
+};
+
 class WindowKit {
  public:
   static constexpr int kMaxWindows = 30;  // open at once, the whole screen not counted
-  static constexpr int kShadowRight = 2;  // shadow kind: two columns right and one row below
   static constexpr std::chrono::milliseconds kGrowStepPause{15};
 
   explicit WindowKit(Console& console);
@@ -41,22 +62,19 @@ class WindowKit {
   // Starts the stack afresh: only the whole screen, in the console's current text attribute.
   void InitWindows();
 
-  // Row, column, height and width give the outer rectangle, frame included (screen positions from
-  // 1). Frame styles 1 single, 2 double, 3 double across and single down; any other style draws a
-  // frame of blanks. Shadow kind 2 darkens the cells right of and below the window; every other
-  // kind draws none. A 31st open window is refused: nothing changes and the result is false, and
-  // the matching CloseWindow then closes the window beneath.
-  bool OpenWindow(int row, int column, int height, int width, std::uint8_t interior_attr,
-                  std::uint8_t frame_attr, int frame_style, std::uint8_t shadow_attr,
-                  int shadow_kind, bool grow_from_centre);
+  // Saves what the window and its shadow cover, draws the frame and blank interior (growing from
+  // the centre first when asked), then the shadow; the interior becomes the console's text window.
+  // A frame style the kit does not know draws a frame of blanks, a shadow kind it does not know
+  // none. A 31st open window is refused: nothing changes and the result is false, and the matching
+  // CloseWindow then closes the window beneath.
+  bool OpenWindow(const WindowSpec& spec);
   // Puts back what the top window covered and returns to the window beneath, its text attribute
   // and the cursor it had. With only the whole screen left it does nothing.
   void CloseWindow();
 
-  // Text over a frame row of the top window without moving the cursor: position 2 top row
-  // centred, 4 bottom row from column + 2, 6 bottom row ending at column + width - 3. Other
-  // positions write nothing. Every byte is a glyph.
-  void WindowTitle(int position, std::uint8_t attr, std::string_view text);
+  // Text over a frame row of the top window without moving the cursor; a position the kit does not
+  // know writes nothing. Every byte is a glyph.
+  void WindowTitle(TitlePosition position, std::uint8_t attr, std::string_view text);
   // Text on screen row (window row + line), centred on the window, in its interior attribute.
   // Not clipped; the cursor does not move; every byte is a glyph.
   void WriteCentered(int line, std::string_view text);
@@ -67,29 +85,18 @@ class WindowKit {
   int open_windows() const { return static_cast<int>(stack_.size()) - 1; }
 
  private:
-  struct Rect {  // absolute, 1-based, inclusive
-    int left = 1;
-    int top = 1;
-    int right = CellGrid::kColumns;
-    int bottom = CellGrid::kRows;
-  };
   struct Entry {
-    int row = 1;
-    int column = 1;
-    int height = CellGrid::kRows;
-    int width = CellGrid::kColumns;
+    Rect box{};  // frame included; the whole screen for the bottom entry
     std::uint8_t interior_attr = Console::kStartupAttribute;
-    TextWindow text_window{};
+    Rect text_window{};
     int cursor_x = 1;  // the cursor in text_window when the next window opened over this one
     int cursor_y = 1;
     Rect saved_rect{};
     std::vector<Cell> saved_cells;
   };
 
-  void DrawBox(const Rect& box, std::uint8_t interior_attr, std::uint8_t frame_attr,
-               int frame_style);
-  void GrowFromCentre(const Rect& final_box, std::uint8_t interior_attr, std::uint8_t frame_attr,
-                      int frame_style);
+  void DrawBox(const Rect& box, const WindowSpec& spec);
+  void GrowFromCentre(const WindowSpec& spec);
   void WriteGlyphs(int row, int column, std::uint8_t attr, std::string_view text);
   void SaveCells(Entry& entry);
   void RestoreCells(const Entry& entry);

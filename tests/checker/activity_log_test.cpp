@@ -12,6 +12,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 constexpr const char* kHeader = "******************************************************* \r\n";
 
 UserRecord RecordOf(const UserSpec& user) {

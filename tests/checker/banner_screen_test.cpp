@@ -13,26 +13,14 @@
 #include "checker/checker_run.hpp"
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
+#include "support/doc_screens.hpp"
+#include "support/grid_text.hpp"
+#include "support/peer_process.hpp"
 
 namespace velbor::test {
 namespace {
 
-std::string RowText(const CellGrid& grid, int row, int first, int length) {
-  std::string text;
-  for (int column = first; column < first + length; ++column) {
-    text += static_cast<char>(grid.At(column, row).character);
-  }
-  return text;
-}
-
-void ExpectText(const CellGrid& grid, int row, int column, std::string_view text,
-                std::uint8_t attr) {
-  EXPECT_EQ(RowText(grid, row, column, static_cast<int>(text.size())), text) << "row " << row;
-  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-    EXPECT_EQ(grid.At(column + i, row).attribute, attr)
-        << "row " << row << " column " << column + i;
-  }
-}
+using namespace velbor::checker;
 
 struct Frame {
   int top, left, bottom, right;
@@ -94,10 +82,10 @@ TEST_F(BannerScreen, texts_frames_and_shadows_stand_where_they_belong) {
   ExpectText(grid, 4, 26, "[ Tarnwick Software Presents ]", 0x1B);
   ExpectText(grid, 5, 19, " <<<<<< Check Upload/Download Ratios >>>>>> ", 0x1B);
   ExpectText(grid, 6, 17, " >>>>>> Version 3.60.. Now File Locking!! <<<<<< ", 0x1B);
-  ExpectText(grid, 7, 41 - static_cast<int>(kMakerNotice.size()) / 2, kMakerNotice, 0x1B);
+  ExpectText(grid, 7, 11, " (C) Copyright 1991 Tarnwick Software - All Rights Reserved ", 0x1B);
   ExpectText(grid, 8, 12, " >>>>>> From Tarnwick Software For Spitfire 3.0,3.1 <<<<<< ", 0x1B);
   ExpectText(grid, 14, 43, "File Locking Routines By: BCShare", 0x4B);
-  ExpectText(grid, 15, 59 - static_cast<int>(kLockingNotice.size()) / 2, kLockingNotice, 0x4B);
+  ExpectText(grid, 15, 43, "Copyright Buffalo Creek Software", 0x4B);
   ExpectText(grid, 15, 14, "[ Watch Window ]", 0x1E);
 
   ExpectFrame(grid, {4, 6, 9, 75, 0x4E, {201, 187, 200, 188, 186, 205}, 26, 55});
@@ -172,6 +160,38 @@ TEST_F(BannerScreen, whole_run_ends_on_a_blank_screen_with_the_cursor_top_left) 
   EXPECT_EQ(harness_.console.CursorColumn(), 1);
   EXPECT_EQ(harness_.console.CursorRow(), 1);
   EXPECT_EQ(harness_.kit.open_windows(), 0);
+}
+
+// The README's captures of the built program in tmux are the in-process screens, as text.
+TEST_F(BannerScreen, banner_screen_is_the_one_the_readme_shows) {
+  ShowBannerScreen(harness_.kit, harness_.console);
+  EXPECT_EQ(ScreenText(harness_.grid), DocScreen("banner.txt"));
+}
+
+TEST(WatchWindow, waiting_on_a_locked_record_is_the_screen_the_readme_shows) {
+  BoardFixture board({{"Still Leeching", 30, 1, 40}});
+  board.dir().WriteText(BoardFixture::kLog, "");  // no "Created Velbor.log" above the user
+  PeerProcess node(board.dir().Join(BoardFixture::kUserFile));
+  ASSERT_EQ(node.Send("open rw denynone"), "ok");
+  ASSERT_EQ(node.Send("lock 0"), "ok");
+  CheckerHarness harness(board.start_dir());
+  std::string waiting;
+  harness.clock.on_sleep = [&](long long) {
+    if (waiting.empty() && harness.clock.sleeps_ms().back() == 500) {
+      waiting = ScreenText(harness.grid, 13, 21);
+    }
+  };
+  harness.RunWhole();
+  EXPECT_EQ(waiting, DocScreen("watch.txt"));
+}
+
+TEST(ReadmeCaptures, readme_shows_every_capture_as_docs_screens_holds_it) {
+  const std::string readme = ReadmeText();
+  for (const char* name : {"banner.txt", "watch.txt", "menu.txt"}) {
+    const std::string capture = DocScreen(name);
+    ASSERT_FALSE(capture.empty()) << name;
+    EXPECT_NE(readme.find("```\n" + capture + "```\n"), std::string::npos) << name;
+  }
 }
 
 struct FailureCase {

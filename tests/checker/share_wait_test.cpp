@@ -16,6 +16,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 struct TimeoutCase {
   double start;
   double now;

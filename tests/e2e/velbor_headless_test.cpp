@@ -11,6 +11,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 TEST(VelborHeadless, whole_run_on_a_fixture_board_byte_for_byte) {
   ConfigRecord config;
   config.data_path = "D:\\SF";

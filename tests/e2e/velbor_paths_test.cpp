@@ -17,6 +17,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 namespace fs = std::filesystem;
 
 // One downgrade and one upgrade: a run writes the log under all three of its spellings.

@@ -11,6 +11,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::editor;
+
 // The dialog's text-area rows 6-9, columns 6-43.
 std::string DialogRow(const EditorHarness& harness, int row) {
   return harness.Text(5 + row, 6, 38);
@@ -33,7 +35,8 @@ TEST_F(EditorTest, answers_that_count_as_yes_make_the_default_file) {
     EXPECT_EQ(dir.ReadFile("velbor.cfg").size(), 53u);
     std::string typed = answer;
     typed.pop_back();
-    EXPECT_NE(run.transcript.find(std::string(kMakeOneQuestion) + typed + "\n File Created \n"),
+    EXPECT_NE(run.transcript.find(std::string(" Would You like me to make one Y/N? ") + typed +
+                                  "\n File Created \n"),
               std::string::npos)
         << run.transcript;
   }
@@ -65,9 +68,10 @@ TEST_F(EditorTest, other_answers_ask_again_on_the_next_row) {
   EXPECT_FALSE(exists_while_asking);
   // " y" fills its row to the edge, so its Enter opens a row of its own, the last one: the window
   // scrolled up.
-  EXPECT_EQ(rows, (std::vector<std::string>{Padded(std::string(kMakeOneQuestion) + "x"),
-                                            Padded(std::string(kMakeOneQuestion) + " y"),
-                                            Padded(""), Padded(kMakeOneQuestion)}));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      Padded(std::string(" Would You like me to make one Y/N? ") + "x"),
+                      Padded(std::string(" Would You like me to make one Y/N? ") + " y"),
+                      Padded(""), Padded(" Would You like me to make one Y/N? ")}));
   EXPECT_EQ(ConfigOnDisk(), BytesOf(ConfigRecord{}));
 }
 
@@ -80,8 +84,10 @@ TEST_F(EditorTest, empty_answer_takes_one_more_line_before_it_asks_again) {
   });
   ASSERT_EQ(run.exit_code, 0);
   // The "y" behind the empty line was dropped with the rest of the answer's line.
-  EXPECT_EQ(rows, (std::vector<std::string>{Padded(kNotFoundLine), Padded(kMakeOneQuestion),
-                                            Padded("y"), Padded(kMakeOneQuestion)}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{Padded(" Velbor.Cfg File Not Found "),
+                                      Padded(" Would You like me to make one Y/N? "), Padded("y"),
+                                      Padded(" Would You like me to make one Y/N? ")}));
   EXPECT_EQ(ConfigOnDisk(), BytesOf(ConfigRecord{}));
 }
 

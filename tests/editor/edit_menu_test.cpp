@@ -11,6 +11,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::editor;
+
 struct EntryCase {
   const char* name;
   std::string keys;  // the menu key and what is typed, Enter included
@@ -35,7 +37,7 @@ TEST_P(MenuEntry, stores_the_field_saves_the_record_and_shows_the_value) {
   GetParam().change(expected);
   EXPECT_EQ(saved, BytesOf(expected));
   EXPECT_EQ(ConfigOnDisk(), BytesOf(expected));
-  const std::string label(kMenuFields[GetParam().row - 2].label);
+  const std::string label(kMenuLabels[GetParam().row - 2]);
   EXPECT_EQ(row_text, "  " + label + GetParam().shown +
                           std::string(67 - 2 - label.size() - GetParam().shown.size(), ' '));
 }
@@ -192,7 +194,7 @@ TEST_F(EditorTest, keys_outside_the_menu_change_nothing_on_screen) {
   });
   ASSERT_EQ(run.exit_code, 0);
   ASSERT_EQ(grids.size(), 2u);
-  EXPECT_TRUE(SameScreen(grids[1], grids[0])) << Rows(grids[1], 1, 25);
+  EXPECT_TRUE(SameScreen(grids[1], grids[0])) << ScreenText(grids[1]);
   EXPECT_EQ(cursors[1], cursors[0]);
   EXPECT_EQ(ConfigOnDisk(), BytesOf(ConfigRecord{}));
 }

@@ -14,6 +14,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::editor;
+
 bool EndsWith(const std::string& text, std::string_view end) {
   return text.ends_with(end);
 }
@@ -89,7 +91,7 @@ TEST_F(EditorTest, read_only_file_counts_as_missing_and_yes_stops_with_5) {
   }
   const EditorRun run = harness_.RunWhole({"y\r"});
   EXPECT_EQ(run.exit_code, 5) << run.transcript;
-  EXPECT_EQ(harness_.Text(6, 6, 27), kNotFoundLine);
+  EXPECT_EQ(harness_.Text(6, 6, 27), " Velbor.Cfg File Not Found ");
   EXPECT_TRUE(EndsWith(run.transcript, "Y/N? y\nRuntime error 5 creating velbor.cfg\n"))
       << run.transcript;
   EXPECT_EQ(harness_.kit.open_windows(), 4);

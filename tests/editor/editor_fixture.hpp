@@ -9,6 +9,7 @@
 
 #include "config/config_record.hpp"
 #include "support/editor_harness.hpp"
+#include "support/grid_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velbor::test {
@@ -23,21 +24,23 @@ inline int AreaColumn(int column) {
   return kAreaLeft + column - 1;
 }
 
+// The menu's labels of rows 2 to 11, fields A to J.
+inline constexpr std::array<std::string_view, 10> kMenuLabels = {
+    " <A> First Unaffected Security Level:.......... ",
+    " <B> Second Unaffected Security Level:......... ",
+    " <C> Third Unaffected Security Level:.......... ",
+    " <D> Fourth Unaffected Security Level:......... ",
+    " <E> Fifth Unaffected Security Level:.......... ",
+    " <F> Ratio Level:.............................. ",
+    " <G> SF Work Path:............................. ",
+    " <H> Level Users Downgraded To:................ ",
+    " <I> Level Users Upgraded To:.................. ",
+    " <J> Velbor Data File Path:.................... ",
+};
+
 inline std::vector<std::uint8_t> BytesOf(const ConfigRecord& record) {
   const ConfigBytes bytes = EncodeConfigRecord(record);
   return {bytes.begin(), bytes.end()};
-}
-
-// The screen rows of a whole grid, as text.
-inline std::string Rows(const CellGrid& grid, int first, int last) {
-  std::string text;
-  for (int row = first; row <= last; ++row) {
-    for (int column = 1; column <= CellGrid::kColumns; ++column) {
-      text += static_cast<char>(grid.At(column, row).character);
-    }
-    text += '\n';
-  }
-  return text;
 }
 
 inline bool SameScreen(const CellGrid& a, const CellGrid& b) {
@@ -47,17 +50,6 @@ inline bool SameScreen(const CellGrid& a, const CellGrid& b) {
     }
   }
   return true;
-}
-
-inline void ExpectText(const CellGrid& grid, int row, int column, std::string_view text,
-                       std::uint8_t attr) {
-  std::string shown;
-  for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-    shown += static_cast<char>(grid.At(column + i, row).character);
-    EXPECT_EQ(grid.At(column + i, row).attribute, attr)
-        << "row " << row << " column " << column + i;
-  }
-  EXPECT_EQ(shown, text) << "row " << row << " column " << column;
 }
 
 struct Frame {

@@ -6,9 +6,12 @@
 #include "editor/editor_screens.hpp"
 #include "editor/ensure_config_file.hpp"
 #include "editor_fixture.hpp"
+#include "support/doc_screens.hpp"
 
 namespace velbor::test {
 namespace {
+
+using namespace velbor::editor;
 
 class EditorScreens : public EditorTest {
  protected:
@@ -38,13 +41,13 @@ TEST_F(EditorScreens, start_up_windows_titles_shade_and_the_dialog) {
 
   ExpectFrame(grid, {1, 1, 3, 80, 0x4B, kDoubleAcross});
   ExpectText(grid, 2, 2, std::string(17, ' '), 0x1B);
-  ExpectText(grid, 2, 19, kHeaderText, 0x1B);
+  ExpectText(grid, 2, 19, "[ The Tarnwick Software Configuration Menu ] ", 0x1B);
   ExpectText(grid, 2, 64, std::string(16, ' '), 0x1B);
 
   ExpectFrame(grid, {4, 1, 25, 80, 0x1B, kDoubleAcross}, true);
   ExpectText(grid, 4, 24, " [ Configuration File For VELBOR ] ", 0x1B);
-  ExpectText(grid, 25, 3, kMakerNotice, 0x1E);
-  ExpectText(grid, 25, 48, kAuthorCredit, 0x1E);
+  ExpectText(grid, 25, 3, " [ Copyright (c) 1991 Tarnwick Software ] ", 0x1E);
+  ExpectText(grid, 25, 48, " [ Written By: Rolf Tarnwick ] ", 0x1E);
   EXPECT_EQ(grid.At(79, 25), (Cell{205, 0x1B}));  // the credit ends three columns from the edge
   EXPECT_EQ(grid.At(2, 5), (Cell{178, 7}));
   EXPECT_EQ(grid.At(79, 24), (Cell{178, 7}));
@@ -59,8 +62,8 @@ TEST_F(EditorScreens, start_up_windows_titles_shade_and_the_dialog) {
   ExpectShadeShadow(grid, 6, 7, 17, 69);
 
   ExpectFrame(grid, {5, 5, 10, 44, 0x0E, kDoubleLines});
-  ExpectText(grid, 6, 6, kNotFoundLine, 0x0E);
-  ExpectText(grid, 7, 6, kMakeOneQuestion, 0x0E);
+  ExpectText(grid, 6, 6, " Velbor.Cfg File Not Found ", 0x0E);
+  ExpectText(grid, 7, 6, " Would You like me to make one Y/N? ", 0x0E);
   EXPECT_EQ(cursors_[0], std::make_pair(42, 7));  // behind the question
   for (int row = 6; row <= 10; ++row) {
     EXPECT_EQ(grid.At(45, row).attribute, 8) << row;
@@ -77,7 +80,7 @@ TEST_F(EditorScreens, menu_rows_with_the_new_files_values_and_the_dialog_gone) {
   const char* const values[] = {"5",  "10",           "15", "20", "25",
                                 "10", "d:\\sf\\work", "9",  "20", "d:\\sf"};
   for (int i = 0; i < 10; ++i) {
-    const std::string row = std::string("  ") + std::string(kMenuFields[i].label) + values[i];
+    const std::string row = std::string("  ") + std::string(kMenuLabels[i]) + values[i];
     ExpectText(grid, AreaRow(i + 2), kAreaLeft, row + std::string(67 - row.size(), ' '), 0x1E);
   }
   ExpectText(grid, AreaRow(12), kAreaLeft, "   <Q> Quit " + std::string(55, ' '), 0x1E);
@@ -90,6 +93,12 @@ TEST_F(EditorScreens, menu_rows_with_the_new_files_values_and_the_dialog_gone) {
   EXPECT_EQ(grid.At(7, 11), (Cell{186, 0x0E}));  // under the dialog's shadow
 }
 
+// The README's capture of the built program in tmux is the in-process menu, as text.
+TEST_F(EditorScreens, menu_is_the_one_the_readme_shows) {
+  RunThrough();
+  EXPECT_EQ(ScreenText(waits_[1]), DocScreen("menu.txt"));
+}
+
 TEST_F(EditorScreens, prompt_stands_behind_change_which) {
   RunThrough();
   ExpectText(waits_[2], AreaRow(14), AreaColumn(3), " Change Which ?  First Level: ", 0x1E);
@@ -100,11 +109,11 @@ TEST_F(EditorScreens, farewell_and_the_screen_after_the_four_closes) {
   RunThrough();
   ExpectFrame(farewell_, {10, 8, 12, 57, 0x1E, kDoubleLines});
   ExpectText(farewell_, 11, 9, "   ", 0x0E);
-  ExpectText(farewell_, 11, 12, kFarewellText, 0x0E);
+  ExpectText(farewell_, 11, 12, " Thank You for using VELBOR Config Program ", 0x0E);
   ExpectText(farewell_, 11, 55, "  ", 0x0E);
   EXPECT_EQ(farewell_.At(58, 11).attribute, 8);
   // The menu with the entry made, under the farewell.
-  ExpectText(farewell_, AreaRow(2), AreaColumn(3), std::string(kMenuFields[0].label) + "7 ", 0x1E);
+  ExpectText(farewell_, AreaRow(2), AreaColumn(3), std::string(kMenuLabels[0]) + "7 ", 0x1E);
 
   for (int row = 1; row <= CellGrid::kRows; ++row) {
     for (int column = 1; column <= CellGrid::kColumns; ++column) {

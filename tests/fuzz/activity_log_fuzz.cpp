@@ -27,8 +27,8 @@ using velbor::fuzz::Check;
 
 constexpr std::uint8_t kHeader = 1, kDowngrade = 2, kUpgrade = 4, kSecondDowngrade = 8, kNoLog = 16;
 
-velbor::UserRecord Record(const std::string& name, std::int16_t level) {
-  velbor::UserRecord record;
+velbor::checker::UserRecord Record(const std::string& name, std::int16_t level) {
+  velbor::checker::UserRecord record;
   record.bytes()[0] = static_cast<std::uint8_t>(name.size());
   std::copy(name.begin(), name.end(), record.bytes().begin() + 1);
   record.SetSecurityLevel(level);
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto transcript = std::make_unique<velbor::HeadlessPresenter>(stream);
   console.SetPresenter(transcript.get());
   velbor::DosFileSystem dos(velbor::fuzz::Join("log"));
-  velbor::ActivityLog log(dos, console);
+  velbor::checker::ActivityLog log(dos, console);
 
   std::string expected = has_log ? old_log : "";
   std::string expected_shown;
@@ -74,18 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     struct Change {
       std::uint8_t bit;
-      velbor::ChangeKind kind;
+      velbor::checker::ChangeKind kind;
       std::int16_t level;
       const char* text;
     };
-    for (const Change& change :
-         {Change{kDowngrade, velbor::ChangeKind::Downgrade, 9, " Was Downgraded to a..: 9\r\n"},
-          Change{kUpgrade, velbor::ChangeKind::Upgrade, 20, " Was Upgraded to a..: 20\r\n"},
-          Change{kSecondDowngrade, velbor::ChangeKind::Downgrade, -32768,
-                 " Was Downgraded to a..: -32768\r\n"}}) {
+    for (const Change& change : {Change{kDowngrade, velbor::checker::ChangeKind::Downgrade, 9,
+                                        " Was Downgraded to a..: 9\r\n"},
+                                 Change{kUpgrade, velbor::checker::ChangeKind::Upgrade, 20,
+                                        " Was Upgraded to a..: 20\r\n"},
+                                 Change{kSecondDowngrade, velbor::checker::ChangeKind::Downgrade,
+                                        -32768, " Was Downgraded to a..: -32768\r\n"}}) {
       if ((ops & change.bit) == 0) continue;
       // A name longer than its field runs into the level: the line shows the record's bytes.
-      const velbor::UserRecord record = Record(name, change.level);
+      const velbor::checker::UserRecord record = Record(name, change.level);
       log.LogChange(change.kind, record);
       velbor::fuzz::AppendToLog(expected,
                                 velbor::fuzz::LoggedName(record.UserName()) + change.text);

@@ -25,7 +25,7 @@ namespace {
 
 using velbor::fuzz::Check;
 
-constexpr velbor::TextWindow kWindow{10, 5, 25, 7};  // 16 x 3: echoes wrap and scroll
+constexpr velbor::Rect kWindow{10, 5, 25, 7};  // 16 x 3: echoes wrap and scroll
 // Reads of a text leave the line's end to be read, so a script of them alone would read "" for
 // ever: a script runs for this many reads at most.
 constexpr int kMaxReads = 64;

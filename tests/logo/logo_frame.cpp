@@ -2,24 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "clock/virtual_clock.hpp"
 #include "graphics/fill_patterns.hpp"
 #include "graphics/font8x8.hpp"
 #include "graphics/graph.hpp"
 #include "graphics/recording_display.hpp"
 #include "logo/logo.hpp"
-#include "screen/console.hpp"
+#include "support/virtual_screen.hpp"
 
 namespace velbor::test {
 
 FrameBuffer ShownLogo(DisplayKind display_kind) {
-  CellGrid grid;
-  VirtualClock clock;
-  BreakFlag break_flag;
-  Console console(grid, clock, break_flag);
+  VirtualScreen screen;
   RecordingDisplay display(display_kind);
-  Graph graph(display, grid);
-  ShowLogo(console, graph);
+  Graph graph(display, screen.grid);
+  ShowLogo(screen.console, graph);
   EXPECT_EQ(display.shown_.size(), 1U);
   return display.shown_.empty() ? FrameBuffer() : display.shown_.front();
 }

@@ -116,7 +116,7 @@ TEST_P(LogoPictureTest, product_line_in_light_blue_covers_x_100_to_531_y_36_to_5
   for (int y = 32; y <= 53; ++y) {
     for (int x = 6; x <= 633; ++x) {
       std::uint8_t expected = Hatch(x, y);
-      if (TextLights(kProductLine, 100, 36, 2, x, y)) expected = kLightBlue;
+      if (TextLights(" Tarnwick Software Product ", 100, 36, 2, x, y)) expected = kLightBlue;
       if (TextLights("tm", 520, 31, 1, x, y)) expected = kLightGreen;
       // On 640 x 480 the ring's top crosses the line.
       if (GetParam().ring_y_radius == 90 && At(x, y) == kMagenta && std::abs(x - kCx) < 45) {
@@ -130,7 +130,7 @@ TEST_P(LogoPictureTest, product_line_in_light_blue_covers_x_100_to_531_y_36_to_5
     }
   }
   // The blanks at both ends take the first and last 16 pixels; the letters lie between.
-  EXPECT_EQ(kProductLine.size() * 16, 432U);
+  EXPECT_EQ(std::string_view(" Tarnwick Software Product ").size() * 16, 432U);
   EXPECT_GE(lit_left, 116);
   EXPECT_LE(lit_left, 120);
   EXPECT_LE(lit_right, 515);
@@ -203,8 +203,8 @@ TEST_P(LogoPictureTest, notice_in_light_cyan_at_the_bottom_left) {
   int lit = 0;
   for (int y = 330; y <= 347; ++y) {
     for (int x = 0; x <= 290; ++x) {
-      const bool on = TextLights(kNoticeFirstLine, 1, 330, 1, x, y) ||
-                      TextLights(kNoticeSecondLine, 1, 340, 1, x, y);
+      const bool on = TextLights("Copyright (c) 1991 Tarnwick Software", 1, 330, 1, x, y) ||
+                      TextLights("All Rights Reserved", 1, 340, 1, x, y);
       ASSERT_EQ(At(x, y), on ? kLightCyan : Hatch(x, y)) << x << "," << y;
       lit += on;
     }

@@ -1,13 +1,14 @@
 // ShowLogo's run: the switch, the hold on the clock, the close, and both failure reports.
 #include <gtest/gtest.h>
 
-#include "clock/virtual_clock.hpp"
 #include "graphics/block_rendition.hpp"
 #include "graphics/fake_terminal.hpp"
 #include "graphics/recording_display.hpp"
 #include "graphics/terminal_display.hpp"
 #include "halt/halt.hpp"
 #include "logo/logo.hpp"
+#include "support/grid_text.hpp"
+#include "support/virtual_screen.hpp"
 
 namespace velbor {
 namespace {
@@ -15,57 +16,51 @@ namespace {
 using test::FakeTerminal;
 using test::RecordingDisplay;
 
-std::string RowText(const CellGrid& grid, int row) {
-  std::string text;
-  for (int column = 1; column <= CellGrid::kColumns; ++column) {
-    text += static_cast<char>(grid.At(column, row).character);
-  }
+// The row's text without the blanks behind it.
+std::string Shown(const CellGrid& grid, int row) {
+  const std::string text = test::RowText(grid, row);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-class ShowLogoTest : public ::testing::Test {
+class ShowLogoTest : public ::testing::Test, protected test::VirtualScreen {
  protected:
   // Runs ShowLogo; the exit code when it halts.
   std::optional<int> Run(GraphicsDisplay& display) {
-    graph_.emplace(display, grid_);
+    graph_.emplace(display, grid);
     for (const BgiDriver image : refused_) graph_->RefuseDriverImage(image);
     try {
-      ShowLogo(console_, *graph_);
+      ShowLogo(console, *graph_);
     } catch (const ProgramHalt& halt) {
       return halt.exit_code;
     }
     return std::nullopt;
   }
-  CellGrid grid_;
-  VirtualClock clock_;
-  BreakFlag break_flag_;
-  Console console_{grid_, clock_, break_flag_};
   std::optional<Graph> graph_;
   std::vector<BgiDriver> refused_;
 };
 
 TEST_F(ShowLogoTest, shows_the_logo_for_3000_ms_and_returns_to_a_blank_text_screen) {
-  console_.Write("before the logo");
-  console_.GotoXY(7, 3);
+  console.Write("before the logo");
+  console.GotoXY(7, 3);
   RecordingDisplay display(DisplayKind::kVga);
   std::vector<std::string> events_at_hold;
-  clock_.on_sleep = [&](long long) { events_at_hold = display.events_; };
+  clock.on_sleep = [&](long long) { events_at_hold = display.events_; };
   EXPECT_EQ(Run(display), std::nullopt);
-  EXPECT_EQ(clock_.sleeps_ms(), std::vector<long long>{3000});
+  EXPECT_EQ(clock.sleeps_ms(), std::vector<long long>{3000});
   EXPECT_EQ(events_at_hold, (std::vector<std::string>{"enter", "show"}));
   EXPECT_EQ(display.events_, (std::vector<std::string>{"enter", "show", "leave"}));
-  for (int row = 1; row <= CellGrid::kRows; ++row) EXPECT_EQ(RowText(grid_, row), "") << row;
-  EXPECT_EQ(grid_.At(1, 1), Cell{});
-  EXPECT_EQ(console_.CursorColumn(), 1);
-  EXPECT_EQ(console_.CursorRow(), 1);
+  for (int row = 1; row <= CellGrid::kRows; ++row) EXPECT_EQ(Shown(grid, row), "") << row;
+  EXPECT_EQ(grid.At(1, 1), Cell{});
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 1);
 }
 
 TEST_F(ShowLogoTest, keys_typed_during_the_hold_stay_queued) {
   FakeTerminal terminal(80, 24);
   TerminalDisplay display(terminal);
-  clock_.on_sleep = [&](long long) { terminal.typed_ = {'q', 0x1B}; };
+  clock.on_sleep = [&](long long) { terminal.typed_ = {'q', 0x1B}; };
   EXPECT_EQ(Run(display), std::nullopt);
-  EXPECT_EQ(clock_.slept_ms(), 3000);
+  EXPECT_EQ(clock.slept_ms(), 3000);
   EXPECT_EQ(terminal.bytes_read_, 0);
   EXPECT_EQ(terminal.typed_, (std::deque<std::uint8_t>{'q', 0x1B}));
 }
@@ -87,18 +82,18 @@ TEST_F(ShowLogoTest, terminal_sees_the_block_rendition_then_a_blank_screen) {
 }
 
 TEST_F(ShowLogoTest, display_no_driver_serves_gives_one_line_and_exit_1) {
-  console_.GotoXY(3, 5);
+  console.GotoXY(3, 5);
   RecordingDisplay display(DisplayKind::kNone);
   EXPECT_EQ(Run(display), 1);
-  EXPECT_EQ(RowText(grid_, 5), "  Graphics error:Graphics hardware not detected");
+  EXPECT_EQ(Shown(grid, 5), "  Graphics error:Graphics hardware not detected");
   for (int row = 1; row <= CellGrid::kRows; ++row) {
     if (row != 5) {
-      EXPECT_EQ(RowText(grid_, row), "") << row;
+      EXPECT_EQ(Shown(grid, row), "") << row;
     }
   }
-  EXPECT_EQ(console_.CursorRow(), 6) << "a line end follows";
+  EXPECT_EQ(console.CursorRow(), 6) << "a line end follows";
   EXPECT_TRUE(display.events_.empty()) << "nothing drawn";
-  EXPECT_TRUE(clock_.sleeps_ms().empty());
+  EXPECT_TRUE(clock.sleeps_ms().empty());
 }
 
 TEST_F(ShowLogoTest, terminal_without_cursor_addressing_gets_the_report_only) {
@@ -106,7 +101,7 @@ TEST_F(ShowLogoTest, terminal_without_cursor_addressing_gets_the_report_only) {
   terminal.can_address_cursor_ = false;  // TERM=dumb
   TerminalDisplay display(terminal);
   EXPECT_EQ(Run(display), 1);
-  EXPECT_EQ(RowText(grid_, 1), "Graphics error:Graphics hardware not detected");
+  EXPECT_EQ(Shown(grid, 1), "Graphics error:Graphics hardware not detected");
   EXPECT_EQ(terminal.flushed_ + terminal.pending_, "");
 }
 
@@ -124,9 +119,9 @@ TEST_P(RefusedDriverTest, names_the_driver_and_registers_no_later_one) {
   refused_ = {c.refused};
   RecordingDisplay display(DisplayKind::kVga);
   EXPECT_EQ(Run(display), 1);
-  EXPECT_EQ(RowText(grid_, 1), c.line);
+  EXPECT_EQ(Shown(grid, 1), c.line);
   EXPECT_TRUE(display.events_.empty());
-  EXPECT_TRUE(clock_.sleeps_ms().empty());
+  EXPECT_TRUE(clock.sleeps_ms().empty());
   EXPECT_EQ(graph_->GraphResult(), 0) << "the report read the status";
   for (const DisplayKind kind : c.served) {
     display.kind_ = kind;
@@ -173,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShowLogoTest, report_of_a_registration_in_graphics_mode_names_error_11) {
   RecordingDisplay display(DisplayKind::kEga);
-  Graph graph(display, grid_);
+  Graph graph(display, grid);
   graph.RegisterBGIdriver(BgiDriver::kEgaVga);
   int driver = 0;
   int mode = 0;
@@ -181,12 +176,12 @@ TEST_F(ShowLogoTest, report_of_a_registration_in_graphics_mode_names_error_11) {
   ASSERT_EQ(graph.GraphResult(), 0);
   EXPECT_LT(graph.RegisterBGIdriver(BgiDriver::kCga), 0);
   try {
-    ReportGraphFailure(console_, graph, "CGA");
+    ReportGraphFailure(console, graph, "CGA");
     FAIL() << "returned";
   } catch (const ProgramHalt& halt) {
     EXPECT_EQ(halt.exit_code, 1);
   }
-  EXPECT_EQ(RowText(grid_, 1), "CGA: Graphics error");
+  EXPECT_EQ(Shown(grid, 1), "CGA: Graphics error");
   EXPECT_EQ(graph.GraphResult(), 0);
 }
 

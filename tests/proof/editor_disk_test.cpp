@@ -14,6 +14,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::editor;
+
 std::string Bytes(const ConfigRecord& record) {
   const ConfigBytes bytes = EncodeConfigRecord(record);
   return std::string(bytes.begin(), bytes.end());
@@ -47,8 +49,9 @@ TEST(EditorDisk, read_only_config_leads_into_the_dialog_and_stops_as_answered) {
     const EditorRun run = harness.RunWhole({c.answer});
     EXPECT_EQ(run.exit_code, c.exit_code) << c.answer;
     EXPECT_TRUE(run.transcript.ends_with(c.transcript_end)) << run.transcript;
-    EXPECT_NE(run.transcript.find(kNotFoundLine), std::string::npos) << run.transcript;
-    EXPECT_EQ(run.transcript.find(kCreatedLine), std::string::npos) << run.transcript;
+    EXPECT_NE(run.transcript.find(" Velbor.Cfg File Not Found "), std::string::npos)
+        << run.transcript;
+    EXPECT_EQ(run.transcript.find(" File Created "), std::string::npos) << run.transcript;
     EXPECT_EQ(dir.ReadText("velbor.cfg"), Bytes(Edited())) << c.answer;
   }
 }

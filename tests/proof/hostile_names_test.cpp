@@ -17,13 +17,13 @@
 #include <string>
 #include <thread>
 
-#include "clock/virtual_clock.hpp"
 #include "screen/console.hpp"
 #include "screen/terminal.hpp"
 #include "screen/terminal_presenter.hpp"
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
 #include "support/pty_screen.hpp"
+#include "support/virtual_screen.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace velbor::test {
@@ -134,10 +134,9 @@ TEST(HostileNames, every_byte_of_a_name_is_a_glyph_and_leaves_the_terminal_as_it
   termios modes_before{};
   ASSERT_EQ(tcgetattr(pty.terminal_fd(), &modes_before), 0);
   {
-    VirtualClock clock;
-    CellGrid grid;
-    BreakFlag break_flag;
-    Console console(grid, clock, break_flag);
+    VirtualScreen virtual_screen;
+    Console& console = virtual_screen.console;
+    CellGrid& grid = virtual_screen.grid;
     std::unique_ptr<Terminal> terminal =
         Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), CtrlC::kKeyByte);
     ASSERT_NE(terminal, nullptr);
@@ -145,9 +144,9 @@ TEST(HostileNames, every_byte_of_a_name_is_a_glyph_and_leaves_the_terminal_as_it
     console.SetPresenter(&presenter);
     VtermScreen screen;
     // A narrow window and a wide one, in several colours, so names wrap and scroll.
-    const TextWindow windows[] = {{1, 1, 80, 25}, {5, 15, 37, 18}};
+    const Rect windows[] = {{1, 1, 80, 25}, {5, 15, 37, 18}};
     int step = 0;
-    for (const TextWindow& window : windows) {
+    for (const Rect& window : windows) {
       console.Window(window);
       for (const std::string& name : HostileNames()) {
         console.SetTextAttr(static_cast<std::uint8_t>(0x1E + 0x11 * (step++ % 7)));

@@ -23,6 +23,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 

@@ -22,6 +22,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 using namespace std::chrono_literals;
 
 constexpr std::size_t kUsers = 3000;

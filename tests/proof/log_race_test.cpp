@@ -26,6 +26,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 constexpr int kAppenders = 4;
 constexpr int kRounds = 2000;
 constexpr const char* kDate = "Friday March 15, 1991";

@@ -16,6 +16,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 struct ReadOnlyCase {
   const char* what;
   const char* read_only;  // relative to the start directory

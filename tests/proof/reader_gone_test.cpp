@@ -15,6 +15,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 using namespace std::chrono_literals;
 
 constexpr std::size_t kUsers = 5000;  // some 200 KB of transcript: far more than a pipe holds

@@ -17,6 +17,8 @@
 namespace velbor::test {
 namespace {
 
+using namespace velbor::checker;
+
 using namespace std::chrono_literals;
 
 constexpr std::size_t kRecord = 315;

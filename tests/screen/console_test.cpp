@@ -12,7 +12,7 @@ namespace {
 using namespace std::string_view_literals;
 
 // A 5 x 3 window at columns 11-15, rows 3-5, cleared in 0x1E before each case.
-constexpr TextWindow kWindow{11, 3, 15, 5};
+constexpr Rect kWindow{11, 3, 15, 5};
 constexpr std::uint8_t kAttr = 0x1E;
 
 struct WriteCase {

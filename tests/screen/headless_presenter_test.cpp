@@ -150,7 +150,7 @@ class TypedLineTranscript : public ::testing::TestWithParam<TypedLine> {};
 
 // The cells of the text window that end where the line's echo ended, `length` of them.
 std::string CellsBefore(const ConsoleOnGrid& s, LineInput::Position end, std::size_t length) {
-  const TextWindow& window = s.console.text_window();
+  const Rect& window = s.console.text_window();
   const int last = (end.y - 1) * window.width() + end.x - 1;
   std::string cells;
   for (int at = last - static_cast<int>(length); at < last; ++at) {
@@ -169,7 +169,7 @@ TEST_P(TypedLineTranscript, holds_the_line_as_the_screen_holds_it_when_it_ends) 
   ScriptedKeys keys({c.keys}, {});
   Keyboard keyboard(s.console, keys);
   LineInput input(s.console, keyboard);
-  s.console.Window(TextWindow{3, 2, 2 + c.columns - 1, 1 + c.rows});
+  s.console.Window(Rect{3, 2, 2 + c.columns - 1, 1 + c.rows});
   s.console.GotoXY(1, c.prompt_row);
   s.console.Write("Path: ");
   EXPECT_EQ(input.ReadText(), c.stored);

@@ -53,7 +53,7 @@ struct TypingOnConsole : ConsoleOnGrid {
     keys = ScriptedKeys(std::move(steps), std::move(at_wait));
   }
   void Window(int left, int top, int right, int bottom) {
-    console.Window(TextWindow{left, top, right, bottom});
+    console.Window(Rect{left, top, right, bottom});
   }
   ScriptedKeys keys;
   Keyboard keyboard{console, keys};

@@ -2,11 +2,9 @@
 // A console on a fresh grid and a virtual clock, with a presenter that records what it is told.
 #include <string>
 
-#include "clock/virtual_clock.hpp"
-#include "screen/break_flag.hpp"
-#include "screen/cell_grid.hpp"
-#include "screen/console.hpp"
 #include "screen/presenter.hpp"
+#include "support/grid_text.hpp"
+#include "support/virtual_screen.hpp"
 
 namespace velbor::test {
 
@@ -26,22 +24,14 @@ class RecordingPresenter final : public Presenter {
   int bells = 0;
 };
 
-struct ConsoleOnGrid {
+struct ConsoleOnGrid : VirtualScreen {
   ConsoleOnGrid() { console.SetPresenter(&presenter); }
 
   // The row's characters from column `from`, `count` of them.
   std::string Text(int row, int from = 1, int count = CellGrid::kColumns) const {
-    std::string text;
-    for (int column = from; column < from + count; ++column) {
-      text += static_cast<char>(grid.At(column, row).character);
-    }
-    return text;
+    return RowText(grid, row, from, count);
   }
 
-  CellGrid grid;
-  VirtualClock clock;
-  BreakFlag break_flag;
-  Console console{grid, clock, break_flag};
   RecordingPresenter presenter;
 };
 

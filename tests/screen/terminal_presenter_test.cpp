@@ -143,7 +143,7 @@ TEST_F(PresenterOnSmallPty, SmallerTerminalShowsTheTopLeftPart) {
   DrawShowScene(kit, s.console);
   kit.FillBlock(1, 1, 1, 80, 'T', 0x1F);
   kit.FillBlock(20, 1, 1, 80, 'B', 0x1F);
-  s.console.Window(TextWindow{});
+  s.console.Window(Rect{});
   s.console.GotoXY(75, 22);  // beyond the terminal's corner: the cursor stays in it
   s.console.Present();
   Sent();

@@ -16,6 +16,46 @@ static_assert(ColorAttr(14 + 16, 4) == 0xCE);  // bit 4 of the foreground: blink
 static_assert(ColorAttr(31, 15) == 0xFF);      // only the low bits of each count
 static_assert(ColorAttr(32 + 7, 8 + 1) == 0x17);
 
+// The checker's three windows as its banner screen opens them, and one for the title tests (rows
+// 5-10, columns 10-39).
+constexpr WindowSpec kBanner{.row = 4,
+                             .column = 6,
+                             .height = 6,
+                             .width = 70,
+                             .interior_attr = 0x1B,
+                             .frame_attr = 0x4E,
+                             .frame = FrameStyle::kDouble,
+                             .shadow = ShadowKind::kRight};
+constexpr WindowSpec kCredit{.row = 13,
+                             .column = 41,
+                             .height = 4,
+                             .width = 37,
+                             .interior_attr = 0x4B,
+                             .frame_attr = 0x1B,
+                             .frame = FrameStyle::kSingle,
+                             .shadow = ShadowKind::kRight};
+constexpr WindowSpec kWatchAtOnce{.row = 15,
+                                  .column = 5,
+                                  .height = 6,
+                                  .width = 35,
+                                  .interior_attr = 0x0E,
+                                  .frame_attr = 0x1E,
+                                  .frame = FrameStyle::kDoubleAcross,
+                                  .shadow = ShadowKind::kRight};
+constexpr WindowSpec kWatch = [] {
+  WindowSpec spec = kWatchAtOnce;
+  spec.grow_from_centre = true;
+  return spec;
+}();
+constexpr WindowSpec kTitled{.row = 5,
+                             .column = 10,
+                             .height = 6,
+                             .width = 30,
+                             .interior_attr = 0x1B,
+                             .frame_attr = 0x4E,
+                             .frame = FrameStyle::kDouble,
+                             .shadow = ShadowKind::kRight};
+
 struct KitOnGrid : ConsoleOnGrid {
   WindowKit kit{console};
 
@@ -24,9 +64,9 @@ struct KitOnGrid : ConsoleOnGrid {
     kit.InitWindows();
     console.ClrScr();
     kit.FillBlock(1, 1, 25, 80, 178, 7);
-    kit.OpenWindow(4, 6, 6, 70, 0x1B, 0x4E, 2, 8, 2, false);
-    kit.OpenWindow(13, 41, 4, 37, 0x4B, 0x1B, 1, 8, 2, false);
-    kit.OpenWindow(15, 5, 6, 35, 0x0E, 0x1E, 3, 8, 2, true);
+    kit.OpenWindow(kBanner);
+    kit.OpenWindow(kCredit);
+    kit.OpenWindow(kWatch);
   }
 };
 
@@ -40,7 +80,13 @@ class WindowFrame : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(WindowFrame, DrawsCornersSidesAndABlankInterior) {
   const auto& [style, chars] = GetParam();
   KitOnGrid s;
-  ASSERT_TRUE(s.kit.OpenWindow(3, 10, 5, 12, 0x1B, 0x4E, style, 8, 0, false));
+  ASSERT_TRUE(s.kit.OpenWindow({.row = 3,
+                                .column = 10,
+                                .height = 5,
+                                .width = 12,
+                                .interior_attr = 0x1B,
+                                .frame_attr = 0x4E,
+                                .frame = static_cast<FrameStyle>(style)}));
   const auto at = [&](int column, int row) { return s.grid.At(column, row); };
   EXPECT_EQ(at(10, 3), (Cell{chars[0], 0x4E}));
   EXPECT_EQ(at(21, 3), (Cell{chars[1], 0x4E}));
@@ -73,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, WindowFrame,
 TEST(WindowKit, OpenMakesTheInteriorTheConsoleWindowInItsAttribute) {
   KitOnGrid s;
   s.OpenBannerScreen();
-  const TextWindow& window = s.console.text_window();
+  const Rect& window = s.console.text_window();
   EXPECT_EQ(window.left, 6);
   EXPECT_EQ(window.right, 38);
   EXPECT_EQ(window.top, 16);
@@ -129,10 +175,18 @@ TEST(WindowKit, ClosingEveryWindowLeavesTheGridAsItWas) {
   const CellGrid before = s.grid;
   s.console.GotoXY(17, 9);
   s.kit.InitWindows();
-  s.kit.OpenWindow(4, 6, 6, 70, 0x1B, 0x4E, 2, 8, 2, false);
+  s.kit.OpenWindow(kBanner);
   s.console.Write("text in the banner");
-  s.kit.OpenWindow(13, 41, 4, 37, 0x4B, 0x1B, 1, 8, 2, false);
-  s.kit.OpenWindow(20, 70, 6, 11, 0x0E, 0x1E, 3, 8, 2, true);  // shadow off the screen
+  s.kit.OpenWindow(kCredit);
+  s.kit.OpenWindow({.row = 20,
+                    .column = 70,
+                    .height = 6,
+                    .width = 11,
+                    .interior_attr = 0x0E,
+                    .frame_attr = 0x1E,
+                    .frame = FrameStyle::kDoubleAcross,
+                    .shadow = ShadowKind::kRight,
+                    .grow_from_centre = true});  // shadow off the screen
   s.console.Write("and a line long enough to wrap and scroll");
   for (int i = 0; i < 3; ++i) s.kit.CloseWindow();
 
@@ -151,10 +205,10 @@ TEST(WindowKit, ClosingEveryWindowLeavesTheGridAsItWas) {
 
 TEST(WindowKit, CloseReturnsToTheWindowBeneathWithItsAttributeAndCursor) {
   KitOnGrid s;
-  s.kit.OpenWindow(4, 6, 6, 70, 0x1B, 0x4E, 2, 8, 2, false);
+  s.kit.OpenWindow(kBanner);
   s.console.Write("abc\r\nde");
   s.console.SetTextAttr(0x70);  // changed since it opened: closing the next gives its own back
-  s.kit.OpenWindow(13, 41, 4, 37, 0x4B, 0x1B, 1, 8, 2, false);
+  s.kit.OpenWindow(kCredit);
   s.console.Write("elsewhere");
   s.kit.CloseWindow();
   EXPECT_EQ(s.console.text_window().left, 7);
@@ -171,7 +225,13 @@ TEST(WindowKit, WholeScreenKeepsTheAttributeOfInitWindows) {
   s.console.SetTextAttr(0x1F);
   s.kit.InitWindows();
   s.console.SetTextAttr(0x07);
-  s.kit.OpenWindow(2, 2, 3, 3, 0x4E, 0x4E, 1, 8, 0, false);
+  s.kit.OpenWindow({.row = 2,
+                    .column = 2,
+                    .height = 3,
+                    .width = 3,
+                    .interior_attr = 0x4E,
+                    .frame_attr = 0x4E,
+                    .frame = FrameStyle::kSingle});
   s.kit.CloseWindow();
   EXPECT_EQ(s.console.text_attr(), 0x1F);
 }
@@ -188,12 +248,27 @@ TEST(WindowKit, CloseWithNoWindowOpenChangesNothing) {
 TEST(WindowKit, ThirtyFirstWindowIsRefusedAndChangesNothing) {
   KitOnGrid s;
   for (int i = 0; i < WindowKit::kMaxWindows; ++i) {
-    ASSERT_TRUE(s.kit.OpenWindow(1 + i % 20, 1 + i * 2, 4, 10, 0x1B, 0x4E, 1, 8, 2, false)) << i;
+    ASSERT_TRUE(s.kit.OpenWindow({.row = 1 + i % 20,
+                                  .column = 1 + i * 2,
+                                  .height = 4,
+                                  .width = 10,
+                                  .interior_attr = 0x1B,
+                                  .frame_attr = 0x4E,
+                                  .frame = FrameStyle::kSingle,
+                                  .shadow = ShadowKind::kRight}))
+        << i;
   }
   const CellGrid before = s.grid;
-  const TextWindow window = s.console.text_window();
+  const Rect window = s.console.text_window();
   s.console.GotoXY(2, 2);
-  EXPECT_FALSE(s.kit.OpenWindow(10, 10, 10, 10, 0x70, 0x70, 2, 8, 2, false));
+  EXPECT_FALSE(s.kit.OpenWindow({.row = 10,
+                                 .column = 10,
+                                 .height = 10,
+                                 .width = 10,
+                                 .interior_attr = 0x70,
+                                 .frame_attr = 0x70,
+                                 .frame = FrameStyle::kDouble,
+                                 .shadow = ShadowKind::kRight}));
   EXPECT_EQ(s.kit.open_windows(), WindowKit::kMaxWindows);
   for (int row = 1; row <= CellGrid::kRows; ++row) {
     for (int column = 1; column <= CellGrid::kColumns; ++column) {
@@ -209,7 +284,7 @@ TEST(WindowKit, ThirtyFirstWindowIsRefusedAndChangesNothing) {
 }
 
 struct TitleCase {
-  int position;
+  TitlePosition position;
   int row;
   int column;
 };
@@ -220,7 +295,7 @@ class WindowTitlePosition : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(WindowTitlePosition, WritesOverTheFrameWithoutMovingTheCursor) {
   const auto& [position, row, column] = GetParam();
   KitOnGrid s;
-  s.kit.OpenWindow(5, 10, 6, 30, 0x1B, 0x4E, 2, 8, 2, false);
+  s.kit.OpenWindow(kTitled);
   s.console.Write("ab");
   s.kit.WindowTitle(position, 0x2F, "[\x07\n\r]");
   const std::array<std::uint8_t, 5> title = {'[', 7, 10, 13, ']'};
@@ -231,19 +306,23 @@ TEST_P(WindowTitlePosition, WritesOverTheFrameWithoutMovingTheCursor) {
   EXPECT_EQ(s.console.WhereY(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, WindowTitlePosition,
-                         ::testing::Values(TitleCase{2, 5, 23},    // 10 + 30/2 - 5/2
-                                           TitleCase{4, 10, 12},   // column + 2
-                                           TitleCase{6, 10, 33}),  // column + width - length - 2
-                         [](const auto& info) {
-                           return "position_" + std::to_string(info.param.position);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Positions, WindowTitlePosition,
+    ::testing::Values(TitleCase{TitlePosition::kTop, 5, 23},          // 10 + 30/2 - 5/2
+                      TitleCase{TitlePosition::kBottomLeft, 10, 12},  // column + 2
+                      // column + width - length - 2
+                      TitleCase{TitlePosition::kBottomRight, 10, 33}),
+    [](const auto& info) {
+      return "position_" + std::to_string(static_cast<int>(info.param.position));
+    });
 
 TEST(WindowKit, TitleAtAnotherPositionWritesNothing) {
   KitOnGrid s;
-  s.kit.OpenWindow(5, 10, 6, 30, 0x1B, 0x4E, 2, 8, 2, false);
+  s.kit.OpenWindow(kTitled);
   const CellGrid before = s.grid;
-  for (int position : {0, 1, 3, 5, 7}) s.kit.WindowTitle(position, 0x2F, "title");
+  for (int position : {0, 1, 3, 5, 7}) {
+    s.kit.WindowTitle(static_cast<TitlePosition>(position), 0x2F, "title");
+  }
   for (int column = 1; column <= CellGrid::kColumns; ++column) {
     EXPECT_EQ(s.grid.At(column, 5), before.At(column, 5));
     EXPECT_EQ(s.grid.At(column, 10), before.At(column, 10));
@@ -253,15 +332,15 @@ TEST(WindowKit, TitleAtAnotherPositionWritesNothing) {
 // The banner screen's lines and titles: column + width div 2 - length div 2.
 TEST(WindowKit, WriteCenteredAndTitlesStartWhereTheBannerScreenShowsThem) {
   KitOnGrid s;
-  s.kit.OpenWindow(4, 6, 6, 70, 0x1B, 0x4E, 2, 8, 2, false);
-  s.kit.WindowTitle(2, 0x1B, "[ Tarnwick Software Presents ]");
+  s.kit.OpenWindow(kBanner);
+  s.kit.WindowTitle(TitlePosition::kTop, 0x1B, "[ Tarnwick Software Presents ]");
   s.kit.WriteCentered(1, " <<<<<< Check Upload/Download Ratios >>>>>> ");
   s.kit.WriteCentered(2, " >>>>>> Version 3.60.. Now File Locking!! <<<<<< ");
   s.kit.WriteCentered(4, " >>>>>> From Tarnwick Software For Spitfire 3.0,3.1 <<<<<< ");
-  s.kit.OpenWindow(13, 41, 4, 37, 0x4B, 0x1B, 1, 8, 2, false);
+  s.kit.OpenWindow(kCredit);
   s.kit.WriteCentered(1, "File Locking Routines By: BCShare");
-  s.kit.OpenWindow(15, 5, 6, 35, 0x0E, 0x1E, 3, 8, 2, false);
-  s.kit.WindowTitle(2, 0x1E, "[ Watch Window ]");
+  s.kit.OpenWindow(kWatchAtOnce);
+  s.kit.WindowTitle(TitlePosition::kTop, 0x1E, "[ Watch Window ]");
   struct Placed {
     int row, column;
     std::uint8_t attr;
@@ -282,7 +361,13 @@ TEST(WindowKit, WriteCenteredAndTitlesStartWhereTheBannerScreenShowsThem) {
 
 TEST(WindowKit, WriteCenteredIsNotClippedAndLeavesTheCursor) {
   KitOnGrid s;
-  s.kit.OpenWindow(10, 30, 4, 10, 0x1B, 0x4E, 1, 8, 0, false);
+  s.kit.OpenWindow({.row = 10,
+                    .column = 30,
+                    .height = 4,
+                    .width = 10,
+                    .interior_attr = 0x1B,
+                    .frame_attr = 0x4E,
+                    .frame = FrameStyle::kSingle});
   s.kit.WriteCentered(1, "0123456789ABCDEF");  // 16 long: starts at 30 + 5 - 8
   EXPECT_EQ(s.Text(11, 27, 16), "0123456789ABCDEF");
   EXPECT_EQ(s.grid.At(27, 11).attribute, 0x1B);
@@ -351,7 +436,7 @@ TEST(WindowKit, WatchWindowGrowsFromItsCentreInPausedSteps) {
     presents.push_back(s.presenter.presents);
     EXPECT_EQ(s.grid.At(40, 16), (Cell{178, 7})) << "no shadow while growing";
   };
-  s.kit.OpenWindow(15, 5, 6, 35, 0x0E, 0x1E, 3, 8, 2, true);
+  s.kit.OpenWindow(kWatch);
 
   const std::vector<Box> expected = {
       {21, 17, 23, 19}, {18, 16, 26, 20}, {15, 15, 29, 20},
@@ -373,7 +458,7 @@ TEST(WindowKit, WatchWindowGrowsFromItsCentreInPausedSteps) {
 
 TEST(WindowKit, WindowWithoutGrowthIsDrawnWithoutPause) {
   KitOnGrid s;
-  s.kit.OpenWindow(15, 5, 6, 35, 0x0E, 0x1E, 3, 8, 2, false);
+  s.kit.OpenWindow(kWatchAtOnce);
   EXPECT_TRUE(s.clock.sleeps_ms().empty());
 }
 

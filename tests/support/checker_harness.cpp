@@ -6,14 +6,14 @@ namespace velbor::test {
 
 CheckerRun CheckerHarness::Run() {
   return Run([](DosFileSystem& dos, Console& console) {
-    CheckBoard(dos, console);
+    checker::CheckBoard(dos, console);
     return 0;
   });
 }
 
 CheckerRun CheckerHarness::RunWhole() {
   return Run([this](DosFileSystem& dos, Console& console) {
-    return RunChecker(dos, console, kit, nullptr);
+    return checker::RunChecker(dos, console, kit, nullptr);
   });
 }
 

@@ -4,21 +4,19 @@
 #include <functional>
 #include <string>
 
-#include "clock/virtual_clock.hpp"
 #include "dos/dos_file_system.hpp"
-#include "screen/break_flag.hpp"
-#include "screen/cell_grid.hpp"
-#include "screen/console.hpp"
 #include "screen/window_kit.hpp"
 #include "support/transcript_run.hpp"
+#include "support/virtual_screen.hpp"
 
 namespace velbor::test {
 
 using CheckerRun = TranscriptRun;
 
-class CheckerHarness {
+class CheckerHarness : public VirtualScreen {
  public:
-  explicit CheckerHarness(const std::string& start_dir) : dos(start_dir) {}
+  explicit CheckerHarness(const std::string& start_dir)
+      : VirtualScreen(VirtualClock{DosDate{1991, 3, 15, 5}, 12 * 3600.0}), dos(start_dir) {}
 
   // Runs `body` (by default the checker's work on the board, without its screens) and catches
   // its halt.
@@ -27,10 +25,6 @@ class CheckerHarness {
   // The whole program on the virtual screen, without the logo.
   CheckerRun RunWhole();
 
-  VirtualClock clock{DosDate{1991, 3, 15, 5}, 12 * 3600.0};
-  CellGrid grid;
-  BreakFlag break_flag;
-  Console console{grid, clock, break_flag};
   WindowKit kit{console};
   DosFileSystem dos;
 };

@@ -1,27 +1,24 @@
 #include "support/editor_harness.hpp"
 
 #include "editor/editor_run.hpp"
+#include "support/grid_text.hpp"
 
 namespace velbor::test {
 
 EditorRun EditorHarness::RunWhole(std::vector<std::string> key_steps,
                                   ScriptedKeys::AtWait at_wait) {
-  return Run([](EditorParts& parts) { return RunEditor(parts, nullptr); }, std::move(key_steps),
-             std::move(at_wait));
+  return Run([](editor::EditorParts& parts) { return RunEditor(parts, nullptr); },
+             std::move(key_steps), std::move(at_wait));
 }
 
-EditorRun EditorHarness::Run(const std::function<int(EditorParts&)>& body,
+EditorRun EditorHarness::Run(const std::function<int(editor::EditorParts&)>& body,
                              std::vector<std::string> key_steps, ScriptedKeys::AtWait at_wait) {
   keys = ScriptedKeys(std::move(key_steps), std::move(at_wait));
   return RunWithTranscript(console, [&] { return body(parts); });
 }
 
 std::string EditorHarness::Text(int row, int column, int count) const {
-  std::string text;
-  for (int at = column; at < column + count; ++at) {
-    text += static_cast<char>(grid.At(at, row).character);
-  }
-  return text;
+  return RowText(grid, row, column, count);
 }
 
 }  // namespace velbor::test

@@ -6,47 +6,40 @@
 #include <string>
 #include <vector>
 
-#include "clock/virtual_clock.hpp"
 #include "dos/dos_file_system.hpp"
 #include "editor/editor_parts.hpp"
-#include "screen/break_flag.hpp"
-#include "screen/cell_grid.hpp"
-#include "screen/console.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
 #include "screen/window_kit.hpp"
 #include "support/recording_speaker.hpp"
 #include "support/scripted_keys.hpp"
 #include "support/transcript_run.hpp"
+#include "support/virtual_screen.hpp"
 
 namespace velbor::test {
 
 using EditorRun = TranscriptRun;
 
-class EditorHarness {
+class EditorHarness : public VirtualScreen {
  public:
   explicit EditorHarness(const std::string& start_dir) : dos(start_dir) {}
 
   // The whole program without the logo, on these keys.
   EditorRun RunWhole(std::vector<std::string> key_steps, ScriptedKeys::AtWait at_wait = {});
   // `body` on these keys, its halt caught.
-  EditorRun Run(const std::function<int(EditorParts&)>& body, std::vector<std::string> key_steps,
-                ScriptedKeys::AtWait at_wait = {});
+  EditorRun Run(const std::function<int(editor::EditorParts&)>& body,
+                std::vector<std::string> key_steps, ScriptedKeys::AtWait at_wait = {});
 
   // The characters of a screen row from `column`, `count` of them.
   std::string Text(int row, int column = 1, int count = CellGrid::kColumns) const;
 
-  VirtualClock clock;
-  CellGrid grid;
-  BreakFlag break_flag;
-  Console console{grid, clock, break_flag};
   WindowKit kit{console};
   DosFileSystem dos;
   ScriptedKeys keys;
   Keyboard keyboard{console, keys};
   LineInput input{console, keyboard};
   RecordingSpeaker speaker{clock};
-  EditorParts parts{dos, console, kit, keyboard, input, speaker};
+  editor::EditorParts parts{dos, console, kit, keyboard, input, speaker};
 };
 
 }  // namespace velbor::test

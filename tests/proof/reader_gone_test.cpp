@@ -68,10 +68,10 @@ TEST(ReaderGone, velborcf_saves_every_entry_after_its_transcript_reader_has_gone
   dir.WriteFile("velbor.cfg", std::vector<std::uint8_t>(defaults.begin(), defaults.end()));
   VelborProcess velborcf(std::vector<std::string>{VELBORCF_BINARY}, dir.path());
   ASSERT_TRUE(velborcf.started());
-  // The menu is up and waits for a key; then the reader goes, and every later echo, prompt and
-  // menu meets a closed pipe.
-  EXPECT_NE(velborcf.ReadUntil(" Change Which ?", kPatience).find(" Change Which ?"),
-            std::string::npos);
+  // The menu is up and waits for a key (its last whole row has reached the transcript: the row
+  // with the prompt goes out when it ends); then the reader goes, and every later echo, prompt
+  // and menu meets a closed pipe.
+  EXPECT_NE(velborcf.ReadUntil(" <Q> Quit", kPatience).find(" <Q> Quit"), std::string::npos);
   velborcf.EndReading();
   velborcf.Type("a7\nf12\nj/srv/bbs/data\nq");
   velborcf.EndKeys();

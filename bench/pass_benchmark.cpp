@@ -76,7 +76,7 @@ double TimePass(const fs::path& dir) {
     velbor::checker::ShowBannerScreen(kit, console);
     const auto start = Clock::now();
     try {
-      velbor::checker::RatioPass(dos, console);
+      velbor::checker::RatioPass(dos, console, clock);
     } catch (const velbor::ProgramHalt& halt) {
       std::fprintf(stderr, "pass stopped with %d\n", halt.exit_code);
     }

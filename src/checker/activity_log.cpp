@@ -83,9 +83,9 @@ DosResult<ActivityLog::LogEnd> ActivityLog::CutAtEndOfFileMark(DosFile& file) {
 }
 
 void ActivityLog::LockLog(DosFile& file, std::string_view name) {
-  const DosError error = RetryWhileHeld(console_, kLogLockWait, DosError::LockViolation, [&] {
-    return file.LockRegion(LockFunction::Lock, kLogLockOffset, 1);
-  });
+  const DosError error =
+      RetryWhileHeld(console_, clock_, kLogLockWait, DosError::LockViolation,
+                     [&] { return file.LockRegion(LockFunction::Lock, kLogLockOffset, 1); });
   if (error != DosError::None) RunError(console_, error, What("locking", name));
 }
 
@@ -130,8 +130,7 @@ void ActivityLog::WriteLogHeader() {
     console_.Delay(std::chrono::milliseconds(200));
   }
   // Both header lines in one append, so a run beside us cannot come between them.
-  AppendLines(file, kHeaderName,
-              std::string(kHeaderLine) + "\r\n" + DateText(console_.clock()) + "\r\n");
+  AppendLines(file, kHeaderName, std::string(kHeaderLine) + "\r\n" + DateText(clock_) + "\r\n");
   CheckIo(console_, file.Close(), What("closing", kHeaderName));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "checker/ratio_rules.hpp"
 #include "checker/user_record.hpp"
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
@@ -12,14 +13,13 @@
 
 namespace velbor::checker {
 
-enum class ChangeKind { Downgrade, Upgrade };
-
 // "Friday March 15, 1991".
 std::string DateText(Clock& clock);
 
 class ActivityLog {
  public:
-  ActivityLog(DosFileSystem& dos, Console& console) : dos_(dos), console_(console) {}
+  ActivityLog(DosFileSystem& dos, Console& console, Clock& clock)
+      : dos_(dos), console_(console), clock_(clock) {}
 
   // Creates the log when it does not open (shown as "Created Velbor.log", then 200 ms).
   void WriteLogHeader();
@@ -49,6 +49,7 @@ class ActivityLog {
 
   DosFileSystem& dos_;
   Console& console_;
+  Clock& clock_;  // the date of the header and the wait for the log's lock
 };
 
 }  // namespace velbor::checker

@@ -6,16 +6,17 @@
 
 namespace velbor::checker {
 
-void CheckBoard(DosFileSystem& dos, Console& console) {
-  const ConfigRecord config = RatioPass(dos, console);
+void CheckBoard(DosFileSystem& dos, Console& console, Clock& clock) {
+  const ConfigRecord config = RatioPass(dos, console, clock);
   CheckIo(console, dos.ChangeDir(config.data_path), "changing to " + config.data_path);
 }
 
-int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, const LogoStep& show_logo) {
+int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, Clock& clock,
+               const LogoStep& show_logo) {
   kit.InitWindows();
   if (show_logo) show_logo();
   ShowBannerScreen(kit, console);
-  CheckBoard(dos, console);
+  CheckBoard(dos, console, clock);
   kit.CloseWindow();
   kit.CloseWindow();
   kit.CloseWindow();

@@ -17,7 +17,7 @@ int main() {
   ProgramScreen screen(clock, CtrlC::kSignal);
   DosFileSystem dos(std::filesystem::current_path().string());
   try {
-    return RunChecker(dos, screen.console(), screen.kit(), [&] { screen.ShowLogo(); });
+    return RunChecker(dos, screen.console(), screen.kit(), clock, [&] { screen.ShowLogo(); });
   } catch (const ProgramHalt& halt) {
     return halt.exit_code;
   }

@@ -55,7 +55,7 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
 
 }  // namespace
 
-ConfigRecord RatioPass(DosFileSystem& dos, Console& console) {
+ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock) {
   DosFile config_file =
       CheckIo(console, OpenConfigFile(dos, kConfigFileName), "opening velbor.cfg");
   ConfigRecord config;
@@ -63,10 +63,10 @@ ConfigRecord RatioPass(DosFileSystem& dos, Console& console) {
 
   CheckIo(console, dos.ChangeDir(config.work_path), "changing to " + config.work_path);
 
-  ActivityLog log(dos, console);
+  ActivityLog log(dos, console, clock);
   log.WriteLogHeader();
 
-  UserFile users(dos, console);
+  UserFile users(dos, console, clock);
   users.OpenUserFile();
   const std::uint64_t count = users.UserRecordCount();
   for (std::uint64_t n = 0; n < count; ++n) ProcessRecord(n, config, users, log, console);

@@ -10,6 +10,6 @@ namespace velbor::checker {
 // Reads velbor.cfg in the current directory, changes into its work path, writes the log header and
 // walks SFUSERS.Dat. Returns the configuration it read, with both files closed and the current
 // directory left at the work path; stops the program itself on the failures it reports.
-ConfigRecord RatioPass(DosFileSystem& dos, Console& console);
+ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock);
 
 }  // namespace velbor::checker

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "checker/activity_log.hpp"
 #include "config/config_record.hpp"
 
 namespace velbor::checker {
+
+enum class ChangeKind { Downgrade, Upgrade };
 
 // Downloads / uploads, each 0 counted as 1; negative counts are used as they stand.
 double UserRatio(std::int32_t uploads, std::int32_t downloads);

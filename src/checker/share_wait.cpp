@@ -2,16 +2,19 @@
 
 namespace velbor::checker {
 
-DosError RetryWhileHeld(Console& console, const RetryWait& wait, DosError held,
+DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt) {
   DosError answer = DosError::None;
   RetryUntil(
-      console.clock(), wait,
+      clock, wait,
       [&] {
         answer = attempt();
         return answer != held;
       },
-      [&](std::chrono::milliseconds pause) { console.Delay(pause); });
+      [&](std::chrono::milliseconds pause) {
+        console.Present();
+        clock.Sleep(pause);
+      });
   return answer;
 }
 

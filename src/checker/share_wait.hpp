@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 
+#include "clock/clock.hpp"
 #include "clock/retry_wait.hpp"
 #include "dos/dos_error.hpp"
 #include "screen/console.hpp"
@@ -16,8 +17,8 @@ inline constexpr RetryWait kShareWait{std::chrono::milliseconds(500), std::chron
                                       WaitMeasure::TimeOfDay};
 
 // The attempt's last answer: `held` only when it still answered so after the wait ran out. The
-// screen is shown before every pause.
-DosError RetryWhileHeld(Console& console, const RetryWait& wait, DosError held,
+// screen is shown before every pause, which sleeps on `clock`.
+DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt);
 
 }  // namespace velbor::checker

@@ -67,7 +67,7 @@ void UserFile::OpenUserFile() {
   // directory of that name); both are waited out, as a node may hold the file either way, and
   // the last refusal's extended error says which the message names.
   DosError cause = DosError::None;
-  const DosError code = RetryWhileHeld(console_, kShareWait, DosError::AccessDenied, [&] {
+  const DosError code = RetryWhileHeld(console_, clock_, kShareWait, DosError::AccessDenied, [&] {
     auto opened = dos_.Open(kUserFileName, dos_.record_open_mode());
     if (!opened.ok()) {
       cause = opened.extended_error();
@@ -102,9 +102,9 @@ void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
   const std::uint64_t offset = RecordOffset(n);
-  const DosError locked = RetryWhileHeld(console_, kShareWait, DosError::LockViolation, [&] {
-    return file_.LockRegion(LockFunction::Lock, offset, UserRecord::kSize);
-  });
+  const DosError locked = RetryWhileHeld(
+      console_, clock_, kShareWait, DosError::LockViolation,
+      [&] { return file_.LockRegion(LockFunction::Lock, offset, UserRecord::kSize); });
   if (locked == DosError::LockViolation) return WriteOutcome::InUse;
   if (locked != DosError::None) RunError(console_, locked, "locking " + RecordText(n));
 

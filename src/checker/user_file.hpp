@@ -19,7 +19,8 @@ enum class WriteOutcome {
 
 class UserFile {
  public:
-  UserFile(DosFileSystem& dos, Console& console) : dos_(dos), console_(console) {}
+  UserFile(DosFileSystem& dos, Console& console, Clock& clock)
+      : dos_(dos), console_(console), clock_(clock) {}
 
   // Waits up to 10 s while the open is refused. Does not return when it cannot be opened, but
   // exits 1 with "Unable to Find SFUSERS.Dat" for a missing or unreachable file, else after the
@@ -41,6 +42,7 @@ class UserFile {
  private:
   DosFileSystem& dos_;
   Console& console_;
+  Clock& clock_;  // the waits for the file and its records
   DosFile file_;
 };
 

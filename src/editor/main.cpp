@@ -31,7 +31,7 @@ int main() {
   } else {
     keys = std::make_unique<StreamKeys>(STDIN_FILENO);
   }
-  Keyboard keyboard(screen.console(), *keys);
+  Keyboard keyboard(screen.console(), *keys, screen.break_flag());
   LineInput input(screen.console(), keyboard);
   PcSpeaker speaker(terminal != nullptr ? STDOUT_FILENO : -1, [terminal] {
     if (terminal == nullptr) return;

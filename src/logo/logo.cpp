@@ -36,7 +36,7 @@ void ReportGraphFailure(Console& console, Graph& graph, std::string_view label) 
   StopWith(console, std::string(label) + ": " + graph.GraphErrorMsg(status));
 }
 
-void ShowLogo(Console& console, Graph& graph) {
+void ShowLogo(Console& console, Graph& graph, Clock& clock) {
   for (const LogoDriver& driver : kLogoDrivers) {
     if (graph.RegisterBGIdriver(driver.image) < 0) ReportGraphFailure(console, graph, driver.label);
   }
@@ -50,7 +50,7 @@ void ShowLogo(Console& console, Graph& graph) {
   DrawLogo(graph);
   // The hold waits on the clock itself: a console wait would show the text screen again.
   graph.Present();
-  console.clock().Sleep(kLogoHold);
+  clock.Sleep(kLogoHold);
   graph.CloseGraph();
   console.GotoXY(1, 1);  // the text mode set afresh has its cursor at home
 }

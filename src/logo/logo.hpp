@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "clock/clock.hpp"
 #include "graphics/graph.hpp"
 #include "screen/console.hpp"
 
@@ -14,7 +15,7 @@ inline constexpr std::chrono::milliseconds kLogoHold{3000};
 // console's clock (no key is read) and returns to a blank text screen, the cursor at home.
 // When the display cannot be set up it reports so in one line at the console's cursor and
 // halts with 1.
-void ShowLogo(Console& console, Graph& graph);
+void ShowLogo(Console& console, Graph& graph, Clock& clock);
 
 // "<label>: " and the text for the graphics status (which is read and so reset), then halts
 // with 1.

@@ -21,7 +21,8 @@ std::unique_ptr<GraphicsDisplay> DisplayFor(Terminal* terminal) {
 }  // namespace
 
 ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c)
-    : console_(grid_, clock, break_flag_),
+    : clock_(clock),
+      console_(grid_, clock, break_flag_),
       terminal_(Terminal::Open(STDIN_FILENO, STDOUT_FILENO, ctrl_c)),
       display_(DisplayFor(terminal_.get())),
       graph_(*display_, grid_),
@@ -41,7 +42,7 @@ ProgramScreen::~ProgramScreen() {
 }
 
 void ProgramScreen::ShowLogo() {
-  velbor::ShowLogo(console_, graph_);
+  velbor::ShowLogo(console_, graph_, clock_);
   // The graphics screen was drawn past the presenter: the next frame sends every cell again.
   presenter_->Invalidate();
 }

@@ -24,12 +24,14 @@ class ProgramScreen {
 
   Console& console() { return console_; }
   WindowKit& kit() { return kit_; }
+  BreakFlag& break_flag() { return break_flag_; }   // what Ctrl-C and the signals raise
   Terminal* terminal() { return terminal_.get(); }  // nullptr when headless
 
   // The start-up logo; returns with the text screen back, or halts with 1.
   void ShowLogo();
 
  private:
+  Clock& clock_;
   CellGrid grid_;
   BreakFlag break_flag_;
   Console console_;

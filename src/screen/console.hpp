@@ -21,8 +21,6 @@ class Console {
   void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
   CellGrid& grid() { return grid_; }
   const CellGrid& grid() const { return grid_; }
-  Clock& clock() { return clock_; }
-  BreakFlag& break_flag() { return break_flag_; }
 
   // Output at the cursor: 7 bell, 8 back (not past the left edge), 10 down, 13 to the left edge;
   // every other byte is a glyph in the text attribute. Wraps at the right edge and scrolls the

@@ -291,7 +291,7 @@ std::uint8_t Keyboard::ReadKey() {
   console_.CheckBreak();
   if (pending_scan_code_) return *std::exchange(pending_scan_code_, std::nullopt);
   const std::optional<Key> key = source_.WaitKey();
-  if (!key || *key == Key{kCtrlCKey, 0}) console_.break_flag().Raise();
+  if (!key || *key == Key{kCtrlCKey, 0}) break_flag_.Raise();
   console_.CheckBreak();  // halts on a raised flag, also one a signal raised while we waited
   if (key->character == 0) pending_scan_code_ = key->scan_code;
   return key->character;

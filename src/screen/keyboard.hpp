@@ -84,7 +84,8 @@ class StreamKeys final : public KeySource {
 // and the end of the keys are Ctrl-Break: "^C" and exit code 255.
 class Keyboard {
  public:
-  Keyboard(Console& console, KeySource& source) : console_(console), source_(source) {}
+  Keyboard(Console& console, KeySource& source, BreakFlag& break_flag)
+      : console_(console), source_(source), break_flag_(break_flag) {}
 
   // The key's character; for a key without one 0, and its scan code at the next call.
   std::uint8_t ReadKey();
@@ -92,6 +93,7 @@ class Keyboard {
  private:
   Console& console_;
   KeySource& source_;
+  BreakFlag& break_flag_;  // raised by Ctrl-C and the end of the keys
   std::optional<std::uint8_t> pending_scan_code_;
 };
 

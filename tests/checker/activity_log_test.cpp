@@ -49,7 +49,7 @@ class LogTest : public ::testing::Test {
   LogTest() { dir_.MakeDir("work"); }
   CheckerRun Do(const std::function<void(ActivityLog&)>& body) {
     return harness_.Run([&](DosFileSystem& dos, Console& console) {
-      ActivityLog log(dos, console);
+      ActivityLog log(dos, console, harness_.clock);
       body(log);
       return 0;
     });

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto transcript = std::make_unique<velbor::HeadlessPresenter>(stream);
   console.SetPresenter(transcript.get());
   velbor::DosFileSystem dos(velbor::fuzz::Join("log"));
-  velbor::checker::ActivityLog log(dos, console);
+  velbor::checker::ActivityLog log(dos, console, clock);
 
   std::string expected = has_log ? old_log : "";
   std::string expected_shown;

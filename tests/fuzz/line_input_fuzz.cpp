@@ -152,7 +152,7 @@ struct Screen {
 void RunModelled(std::uint8_t script, std::string_view keys) {
   Screen screen;
   ByteKeys source(keys);
-  velbor::Keyboard keyboard(screen.console, source);
+  velbor::Keyboard keyboard(screen.console, source, screen.break_flag);
   velbor::LineInput input(screen.console, keyboard);
   ModelInput model(TypedLines(keys));
   for (int step = 0; step < kMaxReads; ++step) {
@@ -219,7 +219,7 @@ void RunStreamed(std::uint8_t script, std::string_view keys) {
   ::lseek(fd, 0, SEEK_SET);
   Screen screen;
   velbor::StreamKeys source(fd);
-  velbor::Keyboard keyboard(screen.console, source);
+  velbor::Keyboard keyboard(screen.console, source, screen.break_flag);
   velbor::LineInput input(screen.console, keyboard);
   try {
     for (int step = 0; step < kMaxReads; ++step) {

@@ -29,7 +29,7 @@ class ShowLogoTest : public ::testing::Test, protected test::VirtualScreen {
     graph_.emplace(display, grid);
     for (const BgiDriver image : refused_) graph_->RefuseDriverImage(image);
     try {
-      ShowLogo(console, *graph_);
+      ShowLogo(console, *graph_, clock);
     } catch (const ProgramHalt& halt) {
       return halt.exit_code;
     }

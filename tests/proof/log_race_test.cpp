@@ -54,7 +54,7 @@ constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::EndOfFileMark, OldLog::Mis
     BreakFlag break_flag;
     Console console(grid, clock, break_flag);
     DosFileSystem dos(dir);
-    ActivityLog log(dos, console);
+    ActivityLog log(dos, console, clock);
     char go = 0;
     if (::read(start_fd, &go, 1) != 1) ::_exit(90);
     if (header) log.WriteLogHeader();
@@ -144,8 +144,8 @@ class LogLock : public ::testing::Test {
     ASSERT_EQ(peer_.Send(std::string("lockrange ") + kLogLockRange), "ok");
   }
   CheckerRun Header() {
-    return harness_.Run([](DosFileSystem& dos, Console& console) {
-      ActivityLog(dos, console).WriteLogHeader();
+    return harness_.Run([this](DosFileSystem& dos, Console& console) {
+      ActivityLog(dos, console, harness_.clock).WriteLogHeader();
       return 0;
     });
   }
@@ -184,7 +184,7 @@ TEST_F(LogLock, wait_for_the_log_ends_after_10_seconds_on_the_clock_when_every_p
   Console console(grid, clock, break_flag);
   DosFileSystem dos(dir_.Join("work"));
   const TranscriptRun run = RunWithTranscript(console, [&] {
-    ActivityLog(dos, console).WriteLogHeader();
+    ActivityLog(dos, console, clock).WriteLogHeader();
     return 0;
   });
   EXPECT_EQ(run.exit_code, 33);

@@ -167,7 +167,7 @@ TEST_P(TypedLineTranscript, holds_the_line_as_the_screen_holds_it_when_it_ends) 
   HeadlessPresenter transcript(out.file());
   s.console.SetPresenter(&transcript);
   ScriptedKeys keys({c.keys}, {});
-  Keyboard keyboard(s.console, keys);
+  Keyboard keyboard(s.console, keys, s.break_flag);
   LineInput input(s.console, keyboard);
   s.console.Window(Rect{3, 2, 2 + c.columns - 1, 1 + c.rows});
   s.console.GotoXY(1, c.prompt_row);

@@ -271,7 +271,7 @@ struct KeyboardOnConsole : ConsoleOnGrid {
     }
   }
   ScriptedKeys keys;
-  Keyboard keyboard{console, keys};
+  Keyboard keyboard{console, keys, break_flag};
 };
 
 TEST(Keyboard, key_without_character_gives_zero_then_its_scan_code) {

@@ -56,7 +56,7 @@ struct TypingOnConsole : ConsoleOnGrid {
     console.Window(Rect{left, top, right, bottom});
   }
   ScriptedKeys keys;
-  Keyboard keyboard{console, keys};
+  Keyboard keyboard{console, keys, break_flag};
   LineInput input{console, keyboard};
 };
 

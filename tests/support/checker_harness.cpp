@@ -5,15 +5,15 @@
 namespace velbor::test {
 
 CheckerRun CheckerHarness::Run() {
-  return Run([](DosFileSystem& dos, Console& console) {
-    checker::CheckBoard(dos, console);
+  return Run([this](DosFileSystem& dos, Console& console) {
+    checker::CheckBoard(dos, console, clock);
     return 0;
   });
 }
 
 CheckerRun CheckerHarness::RunWhole() {
   return Run([this](DosFileSystem& dos, Console& console) {
-    return checker::RunChecker(dos, console, kit, nullptr);
+    return checker::RunChecker(dos, console, kit, clock, nullptr);
   });
 }
 

@@ -36,7 +36,7 @@ class EditorHarness : public VirtualScreen {
   WindowKit kit{console};
   DosFileSystem dos;
   ScriptedKeys keys;
-  Keyboard keyboard{console, keys};
+  Keyboard keyboard{console, keys, break_flag};
   LineInput input{console, keyboard};
   RecordingSpeaker speaker{clock};
   editor::EditorParts parts{dos, console, kit, keyboard, input, speaker};

@@ -59,12 +59,35 @@ void AppendUtf8(std::string& out, char32_t code_point) {
   }
 }
 
+namespace {
+bool IsPrintableAscii(std::uint8_t character) {
+  return character >= 0x20 && character < 0x7F;
+}
+}  // namespace
+
 void AppendCp437AsUtf8(std::string& out, std::uint8_t character) {
-  if (character >= 0x20 && character < 0x7F) {  // printable ASCII is itself
+  if (IsPrintableAscii(character)) {  // printable ASCII is itself
     out += static_cast<char>(character);
     return;
   }
   AppendUtf8(out, Cp437ToUnicode(character));
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view characters) {
+  // Runs of printable ASCII, the most of any text, go out as they stand.
+  std::size_t at = 0;
+  while (at < characters.size()) {
+    std::size_t run_end = at;
+    while (run_end < characters.size() &&
+           IsPrintableAscii(static_cast<std::uint8_t>(characters[run_end]))) {
+      ++run_end;
+    }
+    out.append(characters.substr(at, run_end - at));
+    if (run_end < characters.size()) {
+      AppendCp437AsUtf8(out, static_cast<std::uint8_t>(characters[run_end++]));
+    }
+    at = run_end;
+  }
 }
 
 }  // namespace velbor

@@ -1,5 +1,7 @@
 #include "screen/headless_presenter.hpp"
 
+#include <algorithm>
+
 #include "screen/cp437.hpp"
 
 namespace velbor {
@@ -10,26 +12,22 @@ HeadlessPresenter::~HeadlessPresenter() {
 }
 
 void HeadlessPresenter::Written(std::string_view bytes) {
-  for (unsigned char byte : bytes) {
-    switch (byte) {
-      case 7:
-      case 8:
-      case 13:
-        break;
-      case 10:
-        EndLine();
-        break;
-      default:
-        Put(byte);
-    }
+  std::size_t glyphs = 0;  // where the glyphs not yet put begin
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) continue;
+    Put(bytes.substr(glyphs, i - glyphs));
+    if (byte == 10) EndLine();
+    glyphs = i + 1;
   }
+  Put(bytes.substr(glyphs));
   // Whole lines go out in blocks: one host write per line would cost the pass more than its reads.
   // Every wait and the exit flush the rest (Present).
   if (line_.empty() && pending_.size() >= kFlushBytes) Present();
 }
 
 void HeadlessPresenter::WrittenGlyphs(std::string_view bytes) {
-  for (unsigned char byte : bytes) Put(byte);
+  Put(bytes);
 }
 
 void HeadlessPresenter::CursorMoved(int cells) {
@@ -46,22 +44,17 @@ void HeadlessPresenter::CursorReset() {
   if (!line_.empty()) EndLine();
 }
 
-void HeadlessPresenter::Put(std::uint8_t glyph) {
-  if (at_ < line_.size()) {
-    line_[at_] = static_cast<char>(glyph);
-  } else {
-    line_ += static_cast<char>(glyph);
-  }
-  ++at_;
+void HeadlessPresenter::Put(std::string_view glyphs) {
+  // Over what stands from the cursor on, and on past the line's end.
+  line_.replace(at_, std::min(glyphs.size(), line_.size() - at_), glyphs);
+  at_ += glyphs.size();
 }
 
 void HeadlessPresenter::EndLine() {
   // Blanks from the cursor on are what erasing left behind the text, not text of the line.
   std::size_t end = line_.size();
   while (end > at_ && line_[end - 1] == ' ') --end;
-  for (std::size_t i = 0; i < end; ++i) {
-    AppendCp437AsUtf8(pending_, static_cast<std::uint8_t>(line_[i]));
-  }
+  AppendCp437AsUtf8(pending_, std::string_view(line_).substr(0, end));
   pending_ += '\n';
   line_.clear();
   at_ = 0;

@@ -28,7 +28,7 @@ class HeadlessPresenter final : public Presenter {
  private:
   static constexpr std::size_t kFlushBytes = 4096;
 
-  void Put(std::uint8_t glyph);
+  void Put(std::string_view glyphs);
   void EndLine();
 
   std::FILE* out_;

@@ -226,6 +226,17 @@ TEST_F(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
             Expected(dir_, "drive_d/x/file.txt"));
 }
 
+// Thousands of entries take several reads of the listing; the variants may stand in any of them.
+TEST(LongListing, every_read_of_the_listing_is_searched_for_the_first_variant) {
+  test::TempDir dir;
+  const std::string filler(60, 'x');
+  for (int n = 0; n < 1500; ++n) dir.WriteText(filler + std::to_string(n), "");
+  for (const char* name : {"late.dat", "Late.DAT", "LATE.dat"}) dir.WriteText(name, name);
+  DosFileSystem dos(dir.path());
+  EXPECT_EQ(Describe(dos.ResolveExisting("Late.Dat")), Expected(dir, "LATE.dat"));
+  EXPECT_EQ(Describe(dos.ResolveExisting(filler + "1499")), Expected(dir, filler + "1499"));
+}
+
 TEST(DriveLinks, a_letter_linked_in_both_cases_is_the_link_first_in_byte_order) {
   test::TempDir dir;
   dir.MakeDir("upper");

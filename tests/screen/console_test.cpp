@@ -70,7 +70,7 @@ const WriteCase kWriteCases[] = {
 
 class ConsoleWrite : public ::testing::TestWithParam<WriteCase> {};
 
-TEST_P(ConsoleWrite, FollowsThePcConsole) {
+TEST_P(ConsoleWrite, follows_the_pc_console) {
   const WriteCase& c = GetParam();
   ConsoleOnGrid s;
   s.console.Window(kWindow);
@@ -101,7 +101,7 @@ TEST_P(ConsoleWrite, FollowsThePcConsole) {
 INSTANTIATE_TEST_SUITE_P(Cases, ConsoleWrite, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Console, ScrolledInRowIsBlankInTheCurrentAttribute) {
+TEST(Console, scrolled_in_row_is_blank_in_the_current_attribute) {
   ConsoleOnGrid s;
   s.console.Window(kWindow);
   s.console.GotoXY(1, 3);
@@ -114,7 +114,7 @@ TEST(Console, ScrolledInRowIsBlankInTheCurrentAttribute) {
   EXPECT_EQ(s.grid.At(kWindow.left, kWindow.bottom - 1), (Cell{'x', 7}));
 }
 
-TEST(Console, WriteLnAndWriteIntEndLinesAndWriteDecimal) {
+TEST(Console, write_ln_and_write_int_end_lines_and_write_decimal) {
   ConsoleOnGrid s;
   s.console.WriteInt(-1234);
   s.console.WriteLn(" users");
@@ -125,7 +125,7 @@ TEST(Console, WriteLnAndWriteIntEndLinesAndWriteDecimal) {
   EXPECT_EQ(s.console.WhereY(), 2);
 }
 
-TEST(Console, ClrEolClearsToTheWindowEdgeAndKeepsTheCursor) {
+TEST(Console, clr_eol_clears_to_the_window_edge_and_keeps_the_cursor) {
   ConsoleOnGrid s;
   for (int row = 1; row <= CellGrid::kRows; ++row) s.console.Write(std::string(80, '#'));
   s.console.Window(kWindow);
@@ -140,7 +140,7 @@ TEST(Console, ClrEolClearsToTheWindowEdgeAndKeepsTheCursor) {
   EXPECT_EQ(s.console.WhereY(), 2);
 }
 
-TEST(Console, ClrScrClearsOnlyTheWindowAndHomesTheCursor) {
+TEST(Console, clr_scr_clears_only_the_window_and_homes_the_cursor) {
   ConsoleOnGrid s;
   for (int row = 1; row <= CellGrid::kRows; ++row) s.console.Write(std::string(80, '#'));
   s.console.Window(kWindow);
@@ -157,7 +157,7 @@ TEST(Console, ClrScrClearsOnlyTheWindowAndHomesTheCursor) {
   EXPECT_EQ(s.console.CursorRow(), 3);
 }
 
-TEST(Console, GotoXYIsWindowRelativeAndIgnoresPositionsOutsideIt) {
+TEST(Console, goto_xy_is_window_relative_and_ignores_positions_outside_it) {
   ConsoleOnGrid s;
   s.console.Window(kWindow);
   s.console.GotoXY(5, 3);
@@ -170,7 +170,7 @@ TEST(Console, GotoXYIsWindowRelativeAndIgnoresPositionsOutsideIt) {
   }
 }
 
-TEST(Console, TextBackgroundSetsOnlyTheBackgroundBits) {
+TEST(Console, text_background_sets_only_the_background_bits) {
   ConsoleOnGrid s;
   s.console.SetTextAttr(0x8E);  // blinking yellow on black
   s.console.TextBackground(3);
@@ -181,7 +181,7 @@ TEST(Console, TextBackgroundSetsOnlyTheBackgroundBits) {
   EXPECT_EQ(s.console.text_attr(), 0x8E);
 }
 
-TEST(Console, PendingBreakWritesCaretCAndHaltsWith255BeforeTheOutput) {
+TEST(Console, pending_break_writes_caret_c_and_halts_with_255_before_the_output) {
   ConsoleOnGrid s;
   s.console.Write("ok");
   s.break_flag.Raise();
@@ -197,7 +197,7 @@ TEST(Console, PendingBreakWritesCaretCAndHaltsWith255BeforeTheOutput) {
   EXPECT_GE(s.presenter.presents, 1);
 }
 
-TEST(Console, DelayShowsTheScreenThenSleepsOnTheClock) {
+TEST(Console, delay_shows_the_screen_then_sleeps_on_the_clock) {
   ConsoleOnGrid s;
   int presents_at_sleep = -1;
   s.clock.on_sleep = [&](long long) { presents_at_sleep = s.presenter.presents; };

@@ -36,7 +36,7 @@ class MemoryStream {
   std::FILE* file_;
 };
 
-TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8Lines) {
+TEST(HeadlessPresenter, writes_the_console_text_as_utf8_lines) {
   MemoryStream out;
   {
     ConsoleOnGrid s;
@@ -53,7 +53,7 @@ TEST(HeadlessPresenter, WritesTheConsoleTextAsUtf8Lines) {
       << "the unfinished last line is ended when the presenter goes";
 }
 
-TEST(HeadlessPresenter, LongOutputReachesTheStreamWithoutWaitingForPresent) {
+TEST(HeadlessPresenter, long_output_reaches_the_stream_without_waiting_for_present) {
   MemoryStream out;
   ConsoleOnGrid s;
   HeadlessPresenter presenter(out.file());
@@ -109,7 +109,7 @@ TEST(HeadlessPresenter, failed_write_ends_the_transcript_and_the_console_goes_on
   EXPECT_EQ(out.writes(), writes_at_failure) << "the stream was tried again after it failed";
 }
 
-TEST(HeadlessPresenter, CursorPutElsewhereEndsTheOpenLine) {
+TEST(HeadlessPresenter, cursor_put_elsewhere_ends_the_open_line) {
   MemoryStream out;
   ConsoleOnGrid s;
   HeadlessPresenter presenter(out.file());
@@ -125,7 +125,7 @@ TEST(HeadlessPresenter, CursorPutElsewhereEndsTheOpenLine) {
   EXPECT_EQ(out.text(), "row two\nrow three!\n");
 }
 
-TEST(HeadlessPresenter, BreakReportReachesTheStream) {
+TEST(HeadlessPresenter, break_report_reaches_the_stream) {
   MemoryStream out;
   ConsoleOnGrid s;
   HeadlessPresenter presenter(out.file());

@@ -10,7 +10,7 @@
 namespace velbor::test {
 namespace {
 
-TEST(PtyScreen, RunsInTheGivenDirectoryWithTheGivenEnvironment) {
+TEST(PtyScreen, runs_in_the_given_directory_with_the_given_environment) {
   const std::string dir = std::filesystem::temp_directory_path().string();
   PtyProgram program;
   program.argv = {"/bin/sh", "-c",
@@ -26,7 +26,7 @@ TEST(PtyScreen, RunsInTheGivenDirectoryWithTheGivenEnvironment) {
   EXPECT_TRUE(pty.screen().Contains(dir + "|probe value|vt100")) << pty.screen().Dump();
 }
 
-TEST(PtyScreen, SignalEndsTheProgramAndIsReported) {
+TEST(PtyScreen, signal_ends_the_program_and_is_reported) {
   PtyProgram program;
   program.argv = {"/bin/sh", "-c", "echo waiting; exec sleep 60"};
   PtyScreen pty(program);
@@ -38,7 +38,7 @@ TEST(PtyScreen, SignalEndsTheProgramAndIsReported) {
   EXPECT_EQ(status->signal, SIGKILL);
 }
 
-TEST(PtyScreen, WaitUntilGivesUpWhenTheProgramEndsWithoutShowingIt) {
+TEST(PtyScreen, wait_until_gives_up_when_the_program_ends_without_showing_it) {
   PtyProgram program;
   program.argv = {"/bin/sh", "-c", "echo something else"};
   PtyScreen pty(program);

@@ -32,7 +32,7 @@ bool Cooked(const PtyScreen& pty) {
          (modes.c_iflag & ICRNL) != 0;
 }
 
-TEST(ShowScene, TerminalShowsTheGridAndAnswersTheDeviceQuery) {
+TEST(ShowScene, terminal_shows_the_grid_and_answers_the_device_query) {
   ConsoleOnGrid expected;
   WindowKit kit(expected.console);
   DrawShowScene(kit, expected.console);
@@ -55,7 +55,7 @@ TEST(ShowScene, TerminalShowsTheGridAndAnswersTheDeviceQuery) {
   EXPECT_TRUE(Cooked(pty));
 }
 
-TEST(ShowScene, CtrlCIsAKeyWhenTheProgramAsksForIt) {
+TEST(ShowScene, ctrl_c_is_a_key_when_the_program_asks_for_it) {
   PtyScreen pty(ShowScene("keys"));
   ASSERT_TRUE(pty.WaitUntil(Ready));
   pty.SendKeys("\x03\r");
@@ -75,7 +75,7 @@ struct BreakCase {
 
 class ShowSceneBreak : public ::testing::TestWithParam<BreakCase> {};
 
-TEST_P(ShowSceneBreak, ShowsCaretCAndEndsWith255InCookedModes) {
+TEST_P(ShowSceneBreak, shows_caret_c_and_ends_with_255_in_cooked_modes) {
   PtyScreen pty(ShowScene(GetParam().mode));
   ASSERT_TRUE(pty.WaitUntil(Ready));
   if (GetParam().signal == 0) {
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ShowSceneBreak,
                                            BreakCase{"sighup", "signal", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ShowScene, CrashLeavesTheTerminalInItsModes) {
+TEST(ShowScene, crash_leaves_the_terminal_in_its_modes) {
   PtyScreen pty(ShowScene("keys"));
   ASSERT_TRUE(pty.WaitUntil(Ready));
   pty.SendKeys("a");

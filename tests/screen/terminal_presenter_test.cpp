@@ -44,7 +44,7 @@ struct PresenterOnPty : ::testing::Test {
   std::unique_ptr<TerminalPresenter> presenter;
 };
 
-TEST_F(PresenterOnPty, EveryCharacterAndAttributeShowsAsItsGlyphAndColours) {
+TEST_F(PresenterOnPty, every_character_and_attribute_shows_as_its_glyph_and_colours) {
   for (int i = 0; i < CellGrid::kColumns * CellGrid::kRows; ++i) {
     s.grid.At(i % 80 + 1, i / 80 + 1) =
         Cell{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 37 + i / 256)};
@@ -59,7 +59,7 @@ TEST_F(PresenterOnPty, EveryCharacterAndAttributeShowsAsItsGlyphAndColours) {
 
 // Bytes that terminals take for controls, written through the console and over frames: the console
 // acts on BEL, CR and LF; everything else, and every byte written into cells, is a glyph.
-TEST_F(PresenterOnPty, ControlBytesInTextAreShownAsGlyphsAndHarmNothing) {
+TEST_F(PresenterOnPty, control_bytes_in_text_are_shown_as_glyphs_and_harm_nothing) {
   DrawShowScene(kit, s.console);
   s.console.Present();
   Sent();
@@ -72,7 +72,7 @@ TEST_F(PresenterOnPty, ControlBytesInTextAreShownAsGlyphsAndHarmNothing) {
   EXPECT_EQ(screen.CursorRow(), s.console.CursorRow());
 }
 
-TEST_F(PresenterOnPty, OnlyChangedCellsAreSent) {
+TEST_F(PresenterOnPty, only_changed_cells_are_sent) {
   DrawShowScene(kit, s.console);
   s.console.Present();
   Sent();
@@ -86,7 +86,7 @@ TEST_F(PresenterOnPty, OnlyChangedCellsAreSent) {
   EXPECT_TRUE(ShowsGrid(screen, s.grid));
 }
 
-TEST_F(PresenterOnPty, WritesAreCoalescedToOneFramePerInterval) {
+TEST_F(PresenterOnPty, writes_are_coalesced_to_one_frame_per_interval) {
   s.console.Write("a");  // the first frame goes out at once
   EXPECT_NE(Sent().find('a'), std::string::npos);
   now += 5ms;
@@ -108,7 +108,7 @@ TEST_F(PresenterOnPty, WritesAreCoalescedToOneFramePerInterval) {
   EXPECT_EQ(screen.CursorColumn(), 6);
 }
 
-TEST_F(PresenterOnPty, BottomRightCellDoesNotScrollTheTerminal) {
+TEST_F(PresenterOnPty, bottom_right_cell_does_not_scroll_the_terminal) {
   kit.FillBlock(1, 1, 1, 80, 'T', 0x1F);
   kit.FillBlock(25, 80, 1, 1, 'Z', 0x4E);
   s.console.Present();
@@ -116,7 +116,7 @@ TEST_F(PresenterOnPty, BottomRightCellDoesNotScrollTheTerminal) {
   EXPECT_TRUE(ShowsGrid(screen, s.grid));
 }
 
-TEST_F(PresenterOnPty, InvalidatedTerminalIsClearedAndDrawnAgain) {
+TEST_F(PresenterOnPty, invalidated_terminal_is_cleared_and_drawn_again) {
   DrawShowScene(kit, s.console);
   s.console.Present();
   Sent();
@@ -129,7 +129,7 @@ TEST_F(PresenterOnPty, InvalidatedTerminalIsClearedAndDrawnAgain) {
   EXPECT_TRUE(ShowsGrid(screen, s.grid));
 }
 
-TEST_F(PresenterOnPty, BellRingsTheTerminalsBell) {
+TEST_F(PresenterOnPty, bell_rings_the_terminals_bell) {
   s.console.Write("\a\a");
   Sent();
   EXPECT_EQ(screen.bells(), 2);
@@ -139,7 +139,7 @@ struct PresenterOnSmallPty : PresenterOnPty {
   PresenterOnSmallPty() : PresenterOnPty(60, 20) {}
 };
 
-TEST_F(PresenterOnSmallPty, SmallerTerminalShowsTheTopLeftPart) {
+TEST_F(PresenterOnSmallPty, smaller_terminal_shows_the_top_left_part) {
   DrawShowScene(kit, s.console);
   kit.FillBlock(1, 1, 1, 80, 'T', 0x1F);
   kit.FillBlock(20, 1, 1, 80, 'B', 0x1F);
@@ -152,7 +152,7 @@ TEST_F(PresenterOnSmallPty, SmallerTerminalShowsTheTopLeftPart) {
   EXPECT_EQ(screen.CursorRow(), 20);
 }
 
-TEST_F(PresenterOnPty, ResizedTerminalIsDrawnAfresh) {
+TEST_F(PresenterOnPty, resized_terminal_is_drawn_afresh) {
   DrawShowScene(kit, s.console);
   s.console.Present();
   Sent();

@@ -42,7 +42,7 @@ struct TerminalOnPty : ::testing::Test {
   PtyPair pty{80, 25};
 };
 
-TEST_F(TerminalOnPty, KeyModeTurnsOffEchoLinesSignalsAndFlowControlAndRestores) {
+TEST_F(TerminalOnPty, key_mode_turns_off_echo_lines_signals_and_flow_control_and_restores) {
   const termios before = Modes();
   ASSERT_NE(before.c_lflag & ECHO, 0u);
   {
@@ -59,7 +59,7 @@ TEST_F(TerminalOnPty, KeyModeTurnsOffEchoLinesSignalsAndFlowControlAndRestores) 
   EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
 }
 
-TEST_F(TerminalOnPty, SignalModeKeepsCtrlCAsSigint) {
+TEST_F(TerminalOnPty, signal_mode_keeps_ctrl_c_as_sigint) {
   const auto terminal = Open(CtrlC::kSignal);
   const termios during = Modes();
   EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
@@ -68,19 +68,19 @@ TEST_F(TerminalOnPty, SignalModeKeepsCtrlCAsSigint) {
   EXPECT_NE(Modes().c_lflag & ICANON, 0u);
 }
 
-TEST_F(TerminalOnPty, KeysTypedBeforeOpeningAreKept) {
+TEST_F(TerminalOnPty, keys_typed_before_opening_are_kept) {
   pty.Type("xy");
   const auto terminal = Open(CtrlC::kKeyByte);
   EXPECT_EQ(ReadAll(*terminal, 2), "xy");
 }
 
-TEST_F(TerminalOnPty, EnterAndCtrlCArriveAsTheirBytes) {
+TEST_F(TerminalOnPty, enter_and_ctrl_c_arrive_as_their_bytes) {
   const auto terminal = Open(CtrlC::kKeyByte);
   pty.Type("\r\x03\x13");
   EXPECT_EQ(ReadAll(*terminal, 3), "\r\x03\x13");
 }
 
-TEST_F(TerminalOnPty, DeviceAttributesAnswerIsTakenOutFromAmongKeys) {
+TEST_F(TerminalOnPty, device_attributes_answer_is_taken_out_from_among_keys) {
   const auto terminal = Open(CtrlC::kKeyByte);
   pty.Type("k1\x1b[?1x\x1b[?62;4;22ck2");  // a key sequence that only looks like the start
   EXPECT_EQ(terminal->PrimaryDeviceAttributes(kPatience), (std::vector<int>{62, 4, 22}));
@@ -88,14 +88,14 @@ TEST_F(TerminalOnPty, DeviceAttributesAnswerIsTakenOutFromAmongKeys) {
   EXPECT_EQ(ReadAll(*terminal, 9), "k1\x1b[?1xk2");
 }
 
-TEST_F(TerminalOnPty, NoDeviceAttributesAnswerKeepsEveryByte) {
+TEST_F(TerminalOnPty, no_device_attributes_answer_keeps_every_byte) {
   const auto terminal = Open(CtrlC::kKeyByte);
   pty.Type("zz\x1b[?6");  // keys and an answer that never finishes
   EXPECT_TRUE(terminal->PrimaryDeviceAttributes(milliseconds(50)).empty());
   EXPECT_EQ(ReadAll(*terminal, 6), "zz\x1b[?6");
 }
 
-TEST_F(TerminalOnPty, ReadByteTimesOut) {
+TEST_F(TerminalOnPty, read_byte_times_out) {
   const auto terminal = Open(CtrlC::kKeyByte);
   std::uint8_t byte = 0;
   EXPECT_EQ(terminal->ReadByte(byte, milliseconds(0)), ReadResult::kNothing);
@@ -103,7 +103,7 @@ TEST_F(TerminalOnPty, ReadByteTimesOut) {
 
 extern "C" void IgnoreAlarm(int) {}
 
-TEST_F(TerminalOnPty, ReadByteWaitingForEverReturnsOnASignal) {
+TEST_F(TerminalOnPty, read_byte_waiting_for_ever_returns_on_a_signal) {
   const auto terminal = Open(CtrlC::kKeyByte);
   struct sigaction action {};
   action.sa_handler = IgnoreAlarm;
@@ -116,7 +116,7 @@ TEST_F(TerminalOnPty, ReadByteWaitingForEverReturnsOnASignal) {
 }
 
 // The signal comes before the read starts waiting: the read must not wait for a key all the same.
-TEST_F(TerminalOnPty, ReadByteSeesABreakSignalThatCameBeforeIt) {
+TEST_F(TerminalOnPty, read_byte_sees_a_break_signal_that_came_before_it) {
   static BreakFlag flag;  // signals reach it for the rest of the process
   flag.CatchSignals();
   const auto terminal = Open(CtrlC::kKeyByte);
@@ -163,7 +163,7 @@ TEST_F(TerminalOnPty, timed_wait_keeps_its_time_through_a_change_of_size) {
       << "the change waits for the next wait for ever";
 }
 
-TEST_F(TerminalOnPty, SizeIsTheTerminalsOfTheMoment) {
+TEST_F(TerminalOnPty, size_is_the_terminals_of_the_moment) {
   const auto terminal = Open(CtrlC::kKeyByte);
   EXPECT_EQ(terminal->columns(), 80);
   EXPECT_EQ(terminal->rows(), 25);
@@ -172,7 +172,7 @@ TEST_F(TerminalOnPty, SizeIsTheTerminalsOfTheMoment) {
   EXPECT_EQ(terminal->rows(), 30);
 }
 
-TEST_F(TerminalOnPty, OutputWaitsForFlush) {
+TEST_F(TerminalOnPty, output_waits_for_flush) {
   const auto terminal = Open(CtrlC::kKeyByte);
   terminal->Write("abc");
   EXPECT_EQ(pty.Collect(), "");
@@ -180,7 +180,7 @@ TEST_F(TerminalOnPty, OutputWaitsForFlush) {
   EXPECT_EQ(pty.Collect(), "abc");
 }
 
-TEST(Terminal, OpensOnlyOnATerminal) {
+TEST(Terminal, opens_only_on_a_terminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   EXPECT_EQ(Terminal::Open(fds[0], fds[1], CtrlC::kSignal), nullptr);
@@ -199,7 +199,7 @@ struct TypeCase {
 
 class TerminalType : public ::testing::TestWithParam<TypeCase> {};
 
-TEST_P(TerminalType, CapabilitiesComeFromTerminfo) {
+TEST_P(TerminalType, capabilities_come_from_terminfo) {
   const TypeCase& c = GetParam();
   setenv("TERM", c.term, 1);
   PtyPair pty(80, 25);

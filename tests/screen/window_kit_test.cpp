@@ -77,7 +77,7 @@ struct FrameCase {
 
 class WindowFrame : public ::testing::TestWithParam<FrameCase> {};
 
-TEST_P(WindowFrame, DrawsCornersSidesAndABlankInterior) {
+TEST_P(WindowFrame, draws_corners_sides_and_a_blank_interior) {
   const auto& [style, chars] = GetParam();
   KitOnGrid s;
   ASSERT_TRUE(s.kit.OpenWindow({.row = 3,
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, WindowFrame,
                            return "style_" + std::to_string(info.param.style);
                          });
 
-TEST(WindowKit, OpenMakesTheInteriorTheConsoleWindowInItsAttribute) {
+TEST(WindowKit, open_makes_the_interior_the_console_window_in_its_attribute) {
   KitOnGrid s;
   s.OpenBannerScreen();
   const Rect& window = s.console.text_window();
@@ -132,7 +132,7 @@ TEST(WindowKit, OpenMakesTheInteriorTheConsoleWindowInItsAttribute) {
 
 // Columns 76-77 of rows 5-9 and row 10 from column 8 to 77 for the banner window; likewise for the
 // other two. The shade characters stay, in dark grey.
-TEST(WindowKit, ShadowDarkensTwoColumnsRightAndOneRowBelowKeepingCharacters) {
+TEST(WindowKit, shadow_darkens_two_columns_right_and_one_row_below_keeping_characters) {
   KitOnGrid s;
   s.OpenBannerScreen();
   struct Shadow {
@@ -156,7 +156,7 @@ TEST(WindowKit, ShadowDarkensTwoColumnsRightAndOneRowBelowKeepingCharacters) {
   EXPECT_EQ(s.grid.At(78, 14), (Cell{178, 8}));
 }
 
-TEST(WindowKit, ShadowOverAnotherWindowIsGivenBackWhenItCloses) {
+TEST(WindowKit, shadow_over_another_window_is_given_back_when_it_closes) {
   KitOnGrid s;
   s.OpenBannerScreen();
   EXPECT_EQ(s.grid.At(41, 16), (Cell{192, 8}));  // the credit window's corner, darkened
@@ -164,7 +164,7 @@ TEST(WindowKit, ShadowOverAnotherWindowIsGivenBackWhenItCloses) {
   EXPECT_EQ(s.grid.At(41, 16), (Cell{192, 0x1B}));
 }
 
-TEST(WindowKit, ClosingEveryWindowLeavesTheGridAsItWas) {
+TEST(WindowKit, closing_every_window_leaves_the_grid_as_it_was) {
   KitOnGrid s;
   for (int row = 1; row <= CellGrid::kRows; ++row) {
     for (int column = 1; column <= CellGrid::kColumns; ++column) {
@@ -203,7 +203,7 @@ TEST(WindowKit, ClosingEveryWindowLeavesTheGridAsItWas) {
   EXPECT_EQ(s.kit.open_windows(), 0);
 }
 
-TEST(WindowKit, CloseReturnsToTheWindowBeneathWithItsAttributeAndCursor) {
+TEST(WindowKit, close_returns_to_the_window_beneath_with_its_attribute_and_cursor) {
   KitOnGrid s;
   s.kit.OpenWindow(kBanner);
   s.console.Write("abc\r\nde");
@@ -220,7 +220,7 @@ TEST(WindowKit, CloseReturnsToTheWindowBeneathWithItsAttributeAndCursor) {
   EXPECT_EQ(s.console.WhereY(), 2);
 }
 
-TEST(WindowKit, WholeScreenKeepsTheAttributeOfInitWindows) {
+TEST(WindowKit, whole_screen_keeps_the_attribute_of_init_windows) {
   KitOnGrid s;
   s.console.SetTextAttr(0x1F);
   s.kit.InitWindows();
@@ -236,7 +236,7 @@ TEST(WindowKit, WholeScreenKeepsTheAttributeOfInitWindows) {
   EXPECT_EQ(s.console.text_attr(), 0x1F);
 }
 
-TEST(WindowKit, CloseWithNoWindowOpenChangesNothing) {
+TEST(WindowKit, close_with_no_window_open_changes_nothing) {
   KitOnGrid s;
   s.console.GotoXY(5, 5);
   s.kit.CloseWindow();
@@ -245,7 +245,7 @@ TEST(WindowKit, CloseWithNoWindowOpenChangesNothing) {
   EXPECT_EQ(s.kit.open_windows(), 0);
 }
 
-TEST(WindowKit, ThirtyFirstWindowIsRefusedAndChangesNothing) {
+TEST(WindowKit, thirty_first_window_is_refused_and_changes_nothing) {
   KitOnGrid s;
   for (int i = 0; i < WindowKit::kMaxWindows; ++i) {
     ASSERT_TRUE(s.kit.OpenWindow({.row = 1 + i % 20,
@@ -292,7 +292,7 @@ struct TitleCase {
 class WindowTitlePosition : public ::testing::TestWithParam<TitleCase> {};
 
 // The window spans rows 5-10 and columns 10-39; the title is 5 bytes long.
-TEST_P(WindowTitlePosition, WritesOverTheFrameWithoutMovingTheCursor) {
+TEST_P(WindowTitlePosition, writes_over_the_frame_without_moving_the_cursor) {
   const auto& [position, row, column] = GetParam();
   KitOnGrid s;
   s.kit.OpenWindow(kTitled);
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
       return "position_" + std::to_string(static_cast<int>(info.param.position));
     });
 
-TEST(WindowKit, TitleAtAnotherPositionWritesNothing) {
+TEST(WindowKit, title_at_another_position_writes_nothing) {
   KitOnGrid s;
   s.kit.OpenWindow(kTitled);
   const CellGrid before = s.grid;
@@ -330,7 +330,7 @@ TEST(WindowKit, TitleAtAnotherPositionWritesNothing) {
 }
 
 // The banner screen's lines and titles: column + width div 2 - length div 2.
-TEST(WindowKit, WriteCenteredAndTitlesStartWhereTheBannerScreenShowsThem) {
+TEST(WindowKit, write_centered_and_titles_start_where_the_banner_screen_shows_them) {
   KitOnGrid s;
   s.kit.OpenWindow(kBanner);
   s.kit.WindowTitle(TitlePosition::kTop, 0x1B, "[ Tarnwick Software Presents ]");
@@ -359,7 +359,7 @@ TEST(WindowKit, WriteCenteredAndTitlesStartWhereTheBannerScreenShowsThem) {
   }
 }
 
-TEST(WindowKit, WriteCenteredIsNotClippedAndLeavesTheCursor) {
+TEST(WindowKit, write_centered_is_not_clipped_and_leaves_the_cursor) {
   KitOnGrid s;
   s.kit.OpenWindow({.row = 10,
                     .column = 30,
@@ -378,7 +378,7 @@ TEST(WindowKit, WriteCenteredIsNotClippedAndLeavesTheCursor) {
   EXPECT_EQ(s.console.WhereY(), 1);
 }
 
-TEST(WindowKit, FillBlockFillsExactlyTheBlockAndLeavesConsoleAlone) {
+TEST(WindowKit, fill_block_fills_exactly_the_block_and_leaves_console_alone) {
   KitOnGrid s;
   s.console.GotoXY(3, 4);
   s.kit.FillBlock(2, 5, 3, 4, 178, 0x17);
@@ -426,7 +426,7 @@ Box BoxOnGrid(const CellGrid& grid, std::uint8_t frame_attr, std::uint8_t interi
   return box;
 }
 
-TEST(WindowKit, WatchWindowGrowsFromItsCentreInPausedSteps) {
+TEST(WindowKit, watch_window_grows_from_its_centre_in_paused_steps) {
   KitOnGrid s;
   s.kit.FillBlock(1, 1, 25, 80, 178, 7);
   std::vector<Box> boxes;
@@ -456,7 +456,7 @@ TEST(WindowKit, WatchWindowGrowsFromItsCentreInPausedSteps) {
   }
 }
 
-TEST(WindowKit, WindowWithoutGrowthIsDrawnWithoutPause) {
+TEST(WindowKit, window_without_growth_is_drawn_without_pause) {
   KitOnGrid s;
   s.kit.OpenWindow(kWatchAtOnce);
   EXPECT_TRUE(s.clock.sleeps_ms().empty());

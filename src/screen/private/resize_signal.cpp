@@ -1,40 +1,27 @@
 #include "screen/private/resize_signal.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <array>
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <mutex>
+
+#include "screen/private/wake_pipe.hpp"
 
 namespace velbor {
 
 namespace {
 std::atomic<unsigned long> g_resizes{0};
-std::atomic<int> g_wake_read{-1};
-std::atomic<int> g_wake_write{-1};
+WakePipe g_wake;
 
 extern "C" void OnResizeSignal(int) {
   g_resizes.fetch_add(1);
-  if (const int fd = g_wake_write.load(); fd >= 0) {
-    const int saved_errno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);  // a full pipe wakes readers too
-    errno = saved_errno;
-  }
+  g_wake.Wake();
 }
 }  // namespace
 
 void CatchResizeSignal() {
   static std::once_flag once;
   std::call_once(once, [] {
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-      g_wake_write.store(fds[1]);
-      g_wake_read.store(fds[0]);
-    }
+    g_wake.Open();
     struct sigaction action {};
     action.sa_handler = OnResizeSignal;
     sigemptyset(&action.sa_mask);
@@ -49,14 +36,11 @@ unsigned long ResizeCount() {
 }
 
 int ResizeWakeFd() {
-  return g_wake_read.load();
+  return g_wake.read_fd();
 }
 
 void TakeResizeWake() {
-  const int fd = g_wake_read.load();
-  std::array<char, 64> drain{};
-  while (fd >= 0 && read(fd, drain.data(), drain.size()) > 0) {
-  }
+  g_wake.Drain();
 }
 
 }  // namespace velbor

@@ -5,6 +5,7 @@
 // log's lock: a holder makes an append wait. The appenders race each other, so each waits on the
 // system clock, as the built velbor does.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,9 +67,99 @@ constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::EndOfFileMark, OldLog::Mis
   ::_exit(code);
 }
 
+// Forks each round's appenders from a process of its own, made before the first round while this
+// one is still small: a fork copies the page tables of all of its parent's memory, and the rounds'
+// checks leave this process more of it with every round (under AddressSanitizer its quarantine of
+// freed blocks), until thousands of forks from here cost more than the rounds themselves.
+class AppenderForks {
+ public:
+  AppenderForks() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[0]);
+      Serve(ends[1]);
+    }
+    ::close(ends[1]);
+    channel_ = ends[0];
+  }
+  ~AppenderForks() {
+    if (channel_ >= 0) ::close(channel_);  // the server sees the end and exits
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+  }
+  AppenderForks(const AppenderForks&) = delete;
+  AppenderForks& operator=(const AppenderForks&) = delete;
+
+  // One round in `dir`: the wait status of every appender; fewer when the server has gone.
+  std::vector<int> Round(const std::string& dir, bool header) {
+    const std::string command = (header ? "h" : "-") + dir + "\n";
+    if (::write(channel_, command.data(), command.size()) != static_cast<ssize_t>(command.size())) {
+      return {};
+    }
+    std::vector<int> statuses(kAppenders);
+    return ReadAll(channel_, statuses.data(), statuses.size() * sizeof(int)) ? statuses
+                                                                             : std::vector<int>{};
+  }
+
+ private:
+  static bool ReadAll(int fd, void* into, std::size_t size) {
+    auto* bytes = static_cast<char*>(into);
+    for (std::size_t got = 0; got < size;) {
+      const ssize_t n = ::read(fd, bytes + got, size - got);
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  // Each command is a header flag and a directory on a line: the appenders start there at once,
+  // and their wait statuses go back.
+  [[noreturn]] static void Serve(int channel) {
+    for (;;) {
+      std::string line;
+      char byte = 0;
+      while (ReadAll(channel, &byte, 1) && byte != '\n') line += byte;
+      if (byte != '\n' || line.empty()) ::_exit(0);
+      const bool header = line[0] == 'h';
+      const std::string dir = line.substr(1);
+      int start[2];
+      if (::pipe(start) != 0) ::_exit(91);
+      std::vector<pid_t> children;
+      for (int k = 0; k < kAppenders; ++k) {
+        const pid_t pid = ::fork();
+        if (pid < 0) ::_exit(92);
+        if (pid == 0) {
+          ::close(start[1]);
+          ::close(channel);
+          Append(dir, k, start[0], header);
+        }
+        children.push_back(pid);
+      }
+      ::close(start[0]);
+      const std::string go(kAppenders, 'g');
+      if (::write(start[1], go.data(), go.size()) != static_cast<ssize_t>(go.size())) ::_exit(93);
+      ::close(start[1]);
+      std::vector<int> statuses;
+      for (const pid_t pid : children) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid) ::_exit(94);
+        statuses.push_back(status);
+      }
+      const auto size = static_cast<ssize_t>(statuses.size() * sizeof(int));
+      if (::write(channel, statuses.data(), statuses.size() * sizeof(int)) != size) ::_exit(95);
+    }
+  }
+
+  pid_t pid_ = -1;
+  int channel_ = -1;
+};
+
 TEST(LogRace, appends_at_the_same_instant_keep_every_line_once_and_whole) {
   int lost_rounds = 0;
   SystemClock clock;
+  AppenderForks forks;
   for (int round = 0; round < kRounds; ++round) {
     // The day the round starts on and the one it ends on: a round may cross midnight.
     const std::string first_day = DateText(clock);
@@ -78,25 +169,9 @@ TEST(LogRace, appends_at_the_same_instant_keep_every_line_once_and_whole) {
       dir.WriteText("velbor.log", old_log == OldLog::Plain ? "old line\r\n" : "old line\r\n\x1A");
     }
     const bool header = old_log != OldLog::Missing;
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    std::vector<pid_t> children;
-    for (int k = 0; k < kAppenders; ++k) {
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        ::close(start[1]);
-        Append(dir.path(), k, start[0], header);
-      }
-      children.push_back(pid);
-    }
-    ::close(start[0]);
-    const std::string go(kAppenders, 'g');
-    ASSERT_EQ(::write(start[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
-    ::close(start[1]);
-    for (const pid_t pid : children) {
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::vector<int> statuses = forks.Round(dir.path(), header);
+    ASSERT_EQ(statuses.size(), static_cast<std::size_t>(kAppenders)) << "round " << round;
+    for (const int status : statuses) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
 

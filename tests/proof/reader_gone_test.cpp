@@ -19,7 +19,7 @@ using namespace velbor::checker;
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kUsers = 5000;  // some 200 KB of transcript: far more than a pipe holds
+constexpr std::size_t kUsers = 5000;  // some 280 KB of transcript: far more than a pipe holds
 constexpr auto kPatience = 120s;      // only a hung run takes so long
 
 TEST(ReaderGone, velbor_finishes_the_pass_when_its_transcript_cannot_be_written) {

@@ -41,9 +41,6 @@ std::string LogSafeName(std::string_view name) {
   return safe;
 }
 
-std::string What(std::string_view action, std::string_view name) {
-  return std::string(action) + " " + std::string(name);
-}
 }  // namespace
 
 std::string DateText(Clock& clock) {
@@ -86,7 +83,7 @@ void ActivityLog::LockLog(DosFile& file, std::string_view name) {
   const DosError error =
       RetryWhileHeld(console_, clock_, kLogLockWait, DosError::LockViolation,
                      [&] { return file.LockRegion(LockFunction::Lock, kLogLockOffset, 1); });
-  if (error != DosError::None) RunError(console_, error, What("locking", name));
+  if (error != DosError::None) RunError(console_, error, {"locking", name});
 }
 
 DosFile ActivityLog::CreateLog(std::string_view name) {
@@ -95,7 +92,7 @@ DosFile ActivityLog::CreateLog(std::string_view name) {
     // Another run made the log since our open failed: emptying it would take its lines.
     created = OpenForAppend(name);
   }
-  return std::move(CheckIo(console_, created, What("creating", name)));
+  return CheckIo(console_, std::move(created), {"creating", name});
 }
 
 void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::string& bytes) {
@@ -103,19 +100,19 @@ void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::s
   // write behind it, which would cut our lines away or cut into its own.
   LockLog(file, name);
   auto end = CutAtEndOfFileMark(file);
-  CheckIo(console_, end, What("opening", name));
+  CheckIo(console_, end, {"opening", name});
   // A run killed (SIGKILL) inside a write that crossed a page may have left part of a line: it is
   // ended here, so our lines start on a line of their own and no byte is lost. Text in front of an
   // end-of-file mark is followed at once, as DOS editors leave it.
   const std::string lines = end.value().open_line ? "\r\n" + bytes : bytes;
   auto written =
       file.Write(std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
-  const std::size_t count = CheckIo(console_, written, What("writing", name));
+  const std::size_t count = CheckIo(console_, written, {"writing", name});
   if (count < lines.size()) {
     // A disk that filled part way: the part that landed is taken back, so the log never holds a
     // torn line. No other run has written behind it: they wait for our lock.
     (void)file.Truncate(end.value().offset);
-    RunError(console_, DosError::DiskWrite, What("writing", name));
+    RunError(console_, DosError::DiskWrite, {"writing", name});
   }
 }
 
@@ -131,7 +128,7 @@ void ActivityLog::WriteLogHeader() {
   }
   // Both header lines in one append, so a run beside us cannot come between them.
   AppendLines(file, kHeaderName, std::string(kHeaderLine) + "\r\n" + DateText(clock_) + "\r\n");
-  CheckIo(console_, file.Close(), What("closing", kHeaderName));
+  CheckIo(console_, file.Close(), {"closing", kHeaderName});
 }
 
 void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
@@ -144,13 +141,13 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
   if (!probe.ok()) {
     file = CreateLog(name);
   } else {
-    CheckIo(console_, probe.value().Close(), What("closing", name));
-    file = CheckIo(console_, OpenForAppend(name), What("opening", name));
+    CheckIo(console_, probe.value().Close(), {"closing", name});
+    file = CheckIo(console_, OpenForAppend(name), {"opening", name});
   }
   AppendLines(file, name,
               LogSafeName(record.UserName()) + std::string(text) +
                   std::to_string(record.SecurityLevel()) + "\r\n");
-  CheckIo(console_, file.Close(), What("closing", name));
+  CheckIo(console_, file.Close(), {"closing", name});
 }
 
 }  // namespace velbor::checker

@@ -6,9 +6,15 @@
 
 namespace velbor {
 
-void RunError(Console& console, DosError error, std::string_view what_failed) {
+std::string WhatFailed::Text() const {
+  std::string text(action_);
+  if (!name_.empty()) text += " " + std::string(name_);
+  return text;
+}
+
+void RunError(Console& console, DosError error, const WhatFailed& what_failed) {
   const int code = DosCode(error);
-  console.WriteLn("Runtime error " + std::to_string(code) + " " + std::string(what_failed));
+  console.WriteLn("Runtime error " + std::to_string(code) + " " + what_failed.Text());
   console.Present();
   Halt(code);
 }

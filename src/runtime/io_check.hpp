@@ -1,6 +1,7 @@
 #pragma once
 // The run-time I/O error report: the one way a checked operation stops a program. It writes
 // "Runtime error N " and what failed at the console's cursor, then halts with N.
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -9,22 +10,37 @@
 
 namespace velbor {
 
-[[noreturn]] void RunError(Console& console, DosError error, std::string_view what_failed);
+// What a report says failed: a text, or an action and the name it acted on ("writing" and
+// "velbor.log"), put together only when a report is due. A parameter type: it holds views of
+// texts that live until the call returns.
+class WhatFailed {
+ public:
+  WhatFailed(const char* text) : action_(text) {}         // NOLINT: implicit on purpose
+  WhatFailed(const std::string& text) : action_(text) {}  // NOLINT
+  WhatFailed(std::string_view action, std::string_view name) : action_(action), name_(name) {}
+  std::string Text() const;
 
-inline void CheckIo(Console& console, DosError error, std::string_view what_failed) {
+ private:
+  std::string_view action_;
+  std::string_view name_;
+};
+
+[[noreturn]] void RunError(Console& console, DosError error, const WhatFailed& what_failed);
+
+inline void CheckIo(Console& console, DosError error, const WhatFailed& what_failed) {
   if (error != DosError::None) RunError(console, error, what_failed);
 }
 
 // The value of a result, or the report of its error.
 template <typename T>
-T CheckIo(Console& console, DosResult<T>&& result, std::string_view what_failed) {
+T CheckIo(Console& console, DosResult<T>&& result, const WhatFailed& what_failed) {
   if (!result.ok()) RunError(console, result.error(), what_failed);
   return std::move(result.value());
 }
 
 // The same for a result kept for a later look.
 template <typename T>
-T& CheckIo(Console& console, DosResult<T>& result, std::string_view what_failed) {
+T& CheckIo(Console& console, DosResult<T>& result, const WhatFailed& what_failed) {
   if (!result.ok()) RunError(console, result.error(), what_failed);
   return result.value();
 }

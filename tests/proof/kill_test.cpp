@@ -66,7 +66,7 @@ struct RunPlan {
 };
 
 struct RunOutcome {
-  std::optional<ProcessEnd> end;
+  std::optional<ExitStatus> end;
   bool signalled = false;  // the signal was sent while the run was still going
   std::string log;
   std::vector<std::uint8_t> users;

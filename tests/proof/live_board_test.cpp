@@ -95,7 +95,7 @@ TEST_P(LiveBoard, node_updates_survive_and_each_run_logs_its_own_changes_once) {
             << kUsers << " users\n";
   ASSERT_TRUE(all_ended()) << "runs still going after " << kPatience.count() << " s";
   for (int k = 0; k < kRuns; ++k) {
-    const std::optional<ProcessEnd> end = runs[static_cast<std::size_t>(k)]->Wait(1s);
+    const std::optional<ExitStatus> end = runs[static_cast<std::size_t>(k)]->Wait(1s);
     ASSERT_TRUE(end.has_value());
     EXPECT_TRUE(end->exited && end->code == 0)
         << "run " << k << ": "

@@ -91,7 +91,7 @@ TEST(UserFileNotWritable, run_by_a_user_who_may_not_write_it_says_access_denied_
   VelborProcess velbor(argv, board.start_dir());
   ASSERT_TRUE(velbor.started());
   const std::string transcript = velbor.ReadToEnd(std::chrono::seconds(60));
-  const std::optional<ProcessEnd> end = velbor.Wait(std::chrono::seconds(10));
+  const std::optional<ExitStatus> end = velbor.Wait(std::chrono::seconds(10));
 
   ASSERT_TRUE(end.has_value());
   EXPECT_TRUE(end->exited && end->code == 1) << transcript;

@@ -36,7 +36,7 @@ TEST(ReaderGone, velbor_finishes_the_pass_when_its_transcript_cannot_be_written)
     SystemClock clock;
     const std::string first_day = DateText(clock);
 
-    std::optional<ProcessEnd> end;
+    std::optional<ExitStatus> end;
     if (c.transcript_file == nullptr) {
       VelborProcess velbor(std::vector<std::string>{VELBOR_BINARY}, board.start_dir());
       ASSERT_TRUE(velbor.started());
@@ -76,7 +76,7 @@ TEST(ReaderGone, velborcf_saves_every_entry_after_its_transcript_reader_has_gone
   velborcf.Type("a7\nf12\nj/srv/bbs/data\nq");
   velborcf.EndKeys();
 
-  const std::optional<ProcessEnd> end = velborcf.Wait(kPatience);
+  const std::optional<ExitStatus> end = velborcf.Wait(kPatience);
   ASSERT_TRUE(end.has_value());
   EXPECT_TRUE(end->exited) << "ended by signal " << end->signal;
   EXPECT_EQ(end->code, 0);

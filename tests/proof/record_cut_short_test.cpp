@@ -25,7 +25,7 @@ constexpr std::size_t kRecord = 315;
 constexpr auto kPatience = 60s;  // only a hung run takes so long
 
 struct ShellRun {
-  std::optional<ProcessEnd> end;
+  std::optional<ExitStatus> end;
   std::string transcript;
 };
 

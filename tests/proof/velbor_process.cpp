@@ -17,14 +17,6 @@ extern char** environ;
 namespace velbor::test {
 
 namespace {
-ProcessEnd EndOf(int status) {
-  ProcessEnd end;
-  end.exited = WIFEXITED(status);
-  end.code = end.exited ? WEXITSTATUS(status) : -1;
-  end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  return end;
-}
-
 // Spawns argv with the file actions given; the two write signals at their defaults.
 pid_t Spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t& actions) {
   posix_spawnattr_t attributes;
@@ -106,11 +98,11 @@ bool VelborProcess::Ended() {
   if (pid_ <= 0) return true;
   int status = 0;
   if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
-  end_ = EndOf(status);
+  end_ = ExitStatusOf(status);
   return true;
 }
 
-std::optional<ProcessEnd> VelborProcess::Wait(std::chrono::milliseconds timeout) {
+std::optional<ExitStatus> VelborProcess::Wait(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!Ended()) {
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;

@@ -13,13 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace velbor::test {
+#include "support/exit_status.hpp"
 
-struct ProcessEnd {
-  bool exited = false;  // by returning from main: `code` holds the status
-  int code = -1;
-  int signal = 0;  // the signal that ended it otherwise
-};
+namespace velbor::test {
 
 class VelborProcess {
  public:
@@ -36,7 +32,7 @@ class VelborProcess {
   // Whether it has ended by now (reaping it then).
   bool Ended();
   // Waits for the end; nullopt when it still runs at the timeout (a hung run).
-  std::optional<ProcessEnd> Wait(std::chrono::milliseconds timeout);
+  std::optional<ExitStatus> Wait(std::chrono::milliseconds timeout);
 
   // The keys typed, then the end of the keys.
   void Type(std::string_view keys) const;
@@ -56,7 +52,7 @@ class VelborProcess {
   pid_t pid_ = -1;
   int keys_fd_ = -1;
   int transcript_fd_ = -1;
-  std::optional<ProcessEnd> end_;
+  std::optional<ExitStatus> end_;
 };
 
 }  // namespace velbor::test

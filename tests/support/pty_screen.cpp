@@ -109,11 +109,7 @@ void PtyScreen::Reap(bool wait) {
   int raw = 0;
   const pid_t done = waitpid(pid_, &raw, wait ? 0 : WNOHANG);
   if (done != pid_) return;
-  ExitStatus status;
-  status.exited = WIFEXITED(raw);
-  if (status.exited) status.code = WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) status.signal = WTERMSIG(raw);
-  status_ = status;
+  status_ = ExitStatusOf(raw);
 }
 
 bool PtyScreen::WaitUntil(const std::function<bool(const VtermScreen&)>& predicate,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/exit_status.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace velbor::test {
@@ -22,12 +23,6 @@ struct PtyProgram {
   std::string term = "xterm-256color";
   int columns = 80;
   int rows = 25;
-};
-
-struct ExitStatus {
-  bool exited = false;  // by exit(): code holds the status; otherwise killed by signal
-  int code = -1;
-  int signal = 0;
 };
 
 class PtyScreen {

@@ -8,7 +8,10 @@ namespace velbor {
 
 std::string WhatFailed::Text() const {
   std::string text(action_);
-  if (!name_.empty()) text += " " + std::string(name_);
+  if (!name_.empty()) {
+    text += ' ';
+    text += name_;
+  }
   return text;
 }
 

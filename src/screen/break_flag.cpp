@@ -17,6 +17,11 @@ extern "C" void OnBreakSignal(int) {
 }
 }  // namespace
 
+BreakFlag::~BreakFlag() {
+  BreakFlag* self = this;
+  g_signal_target.compare_exchange_strong(self, nullptr);
+}
+
 int BreakWakeFd() {
   return g_wake.read_fd();
 }

@@ -7,6 +7,13 @@ namespace velbor {
 
 class BreakFlag {
  public:
+  BreakFlag() = default;
+  // A flag that catches the signals lets go of them: one that comes later, while the program
+  // winds down, finds no flag to raise.
+  ~BreakFlag();
+  BreakFlag(const BreakFlag&) = delete;
+  BreakFlag& operator=(const BreakFlag&) = delete;
+
   void Raise() { raised_.store(true, std::memory_order_relaxed); }
   bool raised() const { return raised_.load(std::memory_order_relaxed); }
   void Clear();

@@ -7,9 +7,11 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +262,18 @@ TEST(StreamKeys, a_break_signal_ends_the_wait_even_when_it_came_first) {
   flag.Clear();
   pipe.Write("k");
   EXPECT_EQ(keys.WaitKey(), Char('k'));
+}
+
+// A signal that comes while the program winds down, after the flag that caught it is gone, must
+// not write into the flag's old place (the stack of the exit handlers by then).
+TEST(BreakFlagSignals, signal_after_the_flag_is_gone_writes_nothing_where_it_was) {
+  alignas(BreakFlag) std::array<unsigned char, sizeof(BreakFlag)> place{};
+  auto* flag = new (place.data()) BreakFlag;
+  flag->CatchSignals();
+  flag->~BreakFlag();
+  place.fill(0x5A);
+  raise(SIGTERM);  // still caught, so the process lives on
+  for (unsigned char byte : place) EXPECT_EQ(byte, 0x5A);
 }
 
 struct KeyboardOnConsole : ConsoleOnGrid {

@@ -93,10 +93,10 @@ std::uint64_t UserFile::UserRecordCount() {
 
 void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
   if (const DosError error = file_.Seek(RecordOffset(n)); error != DosError::None) {
-    RunError(console_, error, "seeking " + RecordText(n));
+    RunError(console_, error, {"seeking", RecordText(n)});
   }
   const DosError error = WholeRecord(file_.Read(record.bytes()), DosError::DiskRead);
-  if (error != DosError::None) RunError(console_, error, "reading " + RecordText(n));
+  if (error != DosError::None) RunError(console_, error, {"reading", RecordText(n)});
 }
 
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
@@ -106,13 +106,13 @@ WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
       console_, clock_, kShareWait, DosError::LockViolation,
       [&] { return file_.LockRegion(LockFunction::Lock, offset, UserRecord::kSize); });
   if (locked == DosError::LockViolation) return WriteOutcome::InUse;
-  if (locked != DosError::None) RunError(console_, locked, "locking " + RecordText(n));
+  if (locked != DosError::None) RunError(console_, locked, {"locking", RecordText(n)});
 
   const LockedChange change = ChangeUnderLock(file_, offset, record, revise);
   // The region is given back before anything is reported.
   (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize);
   if (change.error != DosError::None) {
-    RunError(console_, change.error, std::string(change.failed) + " " + RecordText(n));
+    RunError(console_, change.error, {change.failed, RecordText(n)});
   }
   return change.written ? WriteOutcome::Written : WriteOutcome::Unchanged;
 }

@@ -59,12 +59,6 @@ void AppendUtf8(std::string& out, char32_t code_point) {
   }
 }
 
-namespace {
-bool IsPrintableAscii(std::uint8_t character) {
-  return character >= 0x20 && character < 0x7F;
-}
-}  // namespace
-
 void AppendCp437AsUtf8(std::string& out, std::uint8_t character) {
   if (IsPrintableAscii(character)) {  // printable ASCII is itself
     out += static_cast<char>(character);

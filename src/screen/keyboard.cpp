@@ -81,10 +81,6 @@ std::optional<Key> TildeKey(int number) {
   }
 }
 
-bool IsPrintable(std::uint8_t byte) {
-  return byte >= 0x20 && byte <= 0x7e;
-}
-
 bool IsParameterByte(std::uint8_t byte) {
   return byte >= 0x20 && byte <= 0x3f;  // parameters and intermediates of a control sequence
 }
@@ -176,7 +172,7 @@ std::optional<Key> TerminalKeys::AfterEscape() {
   }
   // No control string. Terminals send a character typed with Alt (Meta) as Esc and the character;
   // after the Esc key itself, or behind the Alt key, what came are keys of their own.
-  if (sequence.size() > 1 && IsPrintable(static_cast<std::uint8_t>(sequence[1]))) {
+  if (sequence.size() > 1 && IsPrintableAscii(static_cast<std::uint8_t>(sequence[1]))) {
     pushed_back_.insert(pushed_back_.begin(), sequence.begin() + 2, sequence.end());
     return AltKey(sequence[1]);
   }

@@ -14,7 +14,6 @@ constexpr std::string_view kNotFoundLine = " Velbor.Cfg File Not Found ";
 constexpr std::string_view kMakeOneQuestion = " Would You like me to make one Y/N? ";
 constexpr std::string_view kCreatedLine = " File Created ";
 constexpr std::string_view kHaltingLine = " Program Halting... ";
-constexpr std::uint8_t kDialogAttr = ColorAttr(14, 0);
 }  // namespace
 
 void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
@@ -27,16 +26,7 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   }
 
   console.Delay(std::chrono::milliseconds(350));
-  parts.kit.OpenWindow({.row = 5,
-                        .column = 5,
-                        .height = 6,
-                        .width = 40,
-                        .interior_attr = kDialogAttr,
-                        .frame_attr = kDialogAttr,
-                        .frame = FrameStyle::kDouble,
-                        .shadow_attr = kShadowAttr,
-                        .shadow = ShadowKind::kRight,
-                        .grow_from_centre = true});
+  WindowHandle dialog = parts.kit.OpenWindow(kDialogWindow);
   console.WriteLn(kNotFoundLine);
   for (;;) {
     console.Write(kMakeOneQuestion);
@@ -55,7 +45,7 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   CheckIo(console, CreateConfigFile(parts.dos, kConfigFileName, record), "creating velbor.cfg");
   console.WriteLn(kCreatedLine);
   console.Delay(std::chrono::milliseconds(500));
-  parts.kit.CloseWindow();
+  dialog.Close();
 }
 
 }  // namespace velbor::editor

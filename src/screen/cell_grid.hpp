@@ -4,17 +4,13 @@
 #include <array>
 #include <cstdint>
 
-namespace velbor {
+#include "screen/pc_colour.hpp"
 
-// (foreground and 15) + 16 x (background and 7), plus the blink bit when the foreground has bit 4.
-constexpr std::uint8_t ColorAttr(int foreground, int background) {
-  return static_cast<std::uint8_t>((foreground & 15) + 16 * (background & 7) +
-                                   ((foreground & 16) != 0 ? 128 : 0));
-}
+namespace velbor {
 
 struct Cell {
   std::uint8_t character = ' ';
-  std::uint8_t attribute = 7;
+  std::uint8_t attribute = ColorAttr(PcColour::kLightGrey, PcColour::kBlack);
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

@@ -149,10 +149,7 @@ void WindowKit::WriteCentered(int line, std::string_view text) {
 
 void WindowKit::FillBlock(int row, int column, int rows, int columns, std::uint8_t character,
                           std::uint8_t attr) {
-  for (int r = row; r < row + rows; ++r) {
-    for (int c = column; c < column + columns; ++c) grid_.At(c, r) = Cell{character, attr};
-  }
-  grid_.Touch();
+  grid_.Fill(Rect{column, row, column + columns - 1, row + rows - 1}, Cell{character, attr});
 }
 
 void WindowKit::DrawBox(const Rect& box, const WindowSpec& spec) {
@@ -169,9 +166,9 @@ void WindowKit::DrawBox(const Rect& box, const WindowSpec& spec) {
   for (int r = box.top + 1; r < box.bottom; ++r) {
     grid_.At(box.left, r) = Cell{chars.vertical, frame_attr};
     grid_.At(box.right, r) = Cell{chars.vertical, frame_attr};
-    for (int c = box.left + 1; c < box.right; ++c) grid_.At(c, r) = Cell{' ', spec.interior_attr};
   }
-  grid_.Touch();
+  grid_.Fill(Rect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
+             Cell{' ', spec.interior_attr});
 }
 
 // From the 3 x 3 box around the centre cell, each side moves out by up to 3 columns or 1 row a

@@ -401,6 +401,46 @@ TEST(WindowKit, fill_block_fills_exactly_the_block_and_leaves_console_alone) {
   EXPECT_EQ(s.console.WhereY(), 4);
 }
 
+struct OffScreenFill {
+  const char* name;
+  int row, column, rows, columns;
+  int cells_filled;
+};
+
+// Blocks that reach past an edge of the screen, or hold no cells: what lies on the screen is
+// filled, nothing else changes.
+TEST(WindowKit, fill_block_over_the_edges_fills_only_cells_on_the_screen) {
+  const OffScreenFill cases[] = {
+      {"over_the_top_left_corner", -1, -2, 3, 4, 1},
+      {"left_of_the_screen", 3, -5, 2, 5, 0},
+      {"above_the_screen", -4, 10, 4, 3, 0},
+      {"below_the_screen", 26, 1, 3, 80, 0},
+      {"over_the_right_edge", 10, 79, 2, 9, 4},
+      {"no_rows", 5, 5, 0, 3, 0},
+      {"rows_below_zero", 5, 5, -2, 3, 0},
+      {"wider_than_the_screen", 25, -10, 1, 100, 80},
+  };
+  for (const OffScreenFill& c : cases) {
+    KitOnGrid s;
+    s.kit.FillBlock(c.row, c.column, c.rows, c.columns, 'x', 0x70);
+    int filled = 0;
+    for (int row = 1; row <= CellGrid::kRows; ++row) {
+      for (int column = 1; column <= CellGrid::kColumns; ++column) {
+        const Cell& cell = s.grid.At(column, row);
+        if (cell == Cell{'x', 0x70}) {
+          ++filled;
+          EXPECT_TRUE(row >= c.row && row < c.row + c.rows && column >= c.column &&
+                      column < c.column + c.columns)
+              << c.name << ": " << column << "," << row;
+        } else {
+          EXPECT_EQ(cell, Cell{}) << c.name << ": " << column << "," << row;
+        }
+      }
+    }
+    EXPECT_EQ(filled, c.cells_filled) << c.name;
+  }
+}
+
 struct Box {
   int left, top, right, bottom;
   friend bool operator==(const Box&, const Box&) = default;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
 #include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
@@ -32,7 +33,7 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
     console.Write(kMakeOneQuestion);
     // The answer is the line's first character; an empty line answers with its end (13), and
     // dropping the rest of the line then takes one more line.
-    const std::uint8_t answer = UpCase(parts.input.ReadChar());
+    const std::uint8_t answer = AsciiUpper(parts.input.ReadChar());
     parts.input.SkipLine();
     if (answer == 'Y') break;
     if (answer == 'N') {

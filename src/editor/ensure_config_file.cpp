@@ -20,7 +20,7 @@ constexpr std::string_view kHaltingLine = " Program Halting... ";
 void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   Console& console = parts.console;
   // Whatever keeps the file from opening leads into the dialog.
-  auto existing = OpenConfigFile(parts.dos, kConfigTestName);
+  auto existing = OpenConfigFile(parts.dos, kConfigExistenceTestName);
   if (existing.ok()) {
     CheckIo(console, existing.value().Close(), "closing Velbor.cfg");
     return;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "checker/user_record.hpp"
 #include "dos/dos_file_system.hpp"
 #include "dos_test_helpers.hpp"
 #include "support/peer_process.hpp"
@@ -13,7 +14,8 @@ namespace {
 
 using test::PeerProcess;
 
-constexpr std::uint32_t kRecordBytes = 315;
+// The board peer locks whole user records.
+constexpr std::uint32_t kRecordBytes = checker::UserRecord::kSize;
 
 class RegionLockTest : public ::testing::TestWithParam<bool> {
  protected:

@@ -9,8 +9,8 @@
 
 #include "proof/log_reading.hpp"
 #include "proof/proof_board.hpp"
-#include "proof/test_mounts.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_mounts.hpp"
 
 namespace velbor::test {
 

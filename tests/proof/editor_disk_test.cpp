@@ -7,10 +7,10 @@
 
 #include "config/config_record.hpp"
 #include "editor/ensure_config_file.hpp"
-#include "proof/test_mounts.hpp"
 #include "support/board_files.hpp"
 #include "support/editor_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_mounts.hpp"
 
 namespace velbor::test {
 namespace {

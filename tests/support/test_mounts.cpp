@@ -1,4 +1,4 @@
-#include "proof/test_mounts.hpp"
+#include "support/test_mounts.hpp"
 
 #include <sys/mount.h>
 

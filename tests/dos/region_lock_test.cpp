@@ -46,7 +46,7 @@ TEST_P(RegionLockTest, a_record_the_peer_holds_refuses_our_lock_on_any_byte_of_i
   DosFile ours = OpenOurs(Access::ReadWrite);
   const RegionCase cases[] = {
       {3 * kRecordBytes, kRecordBytes, DosError::LockViolation},
-      {3 * kRecordBytes + 314, 1, DosError::LockViolation},
+      {4 * kRecordBytes - 1, 1, DosError::LockViolation},  // its last byte
       {2 * kRecordBytes, kRecordBytes + 1, DosError::LockViolation},
       {2 * kRecordBytes, kRecordBytes, DosError::None},
       {4 * kRecordBytes, kRecordBytes, DosError::None},

@@ -17,9 +17,6 @@ class UserRecord {
   static constexpr std::size_t kSecurityLevelOffset = 114;
   static constexpr std::size_t kUploadsOffset = 116;
   static constexpr std::size_t kDownloadsOffset = 120;
-  // All a length byte can count: a name longer than the board's field runs on into the fields
-  // behind it, and still stays inside the record.
-  static constexpr std::size_t kUserNameCapacity = 255;
 
   std::array<std::uint8_t, kSize>& bytes() { return bytes_; }
   const std::array<std::uint8_t, kSize>& bytes() const { return bytes_; }
@@ -47,6 +44,10 @@ class UserRecord {
   }
 
  private:
+  // All a length byte can count: a name longer than the board's field runs on into the fields
+  // behind it, and still stays inside the record.
+  static constexpr std::size_t kUserNameCapacity = 255;
+
   std::array<std::uint8_t, kSize> bytes_{};
 };
 

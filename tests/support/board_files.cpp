@@ -1,6 +1,5 @@
 #include "support/board_files.hpp"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "checker/log_header.hpp"
@@ -21,8 +20,8 @@ std::size_t Place(const std::vector<std::uint8_t>& file, std::size_t index, std:
   }
   return at;
 }
-}  // namespace
 
+// A full record: the four fields, and every other byte a pattern of `index`.
 UserRecord PatternedRecord(const UserSpec& user, std::size_t index) {
   UserRecord record;
   auto& bytes = record.bytes();
@@ -35,6 +34,7 @@ UserRecord PatternedRecord(const UserSpec& user, std::size_t index) {
   record.SetDownloads(user.downloads);
   return record;
 }
+}  // namespace
 
 std::vector<std::uint8_t> MakeUserRecord(const UserSpec& user, std::size_t index) {
   const UserRecord record = PatternedRecord(user, index);
@@ -52,16 +52,9 @@ std::vector<std::uint8_t> MakeUserFile(const std::vector<UserSpec>& users) {
 }
 
 std::vector<std::uint8_t> RecordAt(const std::vector<std::uint8_t>& file, std::size_t index) {
-  const UserRecord record = UserRecordAt(file, index);
-  return std::vector<std::uint8_t>(record.bytes().begin(), record.bytes().end());
-}
-
-UserRecord UserRecordAt(const std::vector<std::uint8_t>& file, std::size_t index) {
-  UserRecord record;
-  const std::size_t at = Place(file, index, 0, UserRecord::kSize);
-  std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), UserRecord::kSize,
-              record.bytes().begin());
-  return record;
+  const auto first =
+      file.begin() + static_cast<std::ptrdiff_t>(Place(file, index, 0, UserRecord::kSize));
+  return std::vector<std::uint8_t>(first, first + UserRecord::kSize);
 }
 
 std::int16_t LevelInFile(const std::vector<std::uint8_t>& file, std::size_t index) {

@@ -1,7 +1,8 @@
 #pragma once
 // The board's files as tests lay them out and read them back, in the layouts the programs use:
 // user records through checker::UserRecord, velbor.cfg through EncodeConfigRecord, the log's
-// header from the line the checker writes. No test spells an offset or the header again.
+// header from the line the checker writes. Only the tests that pin those layouts spell them out
+// (user_record_test, config_record_test, activity_log_test).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,14 +22,12 @@ struct UserSpec {
 
 // A full record: the four fields the checker reads, and every other byte a pattern that depends
 // on `index`, so a test can see that the checker carries it through.
-checker::UserRecord PatternedRecord(const UserSpec& user, std::size_t index);
 std::vector<std::uint8_t> MakeUserRecord(const UserSpec& user, std::size_t index);
 // The users' patterned records, one after the other.
 std::vector<std::uint8_t> MakeUserFile(const std::vector<UserSpec>& users);
 
-// Record `index` of a user file: its bytes, and the record itself.
+// The bytes of record `index` of a user file.
 std::vector<std::uint8_t> RecordAt(const std::vector<std::uint8_t>& file, std::size_t index);
-checker::UserRecord UserRecordAt(const std::vector<std::uint8_t>& file, std::size_t index);
 // The level of record `index`, read or changed in place.
 std::int16_t LevelInFile(const std::vector<std::uint8_t>& file, std::size_t index);
 void SetLevelInFile(std::vector<std::uint8_t>& file, std::size_t index, std::int16_t level);

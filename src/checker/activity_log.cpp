@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
 #include "runtime/io_check.hpp"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr std::string_view kHeaderName = "velbor.log";
 constexpr std::string_view kDowngradeName = "Velbor.log";
 constexpr std::string_view kUpgradeName = "VELBOR.Log";
-constexpr std::string_view kHeaderLine = "******************************************************* ";
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
 // The byte our runs lock to take turns at the log: past every offset a DOS program can reach and
@@ -127,7 +127,7 @@ void ActivityLog::WriteLogHeader() {
     console_.Delay(std::chrono::milliseconds(200));
   }
   // Both header lines in one append, so a run beside us cannot come between them.
-  AppendLines(file, kHeaderName, std::string(kHeaderLine) + "\r\n" + DateText(clock_) + "\r\n");
+  AppendLines(file, kHeaderName, std::string(kLogHeaderLine) + "\r\n" + DateText(clock_) + "\r\n");
   CheckIo(console_, file.Close(), {"closing", kHeaderName});
 }
 

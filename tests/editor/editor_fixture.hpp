@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config_record.hpp"
+#include "support/board_files.hpp"
 #include "support/editor_harness.hpp"
 #include "support/grid_text.hpp"
 #include "support/temp_dir.hpp"
@@ -39,11 +40,6 @@ inline constexpr std::array<std::string_view, 10> kMenuLabels = {
     " <J> Velbor Data File Path:.................... ",
 };
 
-inline std::vector<std::uint8_t> BytesOf(const ConfigRecord& record) {
-  const ConfigBytes bytes = EncodeConfigRecord(record);
-  return {bytes.begin(), bytes.end()};
-}
-
 inline bool SameScreen(const CellGrid& a, const CellGrid& b) {
   for (int row = 1; row <= CellGrid::kRows; ++row) {
     for (int column = 1; column <= CellGrid::kColumns; ++column) {
@@ -56,7 +52,7 @@ inline bool SameScreen(const CellGrid& a, const CellGrid& b) {
 class EditorTest : public ::testing::Test {
  protected:
   void WriteConfig(const ConfigRecord& record = {}) {
-    dir_.WriteFile("velbor.cfg", BytesOf(record));
+    dir_.WriteFile("velbor.cfg", ConfigFileBytes(record));
   }
   std::vector<std::uint8_t> ConfigOnDisk() const { return dir_.ReadFile("velbor.cfg"); }
   // The text of the editing window's text-area row, all 67 columns.

@@ -90,7 +90,7 @@ int RunVelbor(bool dry_run, bool quiet, PassWatch& watch, bool& transcript) {
   if (!screen_shown) {
     watch.record_in_use = [](std::uint64_t n, const UserRecord& record) {
       Complain("SFUSERS.Dat: record " + std::to_string(n) + " (" + LogSafeName(record.UserName()) +
-               "): in use by another program, not changed");
+               "): in use, not changed");
     };
   }
   try {

@@ -203,7 +203,7 @@ TEST(VelborScreenless, what_a_node_holds_is_waited_for_and_told_on_standard_erro
   const std::vector<UserSpec> users = {
       {"Quiet", 30, 1, 1}, {"Leech", 30, 1, 99}, {"Other Leech", 30, 1, 50}};
   constexpr const char* kRecordHeld =
-      "velbor: SFUSERS.Dat: record 1 (Leech): in use by another program, not changed\n";
+      "velbor: SFUSERS.Dat: record 1 (Leech): in use, not changed\n";
   constexpr const char* kFileHeld = "velbor: Unable to Open SFUSERS.Dat - File In Use\n";
   struct Case {
     const char* what;

@@ -1,6 +1,5 @@
 // velbor: checks every user's download/upload ratio and moves levels as velbor.cfg says.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "halt/halt.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
+#include "program/start_directory.hpp"
 #include "program/write_signals.hpp"
 
 namespace {
@@ -44,7 +44,7 @@ constexpr ProgramUsage kUsage{
         "  1    a failure velbor handles: \"Unable to Find SFUSERS.Dat\", \"Unable to Open\n"
         "       SFUSERS.Dat - ...\", \"Problem Closing Users File\", a \"Graphics error\"\n"
         "  2    file not found: no velbor.cfg in the start directory\n"
-        "  3    path not found: a directory of WorkPath or DataPath\n"
+        "  3    path not found: a directory of WorkPath or DataPath, the start directory\n"
         "  4    too many open files\n"
         "  5    access denied: permissions, a read-only file system, a directory\n"
         "  15   invalid drive: no dosdevices/x: link for the drive letter\n"
@@ -77,7 +77,8 @@ std::string HaltWords(const ProgramHalt& halt) {
 // One run as the command line asks for it; `watch` and `transcript` tell main what to sum up once
 // the screen is gone (and with it the transcript's open last line, printed when the presenter
 // goes).
-int RunVelbor(bool dry_run, bool quiet, PassWatch& watch, bool& transcript) {
+int RunVelbor(const std::string& start_dir, bool dry_run, bool quiet, PassWatch& watch,
+              bool& transcript) {
   // A dry run shows no screen either: it is a report, read in a terminal's scrollback or a pipe.
   const bool screen_shown = !dry_run && !quiet;
   IgnoreWriteSignals();
@@ -85,7 +86,7 @@ int RunVelbor(bool dry_run, bool quiet, PassWatch& watch, bool& transcript) {
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.
   ProgramScreen screen(clock, CtrlC::kSignal, screen_shown ? ScreenUse::Shown : ScreenUse::Hidden);
   transcript = screen.transcript();
-  DosFileSystem dos(std::filesystem::current_path().string());
+  DosFileSystem dos(start_dir);
   Console& console = screen.console();
   if (!screen_shown) {
     watch.record_in_use = [](std::uint64_t n, const UserRecord& record) {
@@ -120,9 +121,11 @@ int main(int argc, char* argv[]) {
   if (command.exit_status) return *command.exit_status;
   const bool dry_run = command.Has('n');
   const bool quiet = command.Has('q');
+  const std::string start_dir = StartDirectory(kUsage.name);
+  if (start_dir.empty()) return kNoStartDirectory;
   PassWatch watch;
   bool transcript = false;
-  const int status = RunVelbor(dry_run, quiet, watch, transcript);
+  const int status = RunVelbor(start_dir, dry_run, quiet, watch, transcript);
   // The summary ends the transcript and the dry run's report of a run that went through; a run
   // that stopped ends on its report, and after a run on the terminal nothing is printed below its
   // final screen.

@@ -1,8 +1,8 @@
 // velborcf: creates velbor.cfg when it is missing and edits its fields through a lettered menu.
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
@@ -10,6 +10,7 @@
 #include "halt/halt.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
+#include "program/start_directory.hpp"
 #include "program/write_signals.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
@@ -30,6 +31,7 @@ constexpr velbor::ProgramUsage kUsage{
         "  0    the menu was left with Q or Esc\n"
         "  1    the dialog was answered N, or the logo could not start\n"
         "  2    file not found: velbor.cfg went before it could be opened\n"
+        "  3    path not found: the start directory is gone\n"
         "  4    too many open files\n"
         "  5    access denied: velbor.cfg or its directory may not be written\n"
         "  100  short read: velbor.cfg is shorter than 53 bytes\n"
@@ -46,6 +48,8 @@ int main(int argc, char* argv[]) {
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
+  const std::string start_dir = StartDirectory(kUsage.name);
+  if (start_dir.empty()) return kNoStartDirectory;
   using editor::EditorParts;
   using editor::RunEditor;
   IgnoreWriteSignals();
@@ -68,7 +72,7 @@ int main(int argc, char* argv[]) {
     terminal->Write(terminal->Bell());
     terminal->Flush();
   });
-  DosFileSystem dos(std::filesystem::current_path().string());
+  DosFileSystem dos(start_dir);
   EditorParts parts{dos, screen.console(), screen.kit(), keyboard, input, speaker};
   try {
     return RunEditor(parts, [&] { screen.ShowLogo(); });

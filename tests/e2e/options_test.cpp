@@ -139,6 +139,23 @@ TEST(Options, help_is_answered_in_a_directory_gone_or_not_readable) {
   }
 }
 
+// A run started in a directory that has been removed finds no path to start from: it says so and
+// ends with 3 (path not found), before any screen.
+TEST(Options, a_run_in_a_directory_gone_says_so_and_ends_with_3) {
+  for (const Program& program : kPrograms) {
+    const TempDir parent;
+    parent.MakeDir("gone");
+    const ProgramResult run =
+        RunProgramWith({"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\"", "sh",
+                        parent.Join("gone"), program.path},
+                       parent.path());
+    EXPECT_EQ(run.exit_code, 3) << program.name << run.errors;
+    EXPECT_EQ(run.output, "") << program.name;
+    EXPECT_EQ(run.errors,
+              std::string(program.name) + ": the start directory: No such file or directory\n");
+  }
+}
+
 // On a terminal: the text and nothing else, no logo, no screen, the terminal's modes untouched.
 TEST(Options, help_on_a_terminal_is_plain_text) {
   for (const Program& program : kPrograms) {

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -34,13 +34,26 @@ std::string Version(const Program& program) {
          " 3.60\nCopyright 2026 velbor maintainers. All rights reserved.\n";
 }
 
-// The exit codes a text lists, each on a line of its own: "  64   usage error" in --help, ".B 64"
-// after ".TP" in the manual page's EXIT STATUS section.
-std::set<int> CodesIn(const std::string& text, const std::regex& line) {
+// The exit codes --help lists: lines "  64   usage error" after "Exit status:".
+std::set<int> CodesInHelp(const std::string& help) {
   std::set<int> codes;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
-       ++it) {
-    codes.insert(std::stoi((*it)[1]));
+  std::istringstream lines(help.substr(help.find("Exit status:")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  ") && line.size() > 2 && std::isdigit(line[2])) {
+      codes.insert(std::stoi(line.substr(2)));
+    }
+  }
+  return codes;
+}
+
+// The exit codes of a manual page's EXIT STATUS section: ".B 64" on the line after ".TP".
+std::set<int> CodesInManual(const std::string& section) {
+  std::set<int> codes;
+  std::istringstream lines(section);
+  bool after_tp = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (after_tp && line.starts_with(".B ")) codes.insert(std::stoi(line.substr(3)));
+    after_tp = line.starts_with(".TP");
   }
   return codes;
 }
@@ -95,15 +108,12 @@ TEST(Options, velbor_help_names_its_options_in_80_columns) {
 }
 
 TEST(Options, help_and_the_manual_page_list_the_same_exit_codes) {
-  const std::regex help_line(R"(\n  (\d+) +\S)");
-  const std::regex manual_line(R"(\n\.TP[^\n]*\n\.B (\d+)\n)");
   for (const Program& program : kPrograms) {
     const TempDir dir;
     const ProgramResult run = RunProgramWith({program.path, "--help"}, dir.path());
-    const std::string table = run.output.substr(run.output.find("Exit status:"));
-    const std::set<int> in_help = CodesIn(table, help_line);
+    const std::set<int> in_help = CodesInHelp(run.output);
     const std::string manual = ManualSection(std::string(program.name) + ".1", "EXIT STATUS");
-    EXPECT_EQ(in_help, CodesIn(manual, manual_line)) << program.name;
+    EXPECT_EQ(in_help, CodesInManual(manual)) << program.name;
     for (int code : {0, 1, 64, 255}) EXPECT_EQ(in_help.count(code), 1u) << program.name << code;
   }
 }

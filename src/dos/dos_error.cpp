@@ -27,7 +27,7 @@ std::string_view DosErrorText(DosError error) {
     case DosError::DiskRead:
       return "short read";
     case DosError::DiskWrite:
-      return "short write (the disk is full or the file-size limit is reached)";
+      return "short write, the disk is full or the file-size limit is reached";
     case DosError::FileNotOpen:
       return "file not open";
     case DosError::InvalidNumeric:

@@ -27,13 +27,11 @@ int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, Clock& cloc
                const LogoStep& show_logo, PassWatch& watch) {
   kit.InitWindows();
   if (show_logo) show_logo();
-  ShowBannerScreen(kit, console);
+  BannerWindows windows = ShowBannerScreen(kit, console);
   ActivityLog log(dos, console, clock);
   WrittenChanges changes(log);
   PassThenDataPath(dos, console, clock, changes, watch);
-  kit.CloseWindow();
-  kit.CloseWindow();
-  kit.CloseWindow();
+  windows.Close();
   console.ClrScr();
   return 0;
 }

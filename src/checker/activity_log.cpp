@@ -29,6 +29,8 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
+}  // namespace
+
 // A name is whatever a caller typed at the board. In the log its control bytes would end the line
 // early (forging lines of their own), cut the log at a 0x1A on the next append, or steer the
 // terminal the sysop reads the log in; each is written as '?'.
@@ -41,7 +43,12 @@ std::string LogSafeName(std::string_view name) {
   return safe;
 }
 
-}  // namespace
+std::string ChangeLine(ChangeKind kind, const UserRecord& record) {
+  const std::string_view text =
+      kind == ChangeKind::Downgrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
+  return LogSafeName(record.UserName()) + std::string(text) +
+         std::to_string(record.SecurityLevel());
+}
 
 std::string DateText(Clock& clock) {
   const DosDate date = clock.Date();
@@ -133,8 +140,6 @@ void ActivityLog::WriteLogHeader() {
 
 void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
   const std::string_view name = kind == ChangeKind::Downgrade ? kDowngradeName : kUpgradeName;
-  const std::string_view text =
-      kind == ChangeKind::Downgrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
   // The reading open only asks whether the log is there.
   auto probe = dos_.Open(name, OpenMode::Of(Access::Read, Sharing::Compatibility));
   DosFile file;
@@ -144,9 +149,7 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
     CheckIo(console_, probe.value().Close(), {"closing", name});
     file = CheckIo(console_, OpenForAppend(name), {"opening", name});
   }
-  AppendLines(file, name,
-              LogSafeName(record.UserName()) + std::string(text) +
-                  std::to_string(record.SecurityLevel()) + "\r\n");
+  AppendLines(file, name, ChangeLine(kind, record) + "\r\n");
   CheckIo(console_, file.Close(), {"closing", name});
 }
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kUserFileName = "SFUSERS.Dat";
 constexpr std::uint8_t kShareKindReadWriteCompatibility = 2;
+// A dry run's open: read-only, shared as a real run shares the file.
+constexpr OpenMode kReadingMode = OpenMode::Of(Access::Read, Sharing::Compatibility);
 
 std::uint64_t RecordOffset(std::uint64_t n) {
   return n * UserRecord::kSize;
@@ -68,7 +70,8 @@ void UserFile::OpenUserFile() {
   // the last refusal's extended error says which the message names.
   DosError cause = DosError::None;
   const DosError code = RetryWhileHeld(console_, clock_, kShareWait, DosError::AccessDenied, [&] {
-    auto opened = dos_.Open(kUserFileName, dos_.record_open_mode());
+    auto opened =
+        dos_.Open(kUserFileName, access_ == Access::Read ? kReadingMode : dos_.record_open_mode());
     if (!opened.ok()) {
       cause = opened.extended_error();
       return opened.error();
@@ -77,14 +80,14 @@ void UserFile::OpenUserFile() {
     return DosError::None;
   });
   if (code == DosError::None) return;
+  std::string_view message = "Unable to Open SFUSERS.Dat - Access Denied";
   if (code != DosError::AccessDenied) {
-    console_.WriteLn("Unable to Find SFUSERS.Dat");
+    message = "Unable to Find SFUSERS.Dat";
   } else if (cause == DosError::SharingViolation) {
-    console_.WriteLn("Unable to Open SFUSERS.Dat - File In Use");
-  } else {
-    console_.WriteLn("Unable to Open SFUSERS.Dat - Access Denied");
+    message = "Unable to Open SFUSERS.Dat - File In Use";
   }
-  Halt(1);
+  console_.WriteLn(message);
+  Halt(1, std::string(message));
 }
 
 std::uint64_t UserFile::UserRecordCount() {
@@ -99,14 +102,19 @@ void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
   if (error != DosError::None) RunError(console_, error, {"reading", RecordText(n)});
 }
 
+bool UserFile::LockRecord(std::uint64_t n) {
+  const DosError locked = RetryWhileHeld(
+      console_, clock_, kShareWait, DosError::LockViolation,
+      [&] { return file_.LockRegion(LockFunction::Lock, RecordOffset(n), UserRecord::kSize); });
+  if (locked == DosError::LockViolation) return false;
+  if (locked != DosError::None) RunError(console_, locked, {"locking", RecordText(n)});
+  return true;
+}
+
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
   const std::uint64_t offset = RecordOffset(n);
-  const DosError locked = RetryWhileHeld(
-      console_, clock_, kShareWait, DosError::LockViolation,
-      [&] { return file_.LockRegion(LockFunction::Lock, offset, UserRecord::kSize); });
-  if (locked == DosError::LockViolation) return WriteOutcome::InUse;
-  if (locked != DosError::None) RunError(console_, locked, {"locking", RecordText(n)});
+  if (!LockRecord(n)) return WriteOutcome::InUse;
 
   const LockedChange change = ChangeUnderLock(file_, offset, record, revise);
   // The region is given back before anything is reported.
@@ -115,6 +123,17 @@ WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
     RunError(console_, change.error, {change.failed, RecordText(n)});
   }
   return change.written ? WriteOutcome::Written : WriteOutcome::Unchanged;
+}
+
+WriteOutcome UserFile::CheckUserRecord(std::uint64_t n, UserRecord& record,
+                                       const std::function<bool(UserRecord&)>& revise) {
+  const std::uint64_t offset = RecordOffset(n);
+  if (!LockRecord(n)) return WriteOutcome::InUse;
+  DosError error = file_.Seek(offset);
+  if (error == DosError::None) error = WholeRecord(file_.Read(record.bytes()), DosError::DiskRead);
+  (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize);
+  if (error != DosError::None) RunError(console_, error, {"reading", RecordText(n)});
+  return revise(record) ? WriteOutcome::Written : WriteOutcome::Unchanged;
 }
 
 DosError UserFile::CloseUserFile() {

@@ -19,8 +19,9 @@ enum class WriteOutcome {
 
 class UserFile {
  public:
-  UserFile(DosFileSystem& dos, Console& console, Clock& clock)
-      : dos_(dos), console_(console), clock_(clock) {}
+  // access Read: the file is opened read-only (a dry run), in the same sharing as for writing.
+  UserFile(DosFileSystem& dos, Console& console, Clock& clock, Access access = Access::ReadWrite)
+      : dos_(dos), console_(console), clock_(clock), access_(access) {}
 
   // Waits up to 10 s while the open is refused. Does not return when it cannot be opened, but
   // exits 1 with "Unable to Find SFUSERS.Dat" for a missing or unreachable file, else after the
@@ -36,13 +37,22 @@ class UserFile {
   // write stops the program (101 for a short write) after the unlock.
   WriteOutcome WriteUserRecord(std::uint64_t n, UserRecord& record,
                                const std::function<bool(UserRecord&)>& revise);
+  // WriteUserRecord's steps without the write, for a file opened to read: the lock (a read lock,
+  // which a node's write lock on the record refuses as it refuses ours), the fresh read, the
+  // unlock; Written when `revise` called for a change that was not made.
+  WriteOutcome CheckUserRecord(std::uint64_t n, UserRecord& record,
+                               const std::function<bool(UserRecord&)>& revise);
   // The DOS result of the close.
   DosError CloseUserFile();
 
  private:
+  // Record n's region locked, waiting up to 10 s; false when another holder kept it all along.
+  bool LockRecord(std::uint64_t n);
+
   DosFileSystem& dos_;
   Console& console_;
   Clock& clock_;  // the waits for the file and its records
+  Access access_;
   DosFile file_;
 };
 

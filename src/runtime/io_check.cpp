@@ -17,9 +17,11 @@ std::string WhatFailed::Text() const {
 
 void RunError(Console& console, DosError error, const WhatFailed& what_failed) {
   const int code = DosCode(error);
-  console.WriteLn("Runtime error " + std::to_string(code) + " " + what_failed.Text());
+  const std::string text = what_failed.Text();
+  console.WriteLn("Runtime error " + std::to_string(code) + " " + text);
   console.Present();
-  Halt(code);
+  Halt(code, text + ": " + std::string(DosErrorText(error)) + " (runtime error " +
+                 std::to_string(code) + ")");
 }
 
 }  // namespace velbor

@@ -6,7 +6,7 @@
 #include "dos/dos_file_system.hpp"
 #include "halt/halt.hpp"
 #include "program/program_screen.hpp"
-#include "program/write_signals.hpp"
+#include "signals/write_signals.hpp"
 
 int main() {
   using namespace velbor;
@@ -14,7 +14,7 @@ int main() {
   IgnoreWriteSignals();
   SystemClock clock;
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.
-  ProgramScreen screen(clock, CtrlC::kSignal);
+  ProgramScreen screen(clock, CtrlC::kSignal, {"velbor", "velbor -q runs without a screen"});
   DosFileSystem dos(std::filesystem::current_path().string());
   try {
     return RunChecker(dos, screen.console(), screen.kit(), clock, [&] { screen.ShowLogo(); });

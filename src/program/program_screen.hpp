@@ -3,6 +3,7 @@
 // when standard output is one (else headless, its transcript on standard output), Ctrl-Break from
 // signals, the window kit, and the graphics display for the start-up logo.
 #include <memory>
+#include <string_view>
 
 #include "clock/clock.hpp"
 #include "graphics/graph.hpp"
@@ -16,22 +17,33 @@
 
 namespace velbor {
 
+// What a program says on standard error, under the logo's report, when its terminal cannot show
+// the screen: its name, and what a person can do instead.
+struct ScreenAdvice {
+  std::string_view program;
+  std::string_view remedy;
+};
+
 class ProgramScreen {
  public:
   // ctrl_c: how Ctrl-C typed at the terminal arrives (a key for a program that reads keys).
-  ProgramScreen(Clock& clock, CtrlC ctrl_c);
-  ~ProgramScreen();  // everything shown, the terminal's modes restored
+  ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenAdvice advice);
+  ~ProgramScreen();  // everything shown, the terminal handed back
 
   Console& console() { return console_; }
   WindowKit& kit() { return kit_; }
   BreakFlag& break_flag() { return break_flag_; }   // what Ctrl-C and the signals raise
   Terminal* terminal() { return terminal_.get(); }  // nullptr when headless
 
-  // The start-up logo; returns with the text screen back, or halts with 1.
+  // The start-up logo; returns with the text screen back, or halts with 1. On a terminal it cannot
+  // draw on, one more line on standard error says why and what to do.
   void ShowLogo();
 
  private:
+  void HandBackTerminal();
+
   Clock& clock_;
+  ScreenAdvice advice_;
   CellGrid grid_;
   BreakFlag break_flag_;
   Console console_;

@@ -9,66 +9,57 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <deque>
+#include <optional>
+#include <string>
 
-#include "screen/pc_keys.hpp"
-#include "screen/private/break_wake.hpp"
 #include "screen/private/device_attributes.hpp"
-#include "screen/private/resize_signal.hpp"
-#include "screen/private/terminfo_table.hpp"
-#include "screen/private/tty_restore.hpp"
+#include "signals/break_signals.hpp"
+#include "signals/terminal_signals.hpp"
 
 namespace velbor {
 
 namespace {
 
-// PC colour order (blue first) to the terminal's (red first).
-constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kFallbackColumns = 80;
 constexpr int kFallbackRows = 25;
 
 class TtyTerminal final : public Terminal {
  public:
   TtyTerminal(int in_fd, int out_fd, CtrlC ctrl_c)
-      : in_fd_(in_fd), out_fd_(out_fd), caps_(LoadTerminfo(out_fd)) {
-    CatchResizeSignal();
-    termios saved_modes{};
-    const bool has_modes = tcgetattr(in_fd_, &saved_modes) == 0;
-    restore_slot_ = RememberTty(out_fd_, caps_.reset_attributes + caps_.show_cursor,
-                                has_modes ? in_fd_ : -1, saved_modes);
-    if (has_modes) {
-      termios modes = saved_modes;
-      modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-      modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-      if (ctrl_c == CtrlC::kKeyByte) {
-        modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      : Terminal(TerminalCaps::FromEnvironment()), in_fd_(in_fd), out_fd_(out_fd) {
+    termios found_modes{};
+    const bool has_modes = tcgetattr(in_fd_, &found_modes) == 0;
+    termios modes = found_modes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    if (ctrl_c == CtrlC::kKeyByte) {
+      modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+      modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      if (has_modes && found_modes.c_cc[VSUSP] != _POSIX_VDISABLE) {
+        suspend_key_ = found_modes.c_cc[VSUSP];
       }
-      modes.c_cc[VMIN] = 1;
-      modes.c_cc[VTIME] = 0;
-      tcsetattr(in_fd_, TCSANOW, &modes);  // not TCSAFLUSH: keys typed already must stay
     }
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    leave_ = caps_.ResetAttributes() + caps_.ShowCursor();
+    to_row_26_ = caps_.MoveCursor(25, 0);
+    to_row_25_ = caps_.MoveCursor(24, 0);
+    signals_.emplace(TerminalHandback{.out_fd = out_fd_,
+                                      .modes_fd = has_modes ? in_fd_ : -1,
+                                      .found_modes = found_modes,
+                                      .program_modes = modes,
+                                      .leave = leave_,
+                                      .to_row_26 = to_row_26_,
+                                      .to_row_25 = to_row_25_});
+    // Not TCSAFLUSH: keys typed already must stay.
+    if (has_modes) tcsetattr(in_fd_, TCSANOW, &modes);
   }
   ~TtyTerminal() override { RestoreModes(); }
 
-  bool can_address_cursor() const override { return !caps_.move_cursor.empty(); }
-  bool has_colours() const override {
-    return caps_.colour_count >= 8 && !caps_.foreground.empty() && !caps_.background.empty();
-  }
   int columns() const override { return Size().ws_col; }
   int rows() const override { return Size().ws_row; }
-  unsigned long resize_count() const override { return ResizeCount(); }
-  bool last_cell_scrolls() const override { return caps_.wraps_at_margin && !caps_.delays_wrap; }
-
-  std::string MoveCursor(int row, int column) const override {
-    return ApplyParameters(caps_.move_cursor, row, column);
-  }
-  std::string Colours(int foreground, int background, bool blink) const override;
-  std::string ResetAttributes() const override { return caps_.reset_attributes; }
-  std::string ClearScreen() const override { return caps_.clear_all; }
-  std::string HideCursor() const override { return caps_.hide_cursor; }
-  std::string ShowCursor() const override { return caps_.show_cursor; }
-  std::string Bell() const override { return caps_.ring_bell.empty() ? "\a" : caps_.ring_bell; }
-  std::string KeyString(std::string_view terminfo_name) const override;
+  unsigned long redraw_count() const override { return TerminalSignals::RedrawCount(); }
 
   void Write(std::string_view bytes) override { output_.append(bytes); }
   void Flush() override;
@@ -78,8 +69,7 @@ class TtyTerminal final : public Terminal {
 
   void RestoreModes() override {
     Flush();
-    RestoreTty(restore_slot_);
-    restore_slot_ = -1;  // the slot may serve another terminal from now on
+    if (signals_) signals_->HandBack();
   }
 
  private:
@@ -87,37 +77,19 @@ class TtyTerminal final : public Terminal {
   // Reads what the terminal has sent within the timeout onto the read-ahead queue (kByte).
   ReadResult ReadMore(std::chrono::milliseconds timeout);
 
+  // Queues what was read, less the Ctrl-Z key, which stops the program there.
+  void Take(const std::uint8_t* bytes, std::size_t count);
+
   int in_fd_;
   int out_fd_;
-  TerminfoTable caps_;
-  int restore_slot_ = -1;
+  std::optional<std::uint8_t> suspend_key_;  // Ctrl-Z, where it arrives as a key
+  std::string leave_;                        // what the hand back writes, kept for the signals
+  std::string to_row_26_;
+  std::string to_row_25_;
+  std::optional<TerminalSignals> signals_;
   std::string output_;
   std::deque<std::uint8_t> read_ahead_;
 };
-
-std::string TtyTerminal::Colours(int foreground, int background, bool blink) const {
-  std::string out = caps_.reset_attributes;
-  if (blink) out += caps_.start_blink;
-  if (!has_colours()) return out;
-  int terminal_foreground = kPcToAnsi[foreground & 7];
-  if ((foreground & 8) != 0) {
-    if (caps_.colour_count >= 16) {
-      terminal_foreground += 8;
-    } else {
-      out += caps_.start_bold;  // eight-colour terminals show bright as bold
-    }
-  }
-  out += ApplyParameters(caps_.foreground, terminal_foreground);
-  out += ApplyParameters(caps_.background, kPcToAnsi[background & 7]);
-  return out;
-}
-
-std::string TtyTerminal::KeyString(std::string_view terminfo_name) const {
-  for (std::size_t key = 0; key < kTerminalKeys.size(); ++key) {
-    if (kTerminalKeys[key].terminfo_name == terminfo_name) return caps_.key_strings[key];
-  }
-  return {};
-}
 
 void TtyTerminal::Flush() {
   std::size_t written = 0;
@@ -151,13 +123,13 @@ winsize TtyTerminal::Size() const {
 ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
   const bool forever = timeout.count() < 0;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  const unsigned long resizes = ResizeCount();
+  const unsigned long redraws = TerminalSignals::RedrawCount();
   for (;;) {
-    // Only a wait for ever wakes for a change of size: a short one (the gap after an Esc, the
-    // answer to a query) would otherwise end early.
+    // Only a wait for ever wakes for a redraw: a short one (the gap after an Esc, the answer to a
+    // query) would otherwise end early.
     std::array<pollfd, 3> waiting{{{in_fd_, POLLIN, 0},
                                    {BreakWakeFd(), POLLIN, 0},
-                                   {forever ? ResizeWakeFd() : -1, POLLIN, 0}}};
+                                   {forever ? TerminalSignals::RedrawWakeFd() : -1, POLLIN, 0}}};
     int timeout_ms = -1;
     if (!forever) {
       const auto left =
@@ -167,21 +139,33 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
     const int ready = poll(waiting.data(), waiting.size(), timeout_ms);
     if (ready < 0) {
       // A signal: a timed wait goes on to its end (Ctrl-Break has made its descriptor readable),
-      // a wait for ever too when it was a change of size; else the caller looks at its flags.
-      if (errno == EINTR && (!forever || ResizeCount() != resizes)) continue;
+      // a wait for ever too when it asked for a redraw; else the caller looks at its flags.
+      if (errno == EINTR && (!forever || TerminalSignals::RedrawCount() != redraws)) continue;
       return ReadResult::kNothing;
     }
     if (waiting[1].revents != 0) return ReadResult::kNothing;  // Ctrl-Break
     if (waiting[2].revents != 0) {
-      TakeResizeWake();
-      return ReadResult::kResized;
+      TerminalSignals::TakeRedrawWake();
+      return ReadResult::kRedraw;
     }
     if (waiting[0].revents == 0) return ReadResult::kNothing;  // the time is up
     std::array<std::uint8_t, 256> buffer{};
     const ssize_t n = read(in_fd_, buffer.data(), buffer.size());
     if (n <= 0) return ReadResult::kNothing;
-    read_ahead_.insert(read_ahead_.end(), buffer.begin(), buffer.begin() + n);
-    return ReadResult::kByte;
+    const std::size_t queued = read_ahead_.size();
+    Take(buffer.data(), static_cast<std::size_t>(n));
+    if (read_ahead_.size() > queued) return ReadResult::kByte;
+    // Only Ctrl-Z: the program has been stopped and continued; the wait goes on.
+  }
+}
+
+void TtyTerminal::Take(const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes[i] == suspend_key_) {
+      TerminalSignals::StopAsTyped();
+    } else {
+      read_ahead_.push_back(bytes[i]);
+    }
   }
 }
 

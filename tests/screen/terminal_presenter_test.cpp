@@ -159,7 +159,7 @@ TEST_F(PresenterOnPty, resized_terminal_is_drawn_afresh) {
   pty.Resize(100, 30);
   s.console.Present();
   const std::string frame = Sent();
-  EXPECT_NE(frame.find(terminal->ClearScreen()), std::string::npos);
+  EXPECT_NE(frame.find(terminal->caps().ClearScreen()), std::string::npos);
   EXPECT_TRUE(ShowsGrid(screen, s.grid));
 }
 
@@ -175,10 +175,10 @@ TEST_F(PresenterOnPty, window_shrunk_and_grown_back_between_frames_is_drawn_afre
   screen.Feed("\x1b[H\x1b[5Lold lines");
   s.console.Present();
   const std::string frame = Sent();
-  EXPECT_NE(frame.find(terminal->ClearScreen()), std::string::npos);
+  EXPECT_NE(frame.find(terminal->caps().ClearScreen()), std::string::npos);
   EXPECT_TRUE(ShowsGrid(screen, s.grid));
   std::uint8_t byte = 0;
-  EXPECT_EQ(terminal->ReadByte(byte, std::chrono::milliseconds(-1)), ReadResult::kResized)
+  EXPECT_EQ(terminal->ReadByte(byte, std::chrono::milliseconds(-1)), ReadResult::kRedraw)
       << "a key wait wakes for it too";
   s.console.Present();
   EXPECT_EQ(Sent(), "") << "one whole frame for one change";

@@ -6,6 +6,7 @@
 
 #include "checker/share_wait.hpp"
 #include "runtime/io_check.hpp"
+#include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
 
@@ -126,6 +127,7 @@ void ActivityLog::WriteLogHeader() {
     console_.WriteLn("Created Velbor.log");
     console_.Delay(std::chrono::milliseconds(200));
   }
+  StopsWait stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
   // Both header lines in one append, so a run beside us cannot come between them.
   AppendLines(file, kHeaderName, std::string(kHeaderLine) + "\r\n" + DateText(clock_) + "\r\n");
   CheckIo(console_, file.Close(), {"closing", kHeaderName});
@@ -144,6 +146,7 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
     CheckIo(console_, probe.value().Close(), {"closing", name});
     file = CheckIo(console_, OpenForAppend(name), {"opening", name});
   }
+  StopsWait stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
   AppendLines(file, name,
               LogSafeName(record.UserName()) + std::string(text) +
                   std::to_string(record.SecurityLevel()) + "\r\n");

@@ -5,6 +5,7 @@
 #include "checker/share_wait.hpp"
 #include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
+#include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
 
@@ -102,6 +103,7 @@ void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
   const std::uint64_t offset = RecordOffset(n);
+  StopsWait stops_wait;  // a stopped run holds no record: a stop waits for the unlock
   const DosError locked = RetryWhileHeld(
       console_, clock_, kShareWait, DosError::LockViolation,
       [&] { return file_.LockRegion(LockFunction::Lock, offset, UserRecord::kSize); });
@@ -111,6 +113,7 @@ WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
   const LockedChange change = ChangeUnderLock(file_, offset, record, revise);
   // The region is given back before anything is reported.
   (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize);
+  stops_wait.End();
   if (change.error != DosError::None) {
     RunError(console_, change.error, {change.failed, RecordText(n)});
   }

@@ -119,28 +119,34 @@ std::string TmuxCells::Dump() const {
   return dump;
 }
 
+TmuxCell ShownAs(const Cell& cell) {
+  TmuxCell shown;
+  shown.text.clear();
+  AppendCp437AsUtf8(shown.text, cell.character);
+  shown.foreground = cell.attribute & 0x0F;
+  shown.background = (cell.attribute >> 4) & 0x07;
+  shown.blink = (cell.attribute & 0x80) != 0;
+  return shown;
+}
+
+std::string Describe(const TmuxCell& cell) {
+  const auto colour = [](const std::optional<int>& c) {
+    return c ? std::to_string(*c) : std::string("default");
+  };
+  return "'" + cell.text + "' " + colour(cell.foreground) + "/" + colour(cell.background) +
+         (cell.blink ? " blink" : "");
+}
+
 ::testing::AssertionResult ShowsGrid(const TmuxCells& cells, const CellGrid& grid, int rows) {
   std::ostringstream differences;
   int count = 0;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= CellGrid::kColumns; ++column) {
-      const Cell& want = grid.At(column, row);
-      std::string glyph;
-      AppendCp437AsUtf8(glyph, want.character);
+      const TmuxCell want = ShownAs(grid.At(column, row));
       const TmuxCell& got = cells.At(column, row);
-      const int foreground = want.attribute & 0x0F;
-      const int background = (want.attribute >> 4) & 0x07;
-      const bool blink = (want.attribute & 0x80) != 0;
-      if (got.text == glyph && got.foreground == foreground && got.background == background &&
-          got.blink == blink) {
-        continue;
-      }
-      if (++count <= 10) {
-        differences << "\n  (" << column << "," << row << "): want '" << glyph << "' " << foreground
-                    << "/" << background << (blink ? " blink" : "") << ", shows '" << got.text
-                    << "' " << got.foreground.value_or(-1) << "/" << got.background.value_or(-1)
-                    << (got.blink ? " blink" : "");
-      }
+      if (got == want || ++count > 10) continue;
+      differences << "\n  (" << column << "," << row << "): want " << Describe(want) << ", shows "
+                  << Describe(got);
     }
   }
   if (count == 0) return ::testing::AssertionSuccess();

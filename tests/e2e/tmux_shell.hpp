@@ -21,7 +21,12 @@ struct TmuxCell {
   std::optional<int> foreground;  // a PC colour 0-15; nullopt: the terminal's default colour
   std::optional<int> background;
   bool blink = false;
+
+  friend bool operator==(const TmuxCell&, const TmuxCell&) = default;
 };
+
+// The cell a terminal shows for a cell of the grid: its glyph in the attribute's colours.
+TmuxCell ShownAs(const Cell& cell);
 
 // What the window shows now, cell by cell (tmux capture-pane -e).
 class TmuxCells {

@@ -1,5 +1,6 @@
 #include "child_process.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -110,6 +111,17 @@ std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds ti
     }
   }
   return status_;
+}
+
+std::string ReadAvailable(int pty_master) {
+  fcntl(pty_master, F_SETFL, fcntl(pty_master, F_GETFL) | O_NONBLOCK);
+  std::string bytes;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(pty_master, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
 }
 
 void SendLine(int channel, const std::string& line) {

@@ -43,6 +43,9 @@ class ChildProcess {
   std::optional<ExitStatus> status_;
 };
 
+// What the far side of a pty (its master) has to read now, without waiting.
+std::string ReadAvailable(int pty_master);
+
 // For the child's body: sends a line, and waits for the test's next byte.
 void SendLine(int channel, const std::string& line);
 char AwaitByte(int channel);

@@ -35,17 +35,6 @@ bool LockRecord(int fd, short type) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-std::string Sent(int pty_master) {
-  fcntl(pty_master, F_SETFL, fcntl(pty_master, F_GETFL) | O_NONBLOCK);
-  std::string bytes;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(pty_master, buffer, sizeof buffer)) > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
-
 struct GuardCase {
   const char* name;
   bool guard;
@@ -105,7 +94,7 @@ TEST_P(StopsWaitTest, stop_that_comes_while_a_record_is_locked_waits_for_the_unl
     ASSERT_EQ(tcgetattr(pty_master, &modes), 0);
     EXPECT_NE(modes.c_lflag & ICANON, 0u) << "the terminal handed back while stopped";
     const TerminalCaps caps = TerminalCaps::ForType("xterm-256color");
-    EXPECT_TRUE(Sent(pty_master)
+    EXPECT_TRUE(ReadAvailable(pty_master)
                     .ends_with(caps.MoveCursor(24, 0) + caps.ResetAttributes() + caps.ShowCursor()))
         << "the cursor under the screen, in default colours and shown";
   }

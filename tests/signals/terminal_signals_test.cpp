@@ -31,7 +31,6 @@ struct ProgramOnPty {
     size.ws_col = 80;
     size.ws_row = 25;
     EXPECT_EQ(openpty(&master, &terminal_side, nullptr, nullptr, &size), 0);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     child.emplace([this, ctrl_c](int channel) {
       setenv("TERM", "xterm-256color", 1);
       const auto terminal = Terminal::Open(terminal_side, terminal_side, ctrl_c);
@@ -66,15 +65,7 @@ struct ProgramOnPty {
     ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   // What the child sent to the terminal since the last call.
-  std::string Sent() const {
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(master, buffer, sizeof buffer)) > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-  }
+  std::string Sent() const { return ReadAvailable(master); }
   void Quit() {
     Type("q");
     const auto status = child->WaitForExit();

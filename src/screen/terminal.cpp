@@ -1,5 +1,6 @@
 #include "screen/terminal.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -24,10 +25,23 @@ namespace {
 constexpr int kFallbackColumns = 80;
 constexpr int kFallbackRows = 25;
 
+// An open file description of the terminal of our own, that does not wait: after a stop the shell
+// may have read what woke our wait, and a read must then come back to the wait, not block in it.
+// The terminal's descriptor itself keeps its flags, shared with the shell. -1 where the input has
+// no terminal's name.
+int OpenOwnReader(int in_fd) {
+  std::array<char, 256> name{};
+  if (ttyname_r(in_fd, name.data(), name.size()) != 0) return -1;
+  return open(name.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 class TtyTerminal final : public Terminal {
  public:
   TtyTerminal(int in_fd, int out_fd, CtrlC ctrl_c)
-      : Terminal(TerminalCaps::FromEnvironment()), in_fd_(in_fd), out_fd_(out_fd) {
+      : Terminal(TerminalCaps::FromEnvironment()),
+        in_fd_(in_fd),
+        out_fd_(out_fd),
+        own_reader_(OpenOwnReader(in_fd)) {
     termios found_modes{};
     const bool has_modes = tcgetattr(in_fd_, &found_modes) == 0;
     termios modes = found_modes;
@@ -42,20 +56,23 @@ class TtyTerminal final : public Terminal {
     }
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
-    leave_ = caps_.ResetAttributes() + caps_.ShowCursor();
-    to_row_26_ = caps_.MoveCursor(25, 0);
-    to_row_25_ = caps_.MoveCursor(24, 0);
+    const std::string leave = caps_.ResetAttributes() + caps_.ShowCursor();
+    const std::string to_row_26 = caps_.MoveCursor(25, 0);
+    const std::string to_row_25 = caps_.MoveCursor(24, 0);
     signals_.emplace(TerminalHandback{.out_fd = out_fd_,
                                       .modes_fd = has_modes ? in_fd_ : -1,
                                       .found_modes = found_modes,
                                       .program_modes = modes,
-                                      .leave = leave_,
-                                      .to_row_26 = to_row_26_,
-                                      .to_row_25 = to_row_25_});
+                                      .leave = leave,
+                                      .to_row_26 = to_row_26,
+                                      .to_row_25 = to_row_25});
     // Not TCSAFLUSH: keys typed already must stay.
     if (has_modes) tcsetattr(in_fd_, TCSANOW, &modes);
   }
-  ~TtyTerminal() override { RestoreModes(); }
+  ~TtyTerminal() override {
+    RestoreModes();
+    if (own_reader_ >= 0) close(own_reader_);
+  }
 
   int columns() const override { return Size().ws_col; }
   int rows() const override { return Size().ws_row; }
@@ -80,12 +97,12 @@ class TtyTerminal final : public Terminal {
   // Queues what was read, less the Ctrl-Z key, which stops the program there.
   void Take(const std::uint8_t* bytes, std::size_t count);
 
+  int reader() const { return own_reader_ >= 0 ? own_reader_ : in_fd_; }
+
   int in_fd_;
   int out_fd_;
+  int own_reader_;
   std::optional<std::uint8_t> suspend_key_;  // Ctrl-Z, where it arrives as a key
-  std::string leave_;                        // what the hand back writes, kept for the signals
-  std::string to_row_26_;
-  std::string to_row_25_;
   std::optional<TerminalSignals> signals_;
   std::string output_;
   std::deque<std::uint8_t> read_ahead_;
@@ -124,10 +141,11 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
   const bool forever = timeout.count() < 0;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   const unsigned long redraws = TerminalSignals::RedrawCount();
+  const unsigned long job_signals = TerminalSignals::JobSignalCount();
   for (;;) {
     // Only a wait for ever wakes for a redraw: a short one (the gap after an Esc, the answer to a
     // query) would otherwise end early.
-    std::array<pollfd, 3> waiting{{{in_fd_, POLLIN, 0},
+    std::array<pollfd, 3> waiting{{{reader(), POLLIN, 0},
                                    {BreakWakeFd(), POLLIN, 0},
                                    {forever ? TerminalSignals::RedrawWakeFd() : -1, POLLIN, 0}}};
     int timeout_ms = -1;
@@ -139,8 +157,12 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
     const int ready = poll(waiting.data(), waiting.size(), timeout_ms);
     if (ready < 0) {
       // A signal: a timed wait goes on to its end (Ctrl-Break has made its descriptor readable),
-      // a wait for ever too when it asked for a redraw; else the caller looks at its flags.
-      if (errno == EINTR && (!forever || TerminalSignals::RedrawCount() != redraws)) continue;
+      // a wait for ever too when it was a stop, a continue or a change of size; else the caller
+      // looks at its flags.
+      if (errno == EINTR && (!forever || TerminalSignals::RedrawCount() != redraws ||
+                             TerminalSignals::JobSignalCount() != job_signals)) {
+        continue;
+      }
       return ReadResult::kNothing;
     }
     if (waiting[1].revents != 0) return ReadResult::kNothing;  // Ctrl-Break
@@ -150,7 +172,8 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
     }
     if (waiting[0].revents == 0) return ReadResult::kNothing;  // the time is up
     std::array<std::uint8_t, 256> buffer{};
-    const ssize_t n = read(in_fd_, buffer.data(), buffer.size());
+    const ssize_t n = read(reader(), buffer.data(), buffer.size());
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;  // taken by another reader
     if (n <= 0) return ReadResult::kNothing;
     const std::size_t queued = read_ahead_.size();
     Take(buffer.data(), static_cast<std::size_t>(n));

@@ -51,6 +51,7 @@ std::mutex g_slots_mutex;  // for taking and giving back slots; handlers take no
 int g_slots_in_use = 0;    // under the mutex
 
 std::atomic<unsigned long> g_redraws{0};
+std::atomic<unsigned long> g_job_signals{0};  // stops and continues, in the foreground or not
 WakePipe g_redraw_wake;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -139,6 +140,7 @@ extern "C" void OnEndingSignal(int signal) {
 
 extern "C" void OnStopSignal(int signal) {
   const int saved_errno = errno;
+  g_job_signals.fetch_add(1);
   HandBackAll(true);
   // The stop itself, as the signal does it by default; in a process group that no shell looks
   // after (orphaned) the system drops it, and the program goes on at once.
@@ -160,6 +162,7 @@ extern "C" void OnStopSignal(int signal) {
 
 extern "C" void OnContinueSignal(int) {
   const int saved_errno = errno;
+  g_job_signals.fetch_add(1);
   TakeAgainAll();
   errno = saved_errno;
 }
@@ -244,6 +247,10 @@ void TerminalSignals::HandBack() {
 
 unsigned long TerminalSignals::RedrawCount() {
   return g_redraws.load();
+}
+
+unsigned long TerminalSignals::JobSignalCount() {
+  return g_job_signals.load();
 }
 
 int TerminalSignals::RedrawWakeFd() {

@@ -10,7 +10,7 @@
 
 namespace velbor {
 
-// How a terminal is handed back and taken again.
+// How a terminal is handed back and taken again; TerminalSignals keeps a copy.
 struct TerminalHandback {
   int out_fd = -1;          // where the bytes go
   int modes_fd = -1;        // whose modes are set; -1 when the program sets none
@@ -45,6 +45,9 @@ class TerminalSignals {
 
   // How often a redraw has been asked for so far.
   static unsigned long RedrawCount();
+  // How many stops and continues have come so far, in the foreground or not (a program continued
+  // in the background is asked for no redraw): a wait they interrupt goes on.
+  static unsigned long JobSignalCount();
   // Readable from a request for a redraw until TakeRedrawWake; -1 before the first terminal.
   static int RedrawWakeFd();
   static void TakeRedrawWake();

@@ -59,7 +59,8 @@ void WriteConfig(const TempDir& dir, const ConfigRecord& record) {
 
 struct StopWay {
   const char* name;
-  int signal;  // sent from outside; 0: Ctrl-Z typed
+  int signal;               // sent from outside; 0: Ctrl-Z typed
+  bool background = false;  // bg before fg: the program goes on in the background meanwhile
 };
 
 class VelborcfJobControl : public ::testing::TestWithParam<StopWay> {};
@@ -102,6 +103,15 @@ TEST_P(VelborcfJobControl, after_fg_the_screen_is_shown_again_and_a_value_typed_
   EXPECT_TRUE(HandedBack(window, kRows));
   EXPECT_GT(window.CursorRow(), CellGrid::kRows) << "the shell writes under the screen";
 
+  if (GetParam().background) {
+    // Going on in the background, its key wait goes on too (until it would read a key: then the
+    // terminal stops it again), and it draws nothing over the shell.
+    shell.Run("bg");
+    ASSERT_TRUE(window.WaitUntil([](const TmuxWindow& w) { return ShowsText(w, "&"); }))
+        << window.Dump();
+    EXPECT_FALSE(TmuxShell::Stopped(*job));
+    EXPECT_TRUE(HandedBack(window, kRows));
+  }
   shell.Run("fg");
   ASSERT_TRUE(window.WaitUntil([&](const TmuxWindow& w) {
     return Shows(w, snapshots[0]) && w.Rows().size() <= std::size_t{CellGrid::kRows};
@@ -131,8 +141,9 @@ TEST_P(VelborcfJobControl, after_fg_the_screen_is_shown_again_and_a_value_typed_
 
 INSTANTIATE_TEST_SUITE_P(Stops, VelborcfJobControl,
                          ::testing::Values(StopWay{"ctrl_z", 0}, StopWay{"sigtstp", SIGTSTP},
-                                           StopWay{"sigttin", SIGTTIN},
-                                           StopWay{"sigttou", SIGTTOU}),
+                                           StopWay{"sigttin", SIGTTIN}, StopWay{"sigttou", SIGTTOU},
+                                           StopWay{"ctrl_z_then_bg", 0, true},
+                                           StopWay{"sigtstp_then_bg", SIGTSTP, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VelborJobControl, stopped_mid_pass_holds_no_lock_and_finishes_the_pass_after_fg) {

@@ -98,6 +98,12 @@ class TtyTerminal final : public Terminal {
   void Take(const std::uint8_t* bytes, std::size_t count);
 
   int reader() const { return own_reader_ >= 0 ? own_reader_ : in_fd_; }
+  // Whether the program's process group has the terminal; one that is not the controlling
+  // terminal (tcgetpgrp fails) is the program's alone.
+  bool InForeground() const {
+    const pid_t group = tcgetpgrp(in_fd_);
+    return group < 0 || group == getpgrp();
+  }
 
   int in_fd_;
   int out_fd_;
@@ -143,9 +149,14 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
   const unsigned long redraws = TerminalSignals::RedrawCount();
   const unsigned long job_signals = TerminalSignals::JobSignalCount();
   for (;;) {
+    // In the background (after bg) the keys are the shell's: the program stops for them as the
+    // terminal stops a program that reads there, so fg continues it and asks for a redraw (fg of a
+    // job that runs sends no signal at all). Where the stop is dropped, the wait leaves the
+    // terminal alone.
+    if (!InForeground()) TerminalSignals::StopForInput();
     // Only a wait for ever wakes for a redraw: a short one (the gap after an Esc, the answer to a
     // query) would otherwise end early.
-    std::array<pollfd, 3> waiting{{{reader(), POLLIN, 0},
+    std::array<pollfd, 3> waiting{{{InForeground() ? reader() : -1, POLLIN, 0},
                                    {BreakWakeFd(), POLLIN, 0},
                                    {forever ? TerminalSignals::RedrawWakeFd() : -1, POLLIN, 0}}};
     int timeout_ms = -1;

@@ -265,4 +265,8 @@ void TerminalSignals::StopAsTyped() {
   kill(0, SIGTSTP);
 }
 
+void TerminalSignals::StopForInput() {
+  kill(0, SIGTTIN);
+}
+
 }  // namespace velbor

@@ -54,6 +54,9 @@ class TerminalSignals {
   // The stop a Ctrl-Z asks for where the terminal gives it to the program as a key: SIGTSTP to
   // the process group, as the terminal itself would send it.
   static void StopAsTyped();
+  // The stop for a program that would read its terminal from the background: SIGTTIN to the
+  // process group, as the terminal sends it.
+  static void StopForInput();
 
  private:
   int slot_ = -1;

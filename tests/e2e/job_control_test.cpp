@@ -6,7 +6,9 @@
 // after fg with the user file the same run in-process leaves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "config/config_record.hpp"
 #include "support/board_fixture.hpp"
@@ -104,12 +106,16 @@ TEST_P(VelborcfJobControl, after_fg_the_screen_is_shown_again_and_a_value_typed_
   EXPECT_GT(window.CursorRow(), CellGrid::kRows) << "the shell writes under the screen";
 
   if (GetParam().background) {
-    // Going on in the background, its key wait goes on too (until it would read a key: then the
-    // terminal stops it again), and it draws nothing over the shell.
+    // Going on in the background, it wants a key: it stops again for it, as a program that reads
+    // its terminal from the background does, and draws nothing over the shell.
     shell.Run("bg");
     ASSERT_TRUE(window.WaitUntil([](const TmuxWindow& w) { return ShowsText(w, "&"); }))
         << window.Dump();
-    EXPECT_FALSE(TmuxShell::Stopped(*job));
+    const auto deadline = std::chrono::steady_clock::now() + TmuxWindow::kPatience;
+    while (!TmuxShell::Stopped(*job) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(TmuxShell::Stopped(*job));
     EXPECT_TRUE(HandedBack(window, kRows));
   }
   shell.Run("fg");

@@ -7,6 +7,7 @@
 #include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
 #include "runtime/io_check.hpp"
+#include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
 
@@ -133,6 +134,7 @@ void ActivityLog::WriteLogHeader() {
     console_.WriteLn("Created Velbor.log");
     console_.Delay(std::chrono::milliseconds(200));
   }
+  StopsWait stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
   // Both header lines in one append, so a run beside us cannot come between them.
   AppendLines(file, kHeaderName, std::string(kLogHeaderLine) + "\r\n" + DateText(clock_) + "\r\n");
   CheckIo(console_, file.Close(), {"closing", kHeaderName});
@@ -149,6 +151,7 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
     CheckIo(console_, probe.value().Close(), {"closing", name});
     file = CheckIo(console_, OpenForAppend(name), {"opening", name});
   }
+  StopsWait stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
   AppendLines(file, name, ChangeLine(kind, record) + "\r\n");
   CheckIo(console_, file.Close(), {"closing", name});
 }

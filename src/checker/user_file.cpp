@@ -5,6 +5,7 @@
 #include "checker/share_wait.hpp"
 #include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
+#include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
 
@@ -114,11 +115,13 @@ bool UserFile::LockRecord(std::uint64_t n) {
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
   const std::uint64_t offset = RecordOffset(n);
+  StopsWait stops_wait;  // a stopped run holds no record: a stop waits for the unlock
   if (!LockRecord(n)) return WriteOutcome::InUse;
 
   const LockedChange change = ChangeUnderLock(file_, offset, record, revise);
   // The region is given back before anything is reported.
   (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize);
+  stops_wait.End();
   if (change.error != DosError::None) {
     RunError(console_, change.error, {change.failed, RecordText(n)});
   }
@@ -128,6 +131,7 @@ WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
 WriteOutcome UserFile::CheckUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
   const std::uint64_t offset = RecordOffset(n);
+  StopsWait stops_wait;  // a stopped dry run holds no record either: its read lock keeps writers out
   if (!LockRecord(n)) return WriteOutcome::InUse;
   DosError error = file_.Seek(offset);
   if (error == DosError::None) error = WholeRecord(file_.Read(record.bytes()), DosError::DiskRead);

@@ -11,10 +11,10 @@
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
 #include "program/start_directory.hpp"
-#include "program/write_signals.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
 #include "screen/speaker.hpp"
+#include "signals/write_signals.hpp"
 
 namespace {
 
@@ -55,7 +55,10 @@ int main(int argc, char* argv[]) {
   IgnoreWriteSignals();
   SystemClock clock;
   // velborcf reads keys: Ctrl-C typed at the terminal arrives as a key, which is Ctrl-Break.
-  ProgramScreen screen(clock, CtrlC::kKeyByte);
+  ProgramScreen screen(clock, CtrlC::kKeyByte,
+                       {"velborcf",
+                        "velborcf needs a terminal that can address the cursor and show colours, "
+                        "e.g. TERM=xterm-256color"});
   Terminal* terminal = screen.terminal();
   // Keys from the terminal when there is one, else from standard input (a script).
   std::unique_ptr<KeySource> keys;
@@ -69,7 +72,7 @@ int main(int argc, char* argv[]) {
   LineInput input(screen.console(), keyboard);
   PcSpeaker speaker(terminal != nullptr ? STDOUT_FILENO : -1, [terminal] {
     if (terminal == nullptr) return;
-    terminal->Write(terminal->Bell());
+    terminal->Write(terminal->caps().Bell());
     terminal->Flush();
   });
   DosFileSystem dos(start_dir);

@@ -49,23 +49,24 @@ std::vector<BlockCell> BlockCells(const FrameBuffer& frame, int columns, int row
 }
 
 std::string BlockRendition(const FrameBuffer& frame, const Terminal& terminal) {
+  const TerminalCaps& caps = terminal.caps();
   const int columns = terminal.columns();
   const int rows = terminal.rows();
   const std::vector<BlockCell> cells = BlockCells(frame, columns, rows);
   std::string out;
   std::optional<BlockCell> colours;  // what the terminal draws in now
   // Where writing the bottom-right cell would scroll the picture away, that cell stays unwritten.
-  const std::size_t drawn = cells.size() - (terminal.last_cell_scrolls() && !cells.empty() ? 1 : 0);
+  const std::size_t drawn = cells.size() - (caps.last_cell_scrolls() && !cells.empty() ? 1 : 0);
   for (std::size_t index = 0; index < drawn; ++index) {
     const int column = static_cast<int>(index % static_cast<std::size_t>(columns));
-    if (column == 0) out += terminal.MoveCursor(static_cast<int>(index) / columns, 0);
+    if (column == 0) out += caps.MoveCursor(static_cast<int>(index) / columns, 0);
     if (colours != cells[index]) {
       colours = cells[index];
-      out += terminal.Colours(colours->top, colours->bottom, false);
+      out += caps.Colours(colours->top, colours->bottom, false);
     }
     out += kUpperHalfBlock;
   }
-  out += terminal.ResetAttributes();
+  out += caps.ResetAttributes();
   return out;
 }
 

@@ -26,24 +26,20 @@ constexpr std::array<std::string_view, 10> kStrokedFontFiles{
 
 }  // namespace
 
-Graph::Graph(GraphicsDisplay& display, CellGrid& text_screen)
-    : display_(display), text_screen_(text_screen) {}
+Graph::Graph(GraphicsDisplay& display, CellGrid& text_screen, DriverImages images)
+    : display_(display), text_screen_(text_screen), images_(images) {}
 
 int Graph::RegisterBGIdriver(BgiDriver image) {
   if (mode_) {
     Fail(GraphError::kError);
     return status_;
   }
-  if (refused_[Slot(image)]) {
+  if (!images_.whole(image)) {
     Fail(GraphError::kInvalidDriver);
     return status_;
   }
   registered_[Slot(image)] = true;
   return FirstDriverOf(image);
-}
-
-void Graph::RefuseDriverImage(BgiDriver image) {
-  refused_[Slot(image)] = true;
 }
 
 void Graph::InitGraph(int& driver, int& mode, std::string_view /*driver_path*/) {

@@ -18,16 +18,24 @@
 
 namespace velbor {
 
+// The driver images a program holds in memory, as registration finds them: each one whole, or
+// damaged (its header not a driver's, as in a corrupted program file), which registration
+// refuses. The images linked into the programs are all whole.
+struct DriverImages {
+  std::array<bool, kBgiDrivers.size()> damaged{};  // by BgiDriver
+
+  constexpr bool whole(BgiDriver image) const { return !damaged[static_cast<std::size_t>(image)]; }
+};
+
 class Graph {
  public:
-  // text_screen is the text mode's screen, left blank when graphics mode ends.
-  Graph(GraphicsDisplay& display, CellGrid& text_screen);
+  // text_screen is the text mode's screen, left blank when graphics mode ends; images are the
+  // driver images in memory.
+  Graph(GraphicsDisplay& display, CellGrid& text_screen, DriverImages images = {});
 
   // Takes a driver image from memory: the driver number (0 or more), or a negative code that is
-  // also left in the status (-4 for a refused image, -11 while in graphics mode).
+  // also left in the status (-4 for a damaged image, -11 while in graphics mode).
   int RegisterBGIdriver(BgiDriver image);
-  // Marks the image in memory as damaged, so that registering it is refused.
-  void RefuseDriverImage(BgiDriver image);
 
   // driver 0 detects the display and takes the default mode of the registered driver that
   // serves it; writes back the driver and mode, or the error code into driver. Drivers come from
@@ -66,8 +74,8 @@ class Graph {
 
   GraphicsDisplay& display_;
   CellGrid& text_screen_;
+  DriverImages images_;
   std::array<bool, kBgiDrivers.size()> registered_{};
-  std::array<bool, kBgiDrivers.size()> refused_{};
   std::optional<GraphicsMode> mode_;
   FrameBuffer frame_;
   int status_ = 0;

@@ -15,7 +15,8 @@ constexpr int kSixelAttribute = 4;
 }  // namespace
 
 DisplayKind TerminalDisplay::Detect() {
-  if (!terminal_.can_address_cursor() || !terminal_.has_colours()) return DisplayKind::kNone;
+  const TerminalCaps& caps = terminal_.caps();
+  if (!caps.can_address_cursor() || !caps.has_colours()) return DisplayKind::kNone;
   // The first number of the answer is the terminal's class, the rest its attributes.
   const std::vector<int> answer = terminal_.PrimaryDeviceAttributes(kAttributesTimeout);
   sixel_ = answer.size() > 1 &&
@@ -24,7 +25,8 @@ DisplayKind TerminalDisplay::Detect() {
 }
 
 void TerminalDisplay::EnterGraphics() {
-  terminal_.Write(terminal_.HideCursor() + terminal_.ResetAttributes() + terminal_.ClearScreen());
+  const TerminalCaps& caps = terminal_.caps();
+  terminal_.Write(caps.HideCursor() + caps.ResetAttributes() + caps.ClearScreen());
   terminal_.Flush();
 }
 
@@ -33,14 +35,15 @@ void TerminalDisplay::Show(const FrameBuffer& frame) {
   if (image.empty()) {
     terminal_.Write(BlockRendition(frame, terminal_));
   } else {
-    terminal_.Write(terminal_.MoveCursor(0, 0) + image);
+    terminal_.Write(terminal_.caps().MoveCursor(0, 0) + image);
   }
   terminal_.Flush();
 }
 
 void TerminalDisplay::LeaveGraphics() {
-  terminal_.Write(terminal_.ResetAttributes() + terminal_.ClearScreen() +
-                  terminal_.MoveCursor(0, 0) + terminal_.ShowCursor());
+  const TerminalCaps& caps = terminal_.caps();
+  terminal_.Write(caps.ResetAttributes() + caps.ClearScreen() + caps.MoveCursor(0, 0) +
+                  caps.ShowCursor());
   terminal_.Flush();
 }
 

@@ -20,11 +20,9 @@ class TerminalDisplay final : public GraphicsDisplay {
   void Show(const FrameBuffer& frame) override;
   void LeaveGraphics() override;
 
-  bool sixel() const { return sixel_; }
-
  private:
   Terminal& terminal_;
-  bool sixel_ = false;
+  bool sixel_ = false;  // the terminal answered that it shows sixel graphics
 };
 
 }  // namespace velbor

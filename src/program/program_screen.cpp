@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "graphics/terminal_display.hpp"
+#include "halt/halt.hpp"
 #include "logo/logo.hpp"
 #include "screen/headless_presenter.hpp"
 #include "screen/terminal_presenter.hpp"
@@ -20,8 +22,9 @@ std::unique_ptr<GraphicsDisplay> DisplayFor(Terminal* terminal) {
 }
 }  // namespace
 
-ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenUse use)
+ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenAdvice advice, ScreenUse use)
     : clock_(clock),
+      advice_(advice),
       console_(grid_, clock, break_flag_),
       terminal_(use == ScreenUse::Shown ? Terminal::Open(STDIN_FILENO, STDOUT_FILENO, ctrl_c)
                                         : nullptr),
@@ -30,7 +33,7 @@ ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenUse use)
       kit_(console_) {
   break_flag_.CatchSignals();
   if (use == ScreenUse::Hidden) return;
-  if (terminal_ != nullptr && terminal_->can_address_cursor()) {
+  if (terminal_ != nullptr && terminal_->caps().can_address_cursor()) {
     presenter_ = std::make_unique<TerminalPresenter>(*terminal_, console_);
   } else {
     presenter_ = std::make_unique<HeadlessPresenter>(stdout);
@@ -40,12 +43,32 @@ ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenUse use)
 }
 
 ProgramScreen::~ProgramScreen() {
+  HandBackTerminal();
+}
+
+// Once: later calls find nothing left to do.
+void ProgramScreen::HandBackTerminal() {
   console_.Present();
   console_.SetPresenter(nullptr);
+  presenter_.reset();  // it leaves the terminal for what comes after the program
+  if (terminal_ != nullptr) terminal_->RestoreModes();
 }
 
 void ProgramScreen::ShowLogo() {
-  velbor::ShowLogo(console_, graph_, clock_);
+  try {
+    velbor::ShowLogo(console_, graph_, clock_);
+  } catch (const ProgramHalt&) {
+    const std::string shortcoming =
+        terminal_ != nullptr ? terminal_->caps().Shortcoming() : std::string();
+    if (!shortcoming.empty()) {
+      // Under the report, where the terminal is handed back: the screen says nothing more.
+      HandBackTerminal();
+      std::fprintf(stderr, "%.*s: %s; %.*s\n", static_cast<int>(advice_.program.size()),
+                   advice_.program.data(), shortcoming.c_str(),
+                   static_cast<int>(advice_.remedy.size()), advice_.remedy.data());
+    }
+    throw;
+  }
   // The graphics screen was drawn past the presenter: the next frame sends every cell again.
   if (presenter_ != nullptr) presenter_->Invalidate();
 }

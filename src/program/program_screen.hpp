@@ -3,6 +3,7 @@
 // when standard output is one (else headless, its transcript on standard output), Ctrl-Break from
 // signals, the window kit, and the graphics display for the start-up logo.
 #include <memory>
+#include <string_view>
 
 #include "clock/clock.hpp"
 #include "graphics/graph.hpp"
@@ -20,11 +21,19 @@ namespace velbor {
 // alone; no terminal is touched and no transcript printed.
 enum class ScreenUse { Shown, Hidden };
 
+// What a program says on standard error, under the logo's report, when its terminal cannot show
+// the screen: its name, and what a person can do instead.
+struct ScreenAdvice {
+  std::string_view program;
+  std::string_view remedy;
+};
+
 class ProgramScreen {
  public:
   // ctrl_c: how Ctrl-C typed at the terminal arrives (a key for a program that reads keys).
-  ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenUse use = ScreenUse::Shown);
-  ~ProgramScreen();  // everything shown, the terminal's modes restored
+  // advice: what to say when the terminal cannot show the screen; use: Hidden for a run without one.
+  ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenAdvice advice, ScreenUse use = ScreenUse::Shown);
+  ~ProgramScreen();  // everything shown, the terminal handed back
 
   Console& console() { return console_; }
   WindowKit& kit() { return kit_; }
@@ -33,11 +42,15 @@ class ProgramScreen {
   // The console's text goes to standard output as a transcript (headless).
   bool transcript() const { return transcript_; }
 
-  // The start-up logo; returns with the text screen back, or halts with 1.
+  // The start-up logo; returns with the text screen back, or halts with 1. On a terminal it cannot
+  // draw on, one more line on standard error says why and what to do.
   void ShowLogo();
 
  private:
+  void HandBackTerminal();
+
   Clock& clock_;
+  ScreenAdvice advice_;
   CellGrid grid_;
   BreakFlag break_flag_;
   Console console_;

@@ -117,7 +117,7 @@ void Console::Window(const Rect& window) {
 }
 
 void Console::CursorReset() {
-  if (presenter_ != nullptr) presenter_->CursorReset();
+  if (cursor_follower_ != nullptr) cursor_follower_->CursorReset();
 }
 
 void Console::TextBackground(int colour) {
@@ -141,7 +141,7 @@ void Console::GotoXY(int column, int row) {
   const int cells = (row - cursor_y_) * window_.width() + (column - cursor_x_);
   cursor_x_ = column;
   cursor_y_ = row;
-  if (presenter_ != nullptr) presenter_->CursorMoved(cells);
+  if (cursor_follower_ != nullptr) cursor_follower_->CursorMoved(cells);
 }
 
 void Console::Delay(std::chrono::milliseconds duration) {

@@ -19,7 +19,11 @@ class Console {
 
   Console(CellGrid& grid, Clock& clock, BreakFlag& break_flag);
 
-  void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
+  // The presenter shows the grid; one that is a CursorFollower is told where the cursor goes.
+  void SetPresenter(Presenter* presenter) {
+    presenter_ = presenter;
+    cursor_follower_ = dynamic_cast<CursorFollower*>(presenter);
+  }
   CellGrid& grid() { return grid_; }
   const CellGrid& grid() const { return grid_; }
 
@@ -67,6 +71,7 @@ class Console {
   Clock& clock_;
   BreakFlag& break_flag_;
   Presenter* presenter_ = nullptr;
+  CursorFollower* cursor_follower_ = nullptr;  // the presenter, when it follows the cursor
   Rect window_{};
   std::uint8_t attr_ = kStartupAttribute;
   int cursor_x_ = 1;

@@ -13,7 +13,7 @@
 
 namespace velbor {
 
-class HeadlessPresenter final : public Presenter {
+class HeadlessPresenter final : public Presenter, public CursorFollower {
  public:
   explicit HeadlessPresenter(std::FILE* out) : out_(out) {}
   ~HeadlessPresenter() override;  // an unfinished last line still reaches the stream

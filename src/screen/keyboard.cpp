@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "screen/cp437.hpp"
-#include "screen/private/break_wake.hpp"
+#include "signals/break_signals.hpp"
 
 namespace velbor {
 
@@ -111,7 +111,7 @@ std::optional<std::uint8_t> DecodeUtf8(std::uint8_t lead, NextByte next_byte) {
 TerminalKeys::TerminalKeys(Terminal& terminal, std::function<void()> on_resize)
     : terminal_(terminal), on_resize_(std::move(on_resize)) {
   for (const TerminalKey& key : kTerminalKeys) {
-    std::string sequence = terminal.KeyString(key.terminfo_name);
+    std::string sequence = terminal.caps().KeyString(key.terminfo_name);
     // Backspace is a single byte, told apart without its string; the rest start with Esc.
     if (sequence.size() > 1 && static_cast<std::uint8_t>(sequence[0]) == kEscapeKey) {
       key_strings_.emplace_back(std::move(sequence), key.key);
@@ -127,7 +127,7 @@ bool TerminalKeys::NextByte(std::uint8_t& byte, std::chrono::milliseconds timeou
   }
   for (;;) {
     const ReadResult result = terminal_.ReadByte(byte, timeout);
-    if (result != ReadResult::kResized) return result == ReadResult::kByte;
+    if (result != ReadResult::kRedraw) return result == ReadResult::kByte;
     if (on_resize_) on_resize_();
   }
 }

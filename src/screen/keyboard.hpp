@@ -37,8 +37,9 @@ class TerminalKeys final : public KeySource {
  public:
   static constexpr std::chrono::milliseconds kEscapeTimeout{100};
 
-  // on_resize is called when the terminal's size changes while a key is awaited, to show the
-  // screen again; the wait goes on behind it.
+  // on_resize is called when the screen is to be drawn again while a key is awaited (the
+  // terminal's size changed, or the program came back from a stop), to show it again; the wait
+  // goes on behind it.
   explicit TerminalKeys(Terminal& terminal, std::function<void()> on_resize = {});
   std::optional<Key> WaitKey() override;
 

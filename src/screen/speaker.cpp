@@ -8,18 +8,30 @@
 namespace velbor {
 
 namespace {
-constexpr long kTimerHertz = 1'193'180;  // the PC's timer clock, which the tone divides
+
+class ConsoleTone final : public ToneGenerator {
+ public:
+  explicit ConsoleTone(int fd) : fd_(fd) {}
+  void SetDivisor(unsigned long divisor) override { ioctl(fd_, KIOCSOUND, divisor); }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
-PcSpeaker::PcSpeaker(int tty_fd, std::function<void()> ring_bell)
-    : ring_bell_(std::move(ring_bell)) {
+std::unique_ptr<ToneGenerator> OpenConsoleTone(int tty_fd) {
   // Only a virtual console answers KDGKBTYPE; silencing it shows whether we may sound it.
   char keyboard_type = 0;
   if (tty_fd >= 0 && ioctl(tty_fd, KDGKBTYPE, &keyboard_type) == 0 &&
       ioctl(tty_fd, KIOCSOUND, 0) == 0) {
-    tone_fd_ = tty_fd;
+    return std::make_unique<ConsoleTone>(tty_fd);
   }
+  return nullptr;
 }
+
+PcSpeaker::PcSpeaker(std::unique_ptr<ToneGenerator> tone, std::function<void()> ring_bell)
+    : tone_(std::move(tone)), ring_bell_(std::move(ring_bell)) {}
 
 PcSpeaker::~PcSpeaker() {
   if (hertz_ != 0) NoSound();
@@ -30,8 +42,8 @@ void PcSpeaker::Sound(int hertz) {
     NoSound();
     return;
   }
-  if (tone_fd_ >= 0) {
-    ioctl(tone_fd_, KIOCSOUND, static_cast<unsigned long>(kTimerHertz / hertz));
+  if (tone_) {
+    tone_->SetDivisor(static_cast<unsigned long>(ToneGenerator::kTimerHertz / hertz));
   } else if (hertz != hertz_ && ring_bell_) {
     ring_bell_();
   }
@@ -39,7 +51,7 @@ void PcSpeaker::Sound(int hertz) {
 }
 
 void PcSpeaker::NoSound() {
-  if (tone_fd_ >= 0) ioctl(tone_fd_, KIOCSOUND, 0);
+  if (tone_) tone_->SetDivisor(0);
   hertz_ = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "screen/terminal.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,66 +10,73 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <deque>
+#include <optional>
+#include <string>
 
-#include "screen/pc_keys.hpp"
-#include "screen/private/break_wake.hpp"
 #include "screen/private/device_attributes.hpp"
-#include "screen/private/resize_signal.hpp"
-#include "screen/private/terminfo_table.hpp"
-#include "screen/private/tty_restore.hpp"
+#include "signals/break_signals.hpp"
+#include "signals/terminal_signals.hpp"
 
 namespace velbor {
 
 namespace {
 
-// PC colour order (blue first) to the terminal's (red first).
-constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kFallbackColumns = 80;
 constexpr int kFallbackRows = 25;
+
+// An open file description of the terminal of our own, that does not wait: after a stop the shell
+// may have read what woke our wait, and a read must then come back to the wait, not block in it.
+// The terminal's descriptor itself keeps its flags, shared with the shell. -1 where the input has
+// no terminal's name.
+int OpenOwnReader(int in_fd) {
+  std::array<char, 256> name{};
+  if (ttyname_r(in_fd, name.data(), name.size()) != 0) return -1;
+  return open(name.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
 
 class TtyTerminal final : public Terminal {
  public:
   TtyTerminal(int in_fd, int out_fd, CtrlC ctrl_c)
-      : in_fd_(in_fd), out_fd_(out_fd), caps_(LoadTerminfo(out_fd)) {
-    CatchResizeSignal();
-    termios saved_modes{};
-    const bool has_modes = tcgetattr(in_fd_, &saved_modes) == 0;
-    restore_slot_ = RememberTty(out_fd_, caps_.reset_attributes + caps_.show_cursor,
-                                has_modes ? in_fd_ : -1, saved_modes);
-    if (has_modes) {
-      termios modes = saved_modes;
-      modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-      modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-      if (ctrl_c == CtrlC::kKeyByte) {
-        modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      : Terminal(TerminalCaps::FromEnvironment()),
+        in_fd_(in_fd),
+        out_fd_(out_fd),
+        own_reader_(OpenOwnReader(in_fd)) {
+    termios found_modes{};
+    const bool has_modes = tcgetattr(in_fd_, &found_modes) == 0;
+    termios modes = found_modes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    if (ctrl_c == CtrlC::kKeyByte) {
+      modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+      modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+      if (has_modes && found_modes.c_cc[VSUSP] != _POSIX_VDISABLE) {
+        suspend_key_ = found_modes.c_cc[VSUSP];
       }
-      modes.c_cc[VMIN] = 1;
-      modes.c_cc[VTIME] = 0;
-      tcsetattr(in_fd_, TCSANOW, &modes);  // not TCSAFLUSH: keys typed already must stay
     }
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    const std::string leave = caps_.ResetAttributes() + caps_.ShowCursor();
+    const std::string to_row_26 = caps_.MoveCursor(25, 0);
+    const std::string to_row_25 = caps_.MoveCursor(24, 0);
+    signals_.emplace(TerminalHandback{.out_fd = out_fd_,
+                                      .modes_fd = has_modes ? in_fd_ : -1,
+                                      .found_modes = found_modes,
+                                      .program_modes = modes,
+                                      .leave = leave,
+                                      .to_row_26 = to_row_26,
+                                      .to_row_25 = to_row_25});
+    // Not TCSAFLUSH: keys typed already must stay.
+    if (has_modes) tcsetattr(in_fd_, TCSANOW, &modes);
   }
-  ~TtyTerminal() override { RestoreModes(); }
+  ~TtyTerminal() override {
+    RestoreModes();
+    if (own_reader_ >= 0) close(own_reader_);
+  }
 
-  bool can_address_cursor() const override { return !caps_.move_cursor.empty(); }
-  bool has_colours() const override {
-    return caps_.colour_count >= 8 && !caps_.foreground.empty() && !caps_.background.empty();
-  }
   int columns() const override { return Size().ws_col; }
   int rows() const override { return Size().ws_row; }
-  unsigned long resize_count() const override { return ResizeCount(); }
-  bool last_cell_scrolls() const override { return caps_.wraps_at_margin && !caps_.delays_wrap; }
-
-  std::string MoveCursor(int row, int column) const override {
-    return ApplyParameters(caps_.move_cursor, row, column);
-  }
-  std::string Colours(int foreground, int background, bool blink) const override;
-  std::string ResetAttributes() const override { return caps_.reset_attributes; }
-  std::string ClearScreen() const override { return caps_.clear_all; }
-  std::string HideCursor() const override { return caps_.hide_cursor; }
-  std::string ShowCursor() const override { return caps_.show_cursor; }
-  std::string Bell() const override { return caps_.ring_bell.empty() ? "\a" : caps_.ring_bell; }
-  std::string KeyString(std::string_view terminfo_name) const override;
+  unsigned long redraw_count() const override { return TerminalSignals::RedrawCount(); }
 
   void Write(std::string_view bytes) override { output_.append(bytes); }
   void Flush() override;
@@ -78,8 +86,7 @@ class TtyTerminal final : public Terminal {
 
   void RestoreModes() override {
     Flush();
-    RestoreTty(restore_slot_);
-    restore_slot_ = -1;  // the slot may serve another terminal from now on
+    if (signals_) signals_->HandBack();
   }
 
  private:
@@ -87,37 +94,25 @@ class TtyTerminal final : public Terminal {
   // Reads what the terminal has sent within the timeout onto the read-ahead queue (kByte).
   ReadResult ReadMore(std::chrono::milliseconds timeout);
 
+  // Queues what was read, less the Ctrl-Z key, which stops the program there.
+  void Take(const std::uint8_t* bytes, std::size_t count);
+
+  int reader() const { return own_reader_ >= 0 ? own_reader_ : in_fd_; }
+  // Whether the program's process group has the terminal; one that is not the controlling
+  // terminal (tcgetpgrp fails) is the program's alone.
+  bool InForeground() const {
+    const pid_t group = tcgetpgrp(in_fd_);
+    return group < 0 || group == getpgrp();
+  }
+
   int in_fd_;
   int out_fd_;
-  TerminfoTable caps_;
-  int restore_slot_ = -1;
+  int own_reader_;
+  std::optional<std::uint8_t> suspend_key_;  // Ctrl-Z, where it arrives as a key
+  std::optional<TerminalSignals> signals_;
   std::string output_;
   std::deque<std::uint8_t> read_ahead_;
 };
-
-std::string TtyTerminal::Colours(int foreground, int background, bool blink) const {
-  std::string out = caps_.reset_attributes;
-  if (blink) out += caps_.start_blink;
-  if (!has_colours()) return out;
-  int terminal_foreground = kPcToAnsi[foreground & 7];
-  if ((foreground & 8) != 0) {
-    if (caps_.colour_count >= 16) {
-      terminal_foreground += 8;
-    } else {
-      out += caps_.start_bold;  // eight-colour terminals show bright as bold
-    }
-  }
-  out += ApplyParameters(caps_.foreground, terminal_foreground);
-  out += ApplyParameters(caps_.background, kPcToAnsi[background & 7]);
-  return out;
-}
-
-std::string TtyTerminal::KeyString(std::string_view terminfo_name) const {
-  for (std::size_t key = 0; key < kTerminalKeys.size(); ++key) {
-    if (kTerminalKeys[key].terminfo_name == terminfo_name) return caps_.key_strings[key];
-  }
-  return {};
-}
 
 void TtyTerminal::Flush() {
   std::size_t written = 0;
@@ -151,13 +146,19 @@ winsize TtyTerminal::Size() const {
 ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
   const bool forever = timeout.count() < 0;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  const unsigned long resizes = ResizeCount();
+  const unsigned long redraws = TerminalSignals::RedrawCount();
+  const unsigned long job_signals = TerminalSignals::JobSignalCount();
   for (;;) {
-    // Only a wait for ever wakes for a change of size: a short one (the gap after an Esc, the
-    // answer to a query) would otherwise end early.
-    std::array<pollfd, 3> waiting{{{in_fd_, POLLIN, 0},
+    // In the background (after bg) the keys are the shell's: the program stops for them as the
+    // terminal stops a program that reads there, so fg continues it and asks for a redraw (fg of a
+    // job that runs sends no signal at all). Where the stop is dropped, the wait leaves the
+    // terminal alone.
+    if (!InForeground()) TerminalSignals::StopForInput();
+    // Only a wait for ever wakes for a redraw: a short one (the gap after an Esc, the answer to a
+    // query) would otherwise end early.
+    std::array<pollfd, 3> waiting{{{InForeground() ? reader() : -1, POLLIN, 0},
                                    {BreakWakeFd(), POLLIN, 0},
-                                   {forever ? ResizeWakeFd() : -1, POLLIN, 0}}};
+                                   {forever ? TerminalSignals::RedrawWakeFd() : -1, POLLIN, 0}}};
     int timeout_ms = -1;
     if (!forever) {
       const auto left =
@@ -167,21 +168,38 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
     const int ready = poll(waiting.data(), waiting.size(), timeout_ms);
     if (ready < 0) {
       // A signal: a timed wait goes on to its end (Ctrl-Break has made its descriptor readable),
-      // a wait for ever too when it was a change of size; else the caller looks at its flags.
-      if (errno == EINTR && (!forever || ResizeCount() != resizes)) continue;
+      // a wait for ever too when it was a stop, a continue or a change of size; else the caller
+      // looks at its flags.
+      if (errno == EINTR && (!forever || TerminalSignals::RedrawCount() != redraws ||
+                             TerminalSignals::JobSignalCount() != job_signals)) {
+        continue;
+      }
       return ReadResult::kNothing;
     }
     if (waiting[1].revents != 0) return ReadResult::kNothing;  // Ctrl-Break
     if (waiting[2].revents != 0) {
-      TakeResizeWake();
-      return ReadResult::kResized;
+      TerminalSignals::TakeRedrawWake();
+      return ReadResult::kRedraw;
     }
     if (waiting[0].revents == 0) return ReadResult::kNothing;  // the time is up
     std::array<std::uint8_t, 256> buffer{};
-    const ssize_t n = read(in_fd_, buffer.data(), buffer.size());
+    const ssize_t n = read(reader(), buffer.data(), buffer.size());
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;  // taken by another reader
     if (n <= 0) return ReadResult::kNothing;
-    read_ahead_.insert(read_ahead_.end(), buffer.begin(), buffer.begin() + n);
-    return ReadResult::kByte;
+    const std::size_t queued = read_ahead_.size();
+    Take(buffer.data(), static_cast<std::size_t>(n));
+    if (read_ahead_.size() > queued) return ReadResult::kByte;
+    // Only Ctrl-Z: the program has been stopped and continued; the wait goes on.
+  }
+}
+
+void TtyTerminal::Take(const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (bytes[i] == suspend_key_) {
+      TerminalSignals::StopAsTyped();
+    } else {
+      read_ahead_.push_back(bytes[i]);
+    }
   }
 }
 

@@ -1,56 +1,50 @@
 #pragma once
-// The controlling terminal, the only piece that reads terminfo: its capabilities (loaded once), its
-// modes (set while a program runs, restored on every way out, signals included), buffered output,
-// and input read ahead while answering a query, kept for the key reader so typed keys are never
-// lost.
+// The controlling terminal as a program talks to it: buffered output, input read ahead while
+// answering a query (kept for the key reader, so typed keys are never lost), and its modes, set
+// while a program runs and handed back on every way out and at every stop. What the terminal can
+// do is a value beside it: its TerminalCaps.
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "screen/terminal_caps.hpp"
 
 namespace velbor {
 
 // What Ctrl-C typed at the terminal does while it is open: arrive as key byte 3 (for a program
 // that reads keys and acts on it itself), or send SIGINT as usual (for one that reads none).
+// With the key byte, Ctrl-Z arrives as a key too, and the terminal stops the program for it as
+// the system would.
 enum class CtrlC { kKeyByte, kSignal };
 
-// How a wait for an input byte ended.
-enum class ReadResult { kByte, kNothing, kResized };
+// How a wait for an input byte ended: a byte; nothing (the time is up, the input has ended, a
+// signal); or the whole screen is to be drawn again (the terminal's window changed its size, or
+// the program was continued after a stop).
+enum class ReadResult { kByte, kNothing, kRedraw };
 
 class Terminal {
  public:
   // nullptr when out_fd is not a terminal. A terminal whose type terminfo does not know, or that
-  // cannot address the cursor or show colours, still opens: see can_address_cursor()/has_colours().
-  // Input is unbuffered and not echoed from here on; keys typed earlier stay to be read.
+  // cannot address the cursor or show colours, still opens: see caps(). Input is unbuffered and
+  // not echoed from here on; keys typed earlier stay to be read.
   static std::unique_ptr<Terminal> Open(int in_fd, int out_fd, CtrlC ctrl_c);
+  explicit Terminal(TerminalCaps caps) : caps_(std::move(caps)) {}
   virtual ~Terminal() = default;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
 
-  virtual bool can_address_cursor() const = 0;
-  virtual bool has_colours() const = 0;  // at least 8 colours with setaf/setab
-  virtual int columns() const = 0;       // the size of the moment
+  const TerminalCaps& caps() const { return caps_; }
+
+  virtual int columns() const = 0;  // the size of the moment
   virtual int rows() const = 0;
-  // How often the terminal's window has changed its size so far (SIGWINCH): a terminal may have
-  // moved what it shows meanwhile (tmux pulls lines back from its history when it grows), even
-  // when it has its old size again.
-  virtual unsigned long resize_count() const { return 0; }
-  // Writing the bottom-right cell scrolls the whole screen up (margins without a delayed wrap);
-  // terminals of today delay the wrap.
-  virtual bool last_cell_scrolls() const { return false; }
-
-  // Control strings from terminfo for what the presenters draw; rows and columns from 0, colours
-  // as PC colour numbers 0-15 (bright ones as the terminal's bright colours).
-  virtual std::string MoveCursor(int row, int column) const = 0;
-  virtual std::string Colours(int foreground, int background, bool blink) const = 0;
-  virtual std::string ResetAttributes() const = 0;
-  virtual std::string ClearScreen() const = 0;
-  virtual std::string HideCursor() const = 0;
-  virtual std::string ShowCursor() const = 0;
-  virtual std::string Bell() const { return "\a"; }
-  // What the key of that terminfo name (kf1, kcuu1 ...) sends; empty when terminfo says nothing.
-  virtual std::string KeyString(std::string_view /*terminfo_name*/) const { return {}; }
+  // How often the whole screen has had to be drawn again so far: the terminal's window changed
+  // its size (a terminal may move what it shows then, tmux pulls lines back from its history
+  // when it grows, even back to the old size), or the program was continued after a stop (the
+  // shell wrote meanwhile).
+  virtual unsigned long redraw_count() const = 0;
 
   virtual void Write(std::string_view bytes) = 0;  // buffered until Flush
   virtual void Flush() = 0;
@@ -60,12 +54,15 @@ class Terminal {
   virtual std::vector<int> PrimaryDeviceAttributes(std::chrono::milliseconds timeout) = 0;
   // One input byte: the read-ahead queue first, then the terminal; kNothing on timeout, end of
   // input or Ctrl-Break. A negative timeout waits for ever; such a wait also ends with kNothing on
-  // any other signal, and with kResized when the terminal's size changes. A wait with a timeout
-  // keeps to its time through a change of size.
+  // any other signal, and with kRedraw when the screen is to be drawn again. A wait with a
+  // timeout keeps to its time through those.
   virtual ReadResult ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) = 0;
 
-  // Puts the terminal back as it was found; also done by the destructor and on signals.
+  // Hands the terminal back as it was found; also done by the destructor and on signals.
   virtual void RestoreModes() = 0;
+
+ protected:
+  TerminalCaps caps_;
 };
 
 }  // namespace velbor

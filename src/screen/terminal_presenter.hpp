@@ -3,8 +3,12 @@
 // attributes as the terminal's colours and blink. Only cells that differ from what the terminal
 // shows are sent, at most one frame per frame interval while the console writes; Present always
 // brings the terminal up to date. After the terminal's window has changed its size, even back to
-// the size of the last frame, the frame clears the terminal and sends every cell. The cursor
-// stands where the console's cursor is.
+// the size of the last frame, and after the program was continued from a stop, the frame clears
+// the terminal and sends every cell. The cursor stands where the console's cursor is.
+// When the presenter goes, the terminal is left for what comes after the program: a screen the
+// program cleared is cleared again in the terminal's default colours; a screen left standing
+// (an error, Ctrl-Break) stays, with the cursor at the first column of the row under its 25 rows
+// (of the 25th on a terminal that has no more), where the shell's prompt then comes.
 // For terminals that can address the cursor; the headless presenter serves the others.
 #include <array>
 #include <chrono>
@@ -27,11 +31,12 @@ class TerminalPresenter final : public Presenter {
   TerminalPresenter(
       Terminal& terminal, const Console& console,
       Now now = [] { return std::chrono::steady_clock::now(); });
+  ~TerminalPresenter() override;
+  TerminalPresenter(const TerminalPresenter&) = delete;
+  TerminalPresenter& operator=(const TerminalPresenter&) = delete;
 
   void Written(std::string_view bytes) override;
   void WrittenGlyphs(std::string_view bytes) override;
-  void CursorMoved(int) override {}  // every frame puts the cursor where the console has it
-  void CursorReset() override {}
   void Present() override;
   void Bell() override;
   void Invalidate() override { shown_valid_ = false; }  // the next frame clears the terminal
@@ -39,6 +44,7 @@ class TerminalPresenter final : public Presenter {
  private:
   void DrawFrame();
   void AppendCells(std::string& out, int columns, int rows);
+  bool ScreenCleared() const;
 
   Terminal& terminal_;
   const Console& console_;
@@ -48,7 +54,7 @@ class TerminalPresenter final : public Presenter {
   bool shown_valid_ = false;
   int shown_columns_ = 0;  // the terminal's size at the last frame
   int shown_rows_ = 0;
-  unsigned long shown_resizes_ = 0;  // its resize count then
+  unsigned long shown_redraws_ = 0;  // its redraw count then
   int shown_cursor_column_ = 0;
   int shown_cursor_row_ = 0;
 };

@@ -128,7 +128,9 @@ TEST(VelborTerminal, terminal_without_cursor_addressing_gets_the_one_line_and_ex
   EXPECT_EQ(status->code, 1);
   EXPECT_EQ(pty.screen().RowText(1),
             "Graphics error:Graphics hardware not detected" + std::string(35, ' '));
-  EXPECT_EQ(pty.screen().RowText(2), std::string(80, ' '));
+  // Under it, the line on standard error that says what to do.
+  EXPECT_TRUE(pty.screen().RowText(2).starts_with("velbor: TERM=dumb cannot address the cursor"));
+  EXPECT_EQ(pty.screen().RowText(3), std::string(80, ' '));
   EXPECT_EQ(board.UserFile(), before);
   EXPECT_FALSE(board.HasLog());
 }

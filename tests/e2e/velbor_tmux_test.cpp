@@ -76,8 +76,10 @@ TEST(VelborTmux, window_resized_in_a_long_pass_shows_the_virtual_screen_again) {
   ASSERT_EQ(node.Send("unlock " + held), "ok");
   EXPECT_EQ(window.WaitForExit(), 3) << window.Dump();
   EXPECT_EQ(window.Rows(), GridRows(harness.grid)) << window.Dump();
-  EXPECT_EQ(window.CursorColumn(), harness.console.CursorColumn());
-  EXPECT_EQ(window.CursorRow(), harness.console.CursorRow());
+  // The screen left standing, the cursor waits under it for the shell: in a window of 25 rows, at
+  // the start of the last.
+  EXPECT_EQ(window.CursorColumn(), 1);
+  EXPECT_EQ(window.CursorRow(), 25);
   EXPECT_EQ(board.UserFile(), in_process.UserFile());
 }
 

@@ -36,12 +36,14 @@ TEST_F(GraphTest, registration_hands_back_a_driver_number_for_each_image) {
 }
 
 TEST_F(GraphTest, refused_image_gives_invalid_driver_with_no_file_name) {
-  graph_.RefuseDriverImage(BgiDriver::kCga);
-  EXPECT_EQ(graph_.RegisterBGIdriver(BgiDriver::kCga), -4);
-  EXPECT_EQ(graph_.RegisterBGIdriver(BgiDriver::kEgaVga), 3);  // the others are still taken
-  const int status = graph_.GraphResult();
+  DriverImages images;
+  images.damaged[static_cast<std::size_t>(BgiDriver::kCga)] = true;
+  Graph graph(display_, text_screen_, images);
+  EXPECT_EQ(graph.RegisterBGIdriver(BgiDriver::kCga), -4);
+  EXPECT_EQ(graph.RegisterBGIdriver(BgiDriver::kEgaVga), 3);  // the others are still taken
+  const int status = graph.GraphResult();
   EXPECT_EQ(status, -4);
-  EXPECT_EQ(graph_.GraphErrorMsg(status), "Invalid device driver file ()");
+  EXPECT_EQ(graph.GraphErrorMsg(status), "Invalid device driver file ()");
 }
 
 TEST_F(GraphTest, registration_in_graphics_mode_is_refused_with_11) {

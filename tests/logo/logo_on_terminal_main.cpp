@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   Console console(grid, clock, break_flag);
   std::unique_ptr<TerminalPresenter> on_terminal;
   std::unique_ptr<HeadlessPresenter> headless;
-  if (terminal->can_address_cursor()) {
+  if (terminal->caps().can_address_cursor()) {
     on_terminal = std::make_unique<TerminalPresenter>(*terminal, console);
     console.SetPresenter(on_terminal.get());
   } else {

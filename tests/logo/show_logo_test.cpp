@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "graphics/block_rendition.hpp"
-#include "graphics/fake_terminal.hpp"
 #include "graphics/recording_display.hpp"
 #include "graphics/terminal_display.hpp"
 #include "halt/halt.hpp"
 #include "logo/logo.hpp"
+#include "screen/fake_terminal.hpp"
 #include "support/grid_text.hpp"
 #include "support/virtual_screen.hpp"
 
@@ -26,8 +26,9 @@ class ShowLogoTest : public ::testing::Test, protected test::VirtualScreen {
  protected:
   // Runs ShowLogo; the exit code when it halts.
   std::optional<int> Run(GraphicsDisplay& display) {
-    graph_.emplace(display, grid);
-    for (const BgiDriver image : refused_) graph_->RefuseDriverImage(image);
+    DriverImages images;
+    for (const BgiDriver image : damaged_) images.damaged[static_cast<std::size_t>(image)] = true;
+    graph_.emplace(display, grid, images);
     try {
       ShowLogo(console, *graph_, clock);
     } catch (const ProgramHalt& halt) {
@@ -36,7 +37,7 @@ class ShowLogoTest : public ::testing::Test, protected test::VirtualScreen {
     return std::nullopt;
   }
   std::optional<Graph> graph_;
-  std::vector<BgiDriver> refused_;
+  std::vector<BgiDriver> damaged_;  // driver images in memory that registration refuses
 };
 
 TEST_F(ShowLogoTest, shows_the_logo_for_3000_ms_and_returns_to_a_blank_text_screen) {
@@ -58,11 +59,11 @@ TEST_F(ShowLogoTest, shows_the_logo_for_3000_ms_and_returns_to_a_blank_text_scre
 TEST_F(ShowLogoTest, keys_typed_during_the_hold_stay_queued) {
   FakeTerminal terminal(80, 24);
   TerminalDisplay display(terminal);
-  clock.on_sleep = [&](long long) { terminal.typed_ = {'q', 0x1B}; };
+  clock.on_sleep = [&](long long) { terminal.Type("q\x1b"); };
   EXPECT_EQ(Run(display), std::nullopt);
   EXPECT_EQ(clock.slept_ms(), 3000);
   EXPECT_EQ(terminal.bytes_read_, 0);
-  EXPECT_EQ(terminal.typed_, (std::deque<std::uint8_t>{'q', 0x1B}));
+  EXPECT_EQ(terminal.Unread(), "q\x1b");
 }
 
 TEST_F(ShowLogoTest, terminal_sees_the_block_rendition_then_a_blank_screen) {
@@ -74,10 +75,10 @@ TEST_F(ShowLogoTest, terminal_sees_the_block_rendition_then_a_blank_screen) {
 
   ASSERT_EQ(Run(display), std::nullopt);
   EXPECT_EQ(terminal.attribute_queries_, 1);
-  const std::string enter =
-      terminal.HideCursor() + terminal.ResetAttributes() + terminal.ClearScreen();
-  const std::string leave = terminal.ResetAttributes() + terminal.ClearScreen() +
-                            terminal.MoveCursor(0, 0) + terminal.ShowCursor();
+  const TerminalCaps& caps = terminal.caps();
+  const std::string enter = caps.HideCursor() + caps.ResetAttributes() + caps.ClearScreen();
+  const std::string leave =
+      caps.ResetAttributes() + caps.ClearScreen() + caps.MoveCursor(0, 0) + caps.ShowCursor();
   EXPECT_EQ(terminal.flushed_, enter + expected_blocks + leave);
 }
 
@@ -98,7 +99,7 @@ TEST_F(ShowLogoTest, display_no_driver_serves_gives_one_line_and_exit_1) {
 
 TEST_F(ShowLogoTest, terminal_without_cursor_addressing_gets_the_report_only) {
   FakeTerminal terminal(80, 24);
-  terminal.can_address_cursor_ = false;  // TERM=dumb
+  terminal.caps().move_cursor.clear();  // TERM=dumb
   TerminalDisplay display(terminal);
   EXPECT_EQ(Run(display), 1);
   EXPECT_EQ(Shown(grid, 1), "Graphics error:Graphics hardware not detected");
@@ -116,7 +117,7 @@ class RefusedDriverTest : public ShowLogoTest, public ::testing::WithParamInterf
 
 TEST_P(RefusedDriverTest, names_the_driver_and_registers_no_later_one) {
   const RefusalCase& c = GetParam();
-  refused_ = {c.refused};
+  damaged_ = {c.refused};
   RecordingDisplay display(DisplayKind::kVga);
   EXPECT_EQ(Run(display), 1);
   EXPECT_EQ(Shown(grid, 1), c.line);

@@ -207,8 +207,10 @@ TEST(HostileNames, velbor_on_a_terminal_shows_them_as_the_virtual_screen_does) {
 
   EXPECT_TRUE(ShowsGrid(pty.screen(), harness.grid));
   EXPECT_EQ(pty.screen().bells(), 0);
-  EXPECT_EQ(pty.screen().CursorColumn(), harness.console.CursorColumn());
-  EXPECT_EQ(pty.screen().CursorRow(), harness.console.CursorRow());
+  // The screen left standing, the cursor waits under it for the shell: on a terminal of 25 rows,
+  // at the start of the last.
+  EXPECT_EQ(pty.screen().CursorColumn(), 1);
+  EXPECT_EQ(pty.screen().CursorRow(), 25);
   termios modes{};
   ASSERT_EQ(tcgetattr(pty.master_fd(), &modes), 0);
   EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));

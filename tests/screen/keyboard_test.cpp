@@ -10,12 +10,12 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fake_terminal.hpp"
 #include "halt/halt.hpp"
 #include "pty_pair.hpp"
 #include "screen/break_flag.hpp"
@@ -29,51 +29,17 @@ using std::chrono::milliseconds;
 
 // Terminal input in chunks; between chunks a timed read finds nothing (a gap longer than the Esc
 // timeout), a read that waits for ever goes on with the next chunk.
-class TypingTerminal final : public Terminal {
- public:
-  explicit TypingTerminal(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+void TypeChunks(FakeTerminal& terminal, const std::vector<std::string>& chunks) {
+  for (const std::string& chunk : chunks) terminal.Type(chunk);
+}
 
-  bool can_address_cursor() const override { return true; }
-  bool has_colours() const override { return true; }
-  int columns() const override { return 80; }
-  int rows() const override { return 25; }
-  std::string MoveCursor(int, int) const override { return {}; }
-  std::string Colours(int, int, bool) const override { return {}; }
-  std::string ResetAttributes() const override { return {}; }
-  std::string ClearScreen() const override { return {}; }
-  std::string HideCursor() const override { return {}; }
-  std::string ShowCursor() const override { return {}; }
-  std::string KeyString(std::string_view terminfo_name) const override {
-    const auto found = key_strings.find(terminfo_name);
-    return found == key_strings.end() ? std::string() : found->second;
-  }
-  void Write(std::string_view) override {}
-  void Flush() override {}
-  std::vector<int> PrimaryDeviceAttributes(milliseconds) override { return {}; }
-  ReadResult ReadByte(std::uint8_t& byte, milliseconds timeout) override {
-    while (chunk_ < chunks_.size() && next_ >= chunks_[chunk_].size()) {
-      if (timeout.count() >= 0 && !gap_taken_) {
-        gap_taken_ = true;
-        return ReadResult::kNothing;
-      }
-      ++chunk_;
-      next_ = 0;
-      gap_taken_ = false;
+void SetKeyString(FakeTerminal& terminal, std::string_view terminfo_name, std::string sequence) {
+  for (std::size_t key = 0; key < kTerminalKeys.size(); ++key) {
+    if (kTerminalKeys[key].terminfo_name == terminfo_name) {
+      terminal.caps().key_strings[key] = std::move(sequence);
     }
-    if (chunk_ >= chunks_.size()) return ReadResult::kNothing;
-    byte = static_cast<std::uint8_t>(chunks_[chunk_][next_++]);
-    return ReadResult::kByte;
   }
-  void RestoreModes() override {}
-
-  std::map<std::string, std::string, std::less<>> key_strings;  // by terminfo name
-
- private:
-  std::vector<std::string> chunks_;
-  std::size_t chunk_ = 0;
-  std::size_t next_ = 0;
-  bool gap_taken_ = false;
-};
+}
 
 std::vector<Key> AllKeys(KeySource& source) {
   std::vector<Key> keys;
@@ -98,7 +64,8 @@ struct TerminalCase {
 class TerminalKeyStrings : public ::testing::TestWithParam<TerminalCase> {};
 
 TEST_P(TerminalKeyStrings, decode_to_pc_keys) {
-  TypingTerminal terminal(GetParam().chunks);
+  FakeTerminal terminal;
+  TypeChunks(terminal, GetParam().chunks);
   TerminalKeys keys(terminal);
   EXPECT_EQ(AllKeys(keys), GetParam().keys);
 }
@@ -157,9 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalKeys, terminfo_strings_decode_also_in_forms_nobody_else_uses) {
-  TypingTerminal terminal({"\x1bXq\x1b[Zk\x1bXr"});
-  terminal.key_strings["kf1"] = "\x1bXq";
-  terminal.key_strings["knp"] = "\x1b[Zk";
+  FakeTerminal terminal;
+  terminal.Type("\x1bXq\x1b[Zk\x1bXr");
+  SetKeyString(terminal, "kf1", "\x1bXq");
+  SetKeyString(terminal, "knp", "\x1b[Zk");
   TerminalKeys keys(terminal);
   // A string that only begins like one of terminfo's is Alt and a character, then keys.
   EXPECT_EQ(AllKeys(keys), (std::vector<Key>{Scan(59), Scan(81), Scan(45), Char('r')}));

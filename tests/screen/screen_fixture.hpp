@@ -8,7 +8,7 @@
 
 namespace velbor::test {
 
-class RecordingPresenter final : public Presenter {
+class RecordingPresenter final : public Presenter, public CursorFollower {
  public:
   void Written(std::string_view bytes) override { written.append(bytes); }
   void WrittenGlyphs(std::string_view bytes) override { glyphs.append(bytes); }

@@ -45,7 +45,7 @@ int Run(velbor::CtrlC ctrl_c) {
     for (;;) {
       std::uint8_t key = 0;
       const ReadResult read = terminal->ReadByte(key, std::chrono::milliseconds(-1));
-      if (read == ReadResult::kResized) {
+      if (read == ReadResult::kRedraw) {
         console.Present();
         continue;
       }

@@ -159,7 +159,7 @@ TEST_F(PresenterOnPty, resized_terminal_is_drawn_afresh) {
   pty.Resize(100, 30);
   s.console.Present();
   const std::string frame = Sent();
-  EXPECT_NE(frame.find(terminal->ClearScreen()), std::string::npos);
+  EXPECT_NE(frame.find(terminal->caps().ClearScreen()), std::string::npos);
   EXPECT_TRUE(ShowsGrid(screen, s.grid));
 }
 
@@ -175,14 +175,60 @@ TEST_F(PresenterOnPty, window_shrunk_and_grown_back_between_frames_is_drawn_afre
   screen.Feed("\x1b[H\x1b[5Lold lines");
   s.console.Present();
   const std::string frame = Sent();
-  EXPECT_NE(frame.find(terminal->ClearScreen()), std::string::npos);
+  EXPECT_NE(frame.find(terminal->caps().ClearScreen()), std::string::npos);
   EXPECT_TRUE(ShowsGrid(screen, s.grid));
   std::uint8_t byte = 0;
-  EXPECT_EQ(terminal->ReadByte(byte, std::chrono::milliseconds(-1)), ReadResult::kResized)
+  EXPECT_EQ(terminal->ReadByte(byte, std::chrono::milliseconds(-1)), ReadResult::kRedraw)
       << "a key wait wakes for it too";
   s.console.Present();
   EXPECT_EQ(Sent(), "") << "one whole frame for one change";
 }
+
+// When the presenter goes, the terminal is left for the shell: a cleared screen cleared again in
+// the default colours with the cursor where the console has it; a standing screen kept, with the
+// cursor at the first column of the row under its 25 (of the last on a terminal with no more).
+struct EndCase {
+  const char* name;
+  int rows;
+  bool cleared;
+  int cursor_row;
+};
+
+struct PresenterEnd : PresenterOnPty, ::testing::WithParamInterface<EndCase> {
+  PresenterEnd() : PresenterOnPty(80, GetParam().rows) {}
+};
+
+TEST_P(PresenterEnd, leaves_the_terminal_for_the_shell) {
+  const EndCase& c = GetParam();
+  DrawShowScene(kit, s.console);
+  if (c.cleared) {
+    s.console.Window({1, 1, 80, 25});
+    s.console.SetTextAttr(0x1F);  // a cleared screen in colours
+    s.console.ClrScr();
+  }
+  s.console.Present();
+  Sent();
+  presenter.reset();
+  const std::string last = Sent();
+  const TerminalCaps& caps = terminal->caps();
+  if (c.cleared) {
+    EXPECT_TRUE(
+        last.ends_with(caps.ResetAttributes() + caps.ClearScreen() + caps.MoveCursor(0, 0)));
+    EXPECT_EQ(screen.At(1, 1).background, 0) << "the terminal's own background";
+  } else {
+    EXPECT_TRUE(last.ends_with(caps.ResetAttributes()));
+    EXPECT_TRUE(ShowsGrid(screen, s.grid)) << "the screen stands";
+  }
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.CursorRow(), c.cursor_row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PresenterEnd,
+                         ::testing::Values(EndCase{"cleared", 25, true, 1},
+                                           EndCase{"standing_on_30_rows", 30, false, 26},
+                                           EndCase{"standing_on_25_rows", 25, false, 25},
+                                           EndCase{"standing_on_20_rows", 20, false, 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velbor::test

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,12 +134,12 @@ TEST_F(TerminalOnPty, read_byte_sees_a_break_signal_that_came_before_it) {
 // not the test's controlling terminal, so the test sends it itself).
 TEST_F(TerminalOnPty, wait_for_ever_ends_once_for_a_change_of_size_and_loses_no_byte) {
   const auto terminal = Open(CtrlC::kKeyByte);
-  const unsigned long before = terminal->resize_count();
+  const unsigned long before = terminal->redraw_count();
   raise(SIGWINCH);
   raise(SIGWINCH);
-  EXPECT_EQ(terminal->resize_count(), before + 2);
+  EXPECT_EQ(terminal->redraw_count(), before + 2);
   std::uint8_t byte = 0;
-  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kResized);
+  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kRedraw);
   pty.Type("k");
   EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kByte);
   EXPECT_EQ(byte, 'k');
@@ -159,7 +160,7 @@ TEST_F(TerminalOnPty, timed_wait_keeps_its_time_through_a_change_of_size) {
   resizer.join();
   EXPECT_EQ(result, ReadResult::kByte);
   EXPECT_EQ(byte, 'k');
-  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kResized)
+  EXPECT_EQ(terminal->ReadByte(byte, milliseconds(-1)), ReadResult::kRedraw)
       << "the change waits for the next wait for ever";
 }
 
@@ -188,49 +189,79 @@ TEST(Terminal, opens_only_on_a_terminal) {
   close(fds[1]);
 }
 
+TEST_F(TerminalOnPty, capabilities_are_those_of_the_type_in_term) {
+  setenv("TERM", "linux", 1);
+  const auto terminal = Open(CtrlC::kSignal);
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_EQ(terminal->caps().type, "linux");
+  EXPECT_EQ(terminal->caps().Colours(14, 1, true),
+            TerminalCaps::ForType("linux").Colours(14, 1, true));
+}
+
 struct TypeCase {
-  const char* term;
+  const char* name;
+  std::optional<std::string> term;  // nullopt: TERM unset
   bool address;
   bool colours;
   bool last_cell_scrolls;
   std::string move_4_9;              // MoveCursor(4, 9)
   std::string yellow_on_blue_blink;  // Colours(14, 1, true)
+  std::string black_on_light_red;    // Colours(0, 12, false): the block rendition's lower half
+  std::string shortcoming;
 };
 
 class TerminalType : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(TerminalType, capabilities_come_from_terminfo) {
   const TypeCase& c = GetParam();
-  setenv("TERM", c.term, 1);
-  PtyPair pty(80, 25);
-  const auto terminal = Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), CtrlC::kSignal);
-  ASSERT_NE(terminal, nullptr);
-  EXPECT_EQ(terminal->can_address_cursor(), c.address);
-  EXPECT_EQ(terminal->has_colours(), c.colours);
-  EXPECT_EQ(terminal->last_cell_scrolls(), c.last_cell_scrolls);
-  EXPECT_EQ(terminal->MoveCursor(4, 9), c.move_4_9);
-  EXPECT_EQ(terminal->Colours(14, 1, true), c.yellow_on_blue_blink);
-  EXPECT_FALSE(terminal->Bell().empty());
+  const TerminalCaps caps = TerminalCaps::ForType(c.term);
+  EXPECT_EQ(caps.type, c.term);
+  EXPECT_EQ(caps.can_address_cursor(), c.address);
+  EXPECT_EQ(caps.has_colours(), c.colours);
+  EXPECT_EQ(caps.last_cell_scrolls(), c.last_cell_scrolls);
+  EXPECT_EQ(caps.MoveCursor(4, 9), c.move_4_9);
+  EXPECT_EQ(caps.Colours(14, 1, true), c.yellow_on_blue_blink);
+  EXPECT_EQ(caps.Colours(0, 12, false), c.black_on_light_red);
+  EXPECT_FALSE(caps.Bell().empty());
+  EXPECT_EQ(caps.Shortcoming(), c.shortcoming);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, TerminalType,
-    ::testing::Values(TypeCase{"xterm-256color", true, true, false, "\x1b[5;10H",
-                               "\x1b(B\x1b[m\x1b[5m\x1b[93m\x1b[44m"},
-                      // Eight colours: the bright foreground is bold.
-                      TypeCase{"linux", true, true, false, "\x1b[5;10H",
-                               "\x1b[m\x0f\x1b[5m\x1b[1m\x1b[33m\x1b[44m"},
-                      // The padding in its strings is not sent.
-                      TypeCase{"vt100", true, false, false, "\x1b[5;10H", "\x1b[m\x0f\x1b[5m"},
-                      TypeCase{"dumb", false, false, true, "", ""},
-                      TypeCase{"no-such-terminal-type", false, false, false, "", ""}),
-    [](const auto& info) {
-      std::string name = info.param.term;
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
-    });
+    ::testing::Values(
+        TypeCase{"xterm_256color", "xterm-256color", true, true, false, "\x1b[5;10H",
+                 "\x1b(B\x1b[m\x1b[5m\x1b[93m\x1b[44m", "\x1b(B\x1b[m\x1b[30m\x1b[101m", ""},
+        TypeCase{"tmux_256color", "tmux-256color", true, true, false, "\x1b[5;10H",
+                 "\x1b[m\x0f\x1b[5m\x1b[93m\x1b[44m", "\x1b[m\x0f\x1b[30m\x1b[101m", ""},
+        // Eight colours: the bright foreground is bold, the bright background the dark one.
+        TypeCase{"linux", "linux", true, true, false, "\x1b[5;10H",
+                 "\x1b[m\x0f\x1b[5m\x1b[1m\x1b[33m\x1b[44m", "\x1b[m\x0f\x1b[30m\x1b[41m", ""},
+        // The padding in its strings is not sent.
+        TypeCase{"vt100", "vt100", true, false, false, "\x1b[5;10H", "\x1b[m\x0f\x1b[5m",
+                 "\x1b[m\x0f", "TERM=vt100 has no colours"},
+        TypeCase{"dumb", "dumb", false, false, true, "", "", "",
+                 "TERM=dumb cannot address the cursor"},
+        TypeCase{"unknown", "no-such-terminal-type", false, false, false, "", "", "",
+                 "TERM=no-such-terminal-type has no terminfo entry"},
+        TypeCase{"unset", std::nullopt, false, false, false, "", "", "",
+                 "TERM is not set, so there is no terminfo entry to draw with"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalType, key_strings_come_from_terminfo) {
+  const TerminalCaps xterm = TerminalCaps::ForType("xterm-256color");
+  EXPECT_EQ(xterm.KeyString("kf1"), "\x1bOP");
+  EXPECT_EQ(xterm.KeyString("kcuu1"), "\x1bOA");
+  EXPECT_EQ(xterm.KeyString("no-such-key"), "");
+  EXPECT_EQ(TerminalCaps::ForType("linux").KeyString("kf1"), "\x1b[[A");
+  EXPECT_EQ(TerminalCaps::ForType("dumb").KeyString("kf1"), "");
+}
+
+TEST(TerminalType, empty_term_is_no_type) {
+  setenv("TERM", "", 1);
+  EXPECT_EQ(TerminalCaps::FromEnvironment().type, std::nullopt);
+  setenv("TERM", "vt100", 1);
+  EXPECT_EQ(TerminalCaps::FromEnvironment().type, "vt100");
+}
 
 }  // namespace
 }  // namespace velbor::test

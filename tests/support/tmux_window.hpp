@@ -43,9 +43,11 @@ class TmuxWindow {
                  std::chrono::milliseconds timeout = kPatience) const;
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = kPatience) const;
   std::string Dump() const;  // every row, for failure messages
+  // Runs a tmux command on this window's server ("w" is the window); what it printed, empty when
+  // it failed.
+  std::string Tmux(const std::vector<std::string>& arguments) const;
 
  private:
-  std::string Tmux(const std::vector<std::string>& arguments) const;
 
   std::string socket_;
   std::string exit_code_file_;  // in a directory of its own

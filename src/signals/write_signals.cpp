@@ -1,4 +1,4 @@
-#include "program/write_signals.hpp"
+#include "signals/write_signals.hpp"
 
 #include <csignal>
 #include <initializer_list>

@@ -1,5 +1,8 @@
-// Showing the frame buffer on a terminal: the sixel image decoded back, the block rendition
-// read back from a terminal emulator (libvterm), and the terminal display's choices.
+// The frame buffer on a terminal: the sixel image decoded back, the block rendition read back
+// from a terminal emulator (libvterm), and the terminal display: what it detects, which of the two
+// it shows, and its switches between text and graphics.
+#include "graphics/terminal_display.hpp"
+
 #include <gtest/gtest.h>
 #include <sixel.h>
 #include <vterm.h>
@@ -8,11 +11,10 @@
 #include <memory>
 
 #include "graphics/block_rendition.hpp"
-#include "graphics/fake_terminal.hpp"
 #include "graphics/fill_patterns.hpp"
 #include "graphics/pc_palette.hpp"
 #include "graphics/sixel_image.hpp"
-#include "graphics/terminal_display.hpp"
+#include "screen/fake_terminal.hpp"
 
 namespace velbor {
 namespace {
@@ -152,7 +154,7 @@ TEST(BlockRenditionTest, leaves_the_last_cell_where_writing_it_would_scroll) {
   const FrameBuffer frame = Sampler(640, 480);
   for (const bool scrolls : {false, true}) {
     FakeTerminal terminal(20, 6);
-    terminal.last_cell_scrolls_ = scrolls;
+    terminal.caps().delays_wrap = !scrolls;
     Emulator emulator(20, 6);
     emulator.Feed(BlockRendition(frame, terminal));
     EXPECT_EQ(emulator.Cell(5, 18).chars[0], 0x2580U);
@@ -192,13 +194,20 @@ class TerminalDetectTest : public ::testing::TestWithParam<DetectCase> {};
 TEST_P(TerminalDetectTest, finds_the_display) {
   const DetectCase& c = GetParam();
   FakeTerminal terminal;
-  terminal.can_address_cursor_ = c.cursor;
-  terminal.has_colours_ = c.colours;
+  if (!c.cursor) terminal.caps().move_cursor.clear();
+  if (!c.colours) terminal.caps().colour_count = -1;
   terminal.attributes_answer_ = c.answer;
   TerminalDisplay display(terminal);
   EXPECT_EQ(display.Detect(), c.display);
-  EXPECT_EQ(display.sixel(), c.sixel);
   EXPECT_EQ(terminal.bytes_read_, 0);
+  if (c.display == DisplayKind::kNone) return;
+  // What it shows tells the choice: a sixel image (a DCS sequence) or the block rendition.
+  terminal.flushed_.clear();
+  display.Show(Sampler(64, 48));
+  EXPECT_EQ(terminal.flushed_.starts_with(terminal.caps().MoveCursor(0, 0) + "\x1bP"), c.sixel);
+  if (!c.sixel) {
+    EXPECT_EQ(terminal.flushed_, BlockRendition(Sampler(64, 48), terminal));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,7 +230,7 @@ TEST(TerminalDisplayTest, shows_sixels_from_the_top_left_corner) {
   const FrameBuffer frame = Sampler(64, 48);
   display.Show(frame);
   EXPECT_TRUE(terminal.pending_.empty()) << "flushed";
-  const std::string home = terminal.MoveCursor(0, 0);
+  const std::string home = terminal.caps().MoveCursor(0, 0);
   ASSERT_TRUE(terminal.flushed_.starts_with(home + "\x1bP"));
   EXPECT_EQ(DecodeSixel(terminal.flushed_.substr(home.size())), frame);
 }

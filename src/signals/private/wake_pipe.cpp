@@ -1,4 +1,4 @@
-#include "screen/private/wake_pipe.hpp"
+#include "signals/private/wake_pipe.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "checker/share_wait.hpp"
+#include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor::checker {
@@ -16,9 +17,6 @@ constexpr std::string_view kUpgradeName = "VELBOR.Log";
 constexpr std::string_view kHeaderLine = "******************************************************* ";
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
-// The byte our runs lock to take turns at the log: past every offset a DOS program can reach and
-// past the share marker at 2^32, so no board program and no sharing check ever meets it.
-constexpr std::uint64_t kLogLockOffset = (std::uint64_t{1} << 32) + 1;
 // A run holds it for one write; 10 s of it is a hung run.
 constexpr RetryWait kLogLockWait{std::chrono::milliseconds(1), std::chrono::seconds(10),
                                  WaitMeasure::Monotonic};
@@ -82,7 +80,7 @@ DosResult<ActivityLog::LogEnd> ActivityLog::CutAtEndOfFileMark(DosFile& file) {
 void ActivityLog::LockLog(DosFile& file, std::string_view name) {
   const DosError error =
       RetryWhileHeld(console_, clock_, kLogLockWait, DosError::LockViolation,
-                     [&] { return file.LockRegion(LockFunction::Lock, kLogLockOffset, 1); });
+                     [&] { return file.LockRegion(LockFunction::Lock, kLogTurnOffset, kOneByte); });
   if (error != DosError::None) RunError(console_, error, {"locking", name});
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checker/share_wait.hpp"
+#include "dos/lock_map.hpp"
 #include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
 
@@ -13,8 +14,9 @@ namespace {
 constexpr std::string_view kUserFileName = "SFUSERS.Dat";
 constexpr std::uint8_t kShareKindReadWriteCompatibility = 2;
 
-std::uint64_t RecordOffset(std::uint64_t n) {
-  return n * UserRecord::kSize;
+// Record n's bytes: where it is read and written, and the region its lock covers.
+LockSpan RecordRegion(std::uint64_t n) {
+  return RecordLockSpan(n, UserRecord::kSize);
 }
 
 // Made only when a report is due: the reads and writes run for every record.
@@ -92,7 +94,7 @@ std::uint64_t UserFile::UserRecordCount() {
 }
 
 void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
-  if (const DosError error = file_.Seek(RecordOffset(n)); error != DosError::None) {
+  if (const DosError error = file_.Seek(RecordRegion(n).offset); error != DosError::None) {
     RunError(console_, error, {"seeking", RecordText(n)});
   }
   const DosError error = WholeRecord(file_.Read(record.bytes()), DosError::DiskRead);
@@ -101,16 +103,16 @@ void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
 
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
-  const std::uint64_t offset = RecordOffset(n);
+  const LockSpan region = RecordRegion(n);
   const DosError locked = RetryWhileHeld(
       console_, clock_, kShareWait, DosError::LockViolation,
-      [&] { return file_.LockRegion(LockFunction::Lock, offset, UserRecord::kSize); });
+      [&] { return file_.LockRegion(LockFunction::Lock, region.offset, region.length); });
   if (locked == DosError::LockViolation) return WriteOutcome::InUse;
   if (locked != DosError::None) RunError(console_, locked, {"locking", RecordText(n)});
 
-  const LockedChange change = ChangeUnderLock(file_, offset, record, revise);
+  const LockedChange change = ChangeUnderLock(file_, region.offset, record, revise);
   // The region is given back before anything is reported.
-  (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize);
+  (void)file_.LockRegion(LockFunction::Unlock, region.offset, region.length);
   if (change.error != DosError::None) {
     RunError(console_, change.error, {change.failed, RecordText(n)});
   }

@@ -7,8 +7,8 @@
 #include "checker/ratio_rules.hpp"
 #include "checker/user_file.hpp"
 #include "config/config_file.hpp"
-#include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
+#include "runtime/stop.hpp"
 
 namespace velbor::checker {
 
@@ -72,9 +72,7 @@ ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock) {
   for (std::uint64_t n = 0; n < count; ++n) ProcessRecord(n, config, users, log, console);
 
   if (users.CloseUserFile() != DosError::None) {
-    console.Write(" Problem Closing Users File ");
-    console.Write(" Program Halting... ");
-    Halt(1);
+    StopWith(console, " Problem Closing Users File  Program Halting... ", 1, LineEnd::None);
   }
   CheckIo(console, config_file.Close(), "closing velbor.cfg");
   return config;

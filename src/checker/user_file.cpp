@@ -4,8 +4,8 @@
 
 #include "checker/share_wait.hpp"
 #include "dos/lock_map.hpp"
-#include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
+#include "runtime/stop.hpp"
 
 namespace velbor::checker {
 
@@ -79,14 +79,11 @@ void UserFile::OpenUserFile() {
     return DosError::None;
   });
   if (code == DosError::None) return;
-  if (code != DosError::AccessDenied) {
-    console_.WriteLn("Unable to Find SFUSERS.Dat");
-  } else if (cause == DosError::SharingViolation) {
-    console_.WriteLn("Unable to Open SFUSERS.Dat - File In Use");
-  } else {
-    console_.WriteLn("Unable to Open SFUSERS.Dat - Access Denied");
-  }
-  Halt(1);
+  if (code != DosError::AccessDenied) StopWith(console_, "Unable to Find SFUSERS.Dat", 1);
+  StopWith(console_,
+           cause == DosError::SharingViolation ? "Unable to Open SFUSERS.Dat - File In Use"
+                                                : "Unable to Open SFUSERS.Dat - Access Denied",
+           1);
 }
 
 std::uint64_t UserFile::UserRecordCount() {

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "config/config_file.hpp"
-#include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
+#include "runtime/stop.hpp"
 
 namespace velbor::editor {
 
@@ -45,10 +45,7 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
     const std::uint8_t answer = UpCase(parts.input.ReadChar());
     parts.input.SkipLine();
     if (answer == 'Y') break;
-    if (answer == 'N') {
-      console.WriteLn(kHaltingLine);
-      Halt(1);
-    }
+    if (answer == 'N') StopWith(console, kHaltingLine, 1);
   }
 
   record = ConfigRecord{};

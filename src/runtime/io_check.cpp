@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "halt/halt.hpp"
+#include "runtime/stop.hpp"
 
 namespace velbor {
 
@@ -17,9 +17,7 @@ std::string WhatFailed::Text() const {
 
 void RunError(Console& console, DosError error, const WhatFailed& what_failed) {
   const int code = DosCode(error);
-  console.WriteLn("Runtime error " + std::to_string(code) + " " + what_failed.Text());
-  console.Present();
-  Halt(code);
+  StopWith(console, "Runtime error " + std::to_string(code) + " " + what_failed.Text(), code);
 }
 
 }  // namespace velbor

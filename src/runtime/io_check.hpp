@@ -1,6 +1,6 @@
 #pragma once
 // The run-time I/O error report: the one way a checked operation stops a program. It writes
-// "Runtime error N " and what failed at the console's cursor, then halts with N.
+// "Runtime error N " and what failed at the console's cursor, then halts with N (StopWith).
 #include <string>
 #include <string_view>
 #include <utility>

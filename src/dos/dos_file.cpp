@@ -42,13 +42,6 @@ DosError DosFile::Seek(std::uint64_t offset) {
   return DosError::None;
 }
 
-DosError DosFile::SeekToEnd() {
-  auto size = Size();
-  if (!size.ok()) return size.error();
-  position_ = size.value();
-  return DosError::None;
-}
-
 DosResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
   if (!is_open()) return DosError::FileNotOpen;
   std::size_t total = 0;

@@ -33,7 +33,6 @@ class DosFile {
 
   // Every call on a closed handle answers FileNotOpen.
   DosError Seek(std::uint64_t offset);
-  DosError SeekToEnd();
   // The bytes read: fewer than asked at the end of the file; an error only when the host refuses.
   DosResult<std::size_t> Read(std::span<std::uint8_t> buffer);
   // The bytes stored: fewer than asked when the disk is full; one host write per call where the

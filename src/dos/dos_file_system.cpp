@@ -210,7 +210,6 @@ std::string DosFileSystem::CurrentHostDir() const {
 
 void DosFileSystem::SetShareMode(std::uint8_t kind) {
   // The DOS 3 column of the sharing kinds: every platform we run on is DOS 3 or later.
-  static_assert(kDosMajorVersion >= 3);
   constexpr std::uint8_t kOpenModes[] = {0x20, 0x11, 0x02, 0x40, 0x41};
   if (kind < std::size(kOpenModes)) record_open_mode_ = OpenMode{kOpenModes[kind]};
 }

@@ -59,11 +59,10 @@ class DosFileSystem {
   std::string CurrentHostDir() const;
 
   // The process-wide open mode of record-file opens, set from a sharing kind 0..4 as BCShare's
-  // SetShareMode does; any other kind leaves it unchanged.
+  // SetShareMode does on DOS 3 or later (every host has DOS 3 sharing); any other kind leaves it
+  // unchanged.
   void SetShareMode(std::uint8_t kind);
   OpenMode record_open_mode() const { return record_open_mode_; }
-  // We present DOS 7 to the code that asks: every platform we run on has DOS 3 sharing.
-  static constexpr int kDosMajorVersion = 7;
 
  private:
   struct Drive {

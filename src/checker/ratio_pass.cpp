@@ -43,7 +43,8 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   });
   switch (outcome) {
     case WriteOutcome::Written:
-      log.LogChange(change->kind, record);
+      // A change the log cannot show is taken back before the run stops.
+      log.LogChange(change->kind, record, [&] { users.TakeBackLastWrite(); });
       break;
     case WriteOutcome::InUse:
       console.WriteLn(" Record In Use - Not Changed ");

@@ -4,6 +4,7 @@
 // each change is made under the record's own region lock on a copy read afresh under that lock.
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "checker/user_record.hpp"
 #include "dos/dos_file_system.hpp"
@@ -36,14 +37,28 @@ class UserFile {
   // write stops the program (101 for a short write) after the unlock.
   WriteOutcome WriteUserRecord(std::uint64_t n, UserRecord& record,
                                const std::function<bool(UserRecord&)>& revise);
+  // Takes back the change the last WriteUserRecord wrote, for a change whose log line could not
+  // be written: under the record's lock (waiting up to 10 s) the record is read afresh and, when
+  // it still holds the level written then, gets its level from before back; a level another
+  // program set since is left as it stands. The console says which, after the unlock; nothing
+  // stops the program here, so the caller's report of what failed comes next.
+  void TakeBackLastWrite();
   // The DOS result of the close.
   DosError CloseUserFile();
 
  private:
+  // The level a write replaced, for taking it back.
+  struct WrittenChange {
+    std::uint64_t n = 0;
+    std::int16_t level_before = 0;
+    std::int16_t level = 0;
+  };
+
   DosFileSystem& dos_;
   Console& console_;
   Clock& clock_;  // the waits for the file and its records
   DosFile file_;
+  std::optional<WrittenChange> last_write_;
 };
 
 }  // namespace velbor::checker

@@ -27,8 +27,7 @@ DosError DosErrorFromErrno(int host_errno) {
 }
 
 void AbortOnMissingValue(DosError error) {
-  std::fprintf(stderr, "DosResult::value() on a result that holds DOS error %d\n",
-               DosCode(error));
+  std::fprintf(stderr, "DosResult::value() on a result that holds DOS error %d\n", DosCode(error));
   std::abort();
 }
 

@@ -24,6 +24,8 @@ class DosFileSystem {
   // "drive" and the place whose dosdevices/ links map the drive letters (read here, once).
   explicit DosFileSystem(std::string start_dir);
 
+  // Opens and creates never wait: a named pipe or a device where a file should be is opened at
+  // once, for the caller to look at (DosFile::Stat).
   // Opens an existing file (never creates). Refused with AccessDenied when another holder's share
   // marker forbids this access, with SharingViolation as the extended error; a
   // non-compatibility, non-deny-none sharing sets our own marker. `placement` AtEnd opens it in
@@ -38,6 +40,11 @@ class DosFileSystem {
   // exists, else FileExists; never empties one that another program made in the meantime.
   DosResult<DosFile> CreateNew(std::string_view dos_name,
                                WritePlacement placement = WritePlacement::AtPosition);
+  // Whether the host opens the existing file for reading: one open and its close, without the
+  // sharing checks of Open (a caller that opens the file next meets them there).
+  DosError Probe(std::string_view dos_name);
+  // What the host holds under the name, following symbolic links.
+  DosResult<FileKind> KindOf(std::string_view dos_name) const;
   // DOS function 41h: deletes the existing file of that name (matched case-blind); a directory is
   // AccessDenied.
   DosError Delete(std::string_view dos_name);

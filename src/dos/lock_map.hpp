@@ -2,10 +2,10 @@
 // The lock map: every byte range that our programs lock on the board's files, and what a lock
 // there means. All of them are open-file-description locks (F_OFD_SETLK) on the host: a region
 // lock of DosFile::LockRegion is a write lock when the handle may write, else a read lock; the
-// share marker's kind is the sharing mode's (below). dosemu2 maps a DOS program's region locks to the same kind of lock on the same bytes, and
-// DOSBox-X to classic fcntl locks, which exclude ours too; so a board node under either emulator
-// and our programs see each other's locks. Never flock() a board file: dosemu2 takes flock for its
-// own work and would hang.
+// share marker's kind is the sharing mode's (below). dosemu2 maps a DOS program's region locks to
+// the same kind of lock on the same bytes, and DOSBox-X to classic fcntl locks, which exclude ours
+// too; so a board node under either emulator and our programs see each other's locks. Never flock()
+// a board file: dosemu2 takes flock for its own work and would hang.
 //
 //   bytes                  file           who locks it               meaning
 //   ---------------------  -------------  -------------------------  ------------------------------
@@ -20,8 +20,9 @@
 //                                                                    lets them only write; every
 //                                                                    open looks at it first
 //   2^32 + 1               velbor.log     a run of velbor, from its  the log's turn: two runs side
-//                                         look at the log's end      by side never cut into or write
-//                                         until it closes the log    between each other's lines
+//                                         look at the log's end      by side never cut into or
+//                                         until it closes the log    write between each other's
+//                                                                    lines
 //
 // A DOS program's offsets are 32-bit, so no record lock of a board program reaches 2^32; the
 // turn byte lies past the marker, so no sharing check ever meets it. A record's lock covers its

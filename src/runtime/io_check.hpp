@@ -27,6 +27,21 @@ class WhatFailed {
 
 [[noreturn]] void RunError(Console& console, DosError error, const WhatFailed& what_failed);
 
+// A checked operation's failure whose report comes later: once the caller has put right what the
+// failure would leave wrong. It keeps its own copy of what failed.
+class IoFailure {
+ public:
+  IoFailure(DosError error, const WhatFailed& what_failed)
+      : error_(error), what_failed_(what_failed.Text()) {}
+  DosError error() const { return error_; }
+  const std::string& what_failed() const { return what_failed_; }
+  [[noreturn]] void Report(Console& console) const { RunError(console, error_, what_failed_); }
+
+ private:
+  DosError error_;
+  std::string what_failed_;
+};
+
 inline void CheckIo(Console& console, DosError error, const WhatFailed& what_failed) {
   if (error != DosError::None) RunError(console, error, what_failed);
 }

@@ -41,7 +41,8 @@ class DosFileSystem {
   DosResult<DosFile> CreateNew(std::string_view dos_name,
                                WritePlacement placement = WritePlacement::AtPosition);
   // Whether the host opens the existing file for reading: one open and its close, without the
-  // sharing checks of Open (a caller that opens the file next meets them there).
+  // checks of Open (a caller that opens the file next meets them there): a directory, which Open
+  // refuses, is let through.
   DosError Probe(std::string_view dos_name);
   // What the host holds under the name, following symbolic links.
   DosResult<FileKind> KindOf(std::string_view dos_name) const;

@@ -84,9 +84,9 @@ TEST(SpecialFile, opens_answer_at_once_and_say_what_they_opened) {
               c.read_open)
         << what;
     EXPECT_EQ(AnswerOf([&] {
-                return OpenedKind(
-                    dos.Open("Log.Txt", OpenMode::Of(Access::ReadWrite, Sharing::Compatibility),
-                             WritePlacement::AtEnd));
+                return OpenedKind(dos.Open("Log.Txt",
+                                           OpenMode::Of(Access::ReadWrite, Sharing::Compatibility),
+                                           WritePlacement::AtEnd));
               }),
               c.write_open)
         << what;

@@ -14,6 +14,10 @@
 namespace velbor::test {
 namespace {
 
+using checker::UserFile;
+using checker::UserRecord;
+using checker::WriteOutcome;
+
 constexpr std::uint32_t kRecord = 315;
 
 class LockedRecord : public ::testing::Test {
@@ -33,28 +37,76 @@ class LockedRecord : public ::testing::Test {
   void Unlock(std::uint64_t n) {
     (void)node_.LockRegion(LockFunction::Unlock, n * kRecord, kRecord);
   }
-  void Poke(std::uint64_t offset, std::vector<std::uint8_t> bytes) {
+  void Write(std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
     ASSERT_EQ(node_.Seek(offset), DosError::None);
     auto written = node_.Write(bytes);
     ASSERT_TRUE(written.ok());
   }
 
   BoardFixture board_;
+  const std::vector<std::uint8_t> before_ = board_.UserFile();
   DosFileSystem holder_;
   DosFile node_;
   CheckerHarness harness_;
 };
 
-TEST_F(LockedRecord, write_waits_for_the_lock_on_that_record) {
-  Lock(1);
-  harness_.clock.on_sleep = [&](long long slept_ms) {
-    if (slept_ms == 200 + 1000) Unlock(1);
+struct Poke {
+  std::uint64_t offset;
+  std::vector<std::uint8_t> bytes;
+};
+
+// A node holds record 1 while the pass wants to write it, changes it or not, and lets it go when
+// the pass has slept `release_after_ms` in all (the header's 200 ms among them). The pass writes
+// what the copy read under its own lock calls for.
+struct NodeHoldsTheRecord {
+  const char* what;
+  long long release_after_ms;
+  std::vector<Poke> pokes;  // the node's writes before it lets go
+  std::int16_t level;       // record 1's level afterwards
+  bool logged;
+  std::vector<long long> sleeps;
+};
+
+TEST_F(LockedRecord, a_held_record_is_written_once_let_go_on_a_fresh_copy) {
+  const NodeHoldsTheRecord cases[] = {
+      {"let go unchanged", 200 + 1000, {}, 9, true, {200, 500, 500}},
+      {"another field updated: kept",
+       200 + 500,
+       {{kRecord + 200, {0xAB, 0xCD}}},
+       9,
+       true,
+       {200, 500}},
+      // 50 uploads now: 99 / 50 is within the limit.
+      {"the decision made again",
+       200 + 500,
+       {{kRecord + 116, {50, 0, 0, 0}}},
+       30,
+       false,
+       {200, 500}},
   };
-  const CheckerRun run = harness_.Run();
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(harness_.clock.sleeps_ms(), (std::vector<long long>{200, 500, 500}));
-  EXPECT_EQ(LevelInFile(board_.UserFile(), 1), 9);
-  EXPECT_NE(board_.Log().find("Leech Was Downgraded"), std::string::npos);
+  for (const NodeHoldsTheRecord& c : cases) {
+    // Each case on the board as it was laid out.
+    board_.dir().WriteFile(BoardFixture::kUserFile, before_);
+    std::filesystem::remove(board_.dir().Join(BoardFixture::kLog));
+    CheckerHarness harness(board_.start_dir());
+    Lock(1);
+    harness.clock.on_sleep = [&](long long slept_ms) {
+      if (slept_ms != c.release_after_ms) return;
+      for (const Poke& poke : c.pokes) Write(poke.offset, poke.bytes);
+      Unlock(1);
+    };
+    const CheckerRun run = harness.Run();
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+    EXPECT_EQ(harness.clock.sleeps_ms(), c.sleeps) << c.what;
+    const auto after = board_.UserFile();
+    EXPECT_EQ(LevelInFile(after, 1), c.level) << c.what;
+    for (const Poke& poke : c.pokes) {
+      EXPECT_TRUE(std::equal(poke.bytes.begin(), poke.bytes.end(), after.begin() + poke.offset))
+          << c.what;
+    }
+    EXPECT_EQ(board_.Log().find("\r\nLeech Was Downgraded") != std::string::npos, c.logged)
+        << c.what;
+  }
 }
 
 TEST_F(LockedRecord, lock_on_another_record_does_not_hold_up_a_write) {
@@ -83,34 +135,71 @@ TEST_F(LockedRecord, record_held_past_10_seconds_is_left_and_the_pass_goes_on) {
   EXPECT_EQ(board_.Log().find("Leech Was"), board_.Log().find("Other Leech Was") + 6);
 }
 
-TEST_F(LockedRecord, node_update_made_while_we_wait_is_kept) {
-  Lock(1);
-  harness_.clock.on_sleep = [&](long long slept_ms) {
-    if (slept_ms != 200 + 500) return;
-    Poke(kRecord + 200, {0xAB, 0xCD});  // the node updates another field of the record
-    Unlock(1);
-  };
-  const CheckerRun run = harness_.Run();
-  EXPECT_EQ(run.exit_code, 0);
-  const auto after = board_.UserFile();
-  EXPECT_EQ(LevelInFile(after, 1), 9);
-  EXPECT_EQ(after[kRecord + 200], 0xAB);
-  EXPECT_EQ(after[kRecord + 201], 0xCD);
-}
+// The change to record 1 written, and then taken back as when its log line could not be written,
+// after a node did what it does meanwhile.
+struct TakeBackCase {
+  const char* what;
+  std::vector<Poke> pokes;  // the node's writes between the change and its taking back
+  long long hold_ms;   // how long the node then holds the record: 0 not at all, -1 past the wait
+  std::int16_t level;  // record 1's level afterwards
+  const char* said;    // the console's lines
+  std::size_t sleeps;
+};
 
-TEST_F(LockedRecord, decision_is_made_again_on_the_fresh_copy) {
-  Lock(1);
-  harness_.clock.on_sleep = [&](long long slept_ms) {
-    if (slept_ms != 200 + 500) return;
-    Poke(kRecord + 116, {50, 0, 0, 0});  // 50 uploads now: 99 / 50 is within the limit
-    Unlock(1);
+TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours_still_stands) {
+  const char* const kTakenBack = " Not Logged - Change Taken Back \n";
+  const TakeBackCase cases[] = {
+      {"left alone", {}, 0, 30, kTakenBack, 0},
+      {"another field updated: kept", {{kRecord + 200, {0xAB, 0xCD}}}, 0, 30, kTakenBack, 0},
+      {"another level set",
+       {{kRecord + 114, {77, 0}}},
+       0,
+       77,
+       " Not Logged - Changed Since By \n Another Program: Left As It Is \n",
+       0},
+      {"held a while", {}, 1000, 30, kTakenBack, 2},
+      {"held past the wait",
+       {},
+       -1,
+       9,
+       " Not Logged - Record In Use, \n Change Not Taken Back \n",
+       20},
   };
-  const auto run = harness_.Run();
-  EXPECT_EQ(run.exit_code, 0);
-  const auto after = board_.UserFile();
-  EXPECT_EQ(LevelInFile(after, 1), 30);
-  EXPECT_EQ(after[kRecord + 116], 50);
-  EXPECT_EQ(board_.Log().find("\r\nLeech Was"), std::string::npos);
+  for (const TakeBackCase& c : cases) {
+    board_.dir().WriteFile(BoardFixture::kUserFile, before_);
+    CheckerHarness harness(board_.start_dir());
+    if (c.hold_ms > 0) {
+      harness.clock.on_sleep = [&](long long slept_ms) {
+        if (slept_ms == c.hold_ms) Unlock(1);
+      };
+    }
+    const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
+      EXPECT_EQ(dos.ChangeDir("d:\\sf\\work"), DosError::None);
+      UserFile users(dos, console, harness.clock);
+      users.OpenUserFile();
+      UserRecord record;
+      users.ReadUserRecord(1, record);
+      const WriteOutcome written = users.WriteUserRecord(1, record, [](UserRecord& fresh) {
+        fresh.SetSecurityLevel(9);
+        return true;
+      });
+      EXPECT_EQ(written, WriteOutcome::Written);
+      for (const Poke& poke : c.pokes) Write(poke.offset, poke.bytes);
+      if (c.hold_ms != 0) Lock(1);
+      users.TakeBackLastWrite();
+      return 0;
+    });
+    if (c.hold_ms < 0) Unlock(1);
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+    EXPECT_EQ(run.transcript, c.said) << c.what;
+    EXPECT_EQ(harness.clock.sleeps_ms().size(), c.sleeps) << c.what;
+    std::vector<std::uint8_t> expected = before_;
+    for (const Poke& poke : c.pokes) {
+      std::copy(poke.bytes.begin(), poke.bytes.end(), expected.begin() + poke.offset);
+    }
+    expected[kRecord + 114] = static_cast<std::uint8_t>(c.level);
+    EXPECT_EQ(board_.UserFile(), expected) << c.what;
+  }
 }
 
 // A small tmpfs filled to the brim: writing into a hole of a sparse user file needs a page that is

@@ -1,6 +1,6 @@
 // A change whose log line cannot be written is taken back before the run stops: under a file-size
-// limit (`ulimit -f`), on a full disk, and with the log's turn held past its wait while a board
-// node changes the record. The built velbor runs as a sysop starts it; afterwards the user file
+// limit (`ulimit -f`; a full disk is in full_disk_test), and with the log's turn held past its
+// wait while a board node changes the record. The built velbor runs as a sysop starts it; afterwards the user file
 // holds no change that the log does not show, byte for byte, and a level that a node set in the
 // meantime is left as the node wrote it, and the run says so.
 #include <gtest/gtest.h>
@@ -10,9 +10,8 @@
 
 #include "checker/activity_log.hpp"
 #include "clock/clock.hpp"
-#include "proof/disk_board.hpp"
+#include "proof/proof_board.hpp"
 #include "proof/velbor_process.hpp"
-#include "support/checker_harness.hpp"
 #include "support/peer_process.hpp"
 
 namespace velbor::test {
@@ -22,7 +21,6 @@ using namespace std::chrono_literals;
 using checker::DateText;
 
 constexpr auto kPatience = 60s;                       // only a hung run takes so long
-constexpr std::size_t kHarnessHeaderBytes = 58 + 23;  // with the harness's date
 constexpr const char* kTakenBack = " Not Logged - Change Taken Back \n";
 
 // The board of the file-size limit: two downgrades and an upgrade among users left alone.
@@ -100,29 +98,6 @@ TEST(ChangeNotLogged, at_the_file_size_limit_the_change_is_taken_back_byte_for_b
     std::string lines;
     for (std::size_t j = 0; j < c.logged; ++j) lines += kChanges[j].line;
     EXPECT_EQ(board->Log(), old + HeaderLines(today) + lines) << c.what;
-  }
-}
-
-TEST_F(DiskBoard, on_a_full_disk_no_change_is_left_that_the_log_does_not_show) {
-  // Room in the log's last page for the header and then some change lines, or part of one.
-  for (std::size_t room : {kHarnessHeaderBytes, kHarnessHeaderBytes + 1, kHarnessHeaderBytes + 40,
-                           kHarnessHeaderBytes + 100, kHarnessHeaderBytes + 333}) {
-    const std::string old = std::string(4096 - room - 2, 'o') + "\r\n";
-    TestMounts mounts;
-    if (const std::string why = OnTmpfs(mounts, &old); !why.empty()) GTEST_SKIP() << why;
-    FillFileSystem(dir_.Join("mnt"));
-    CheckerHarness harness(dir_.path());
-    const CheckerRun run = harness.Run();
-    const std::string what = "room for " + std::to_string(room) + " bytes";
-    EXPECT_EQ(run.exit_code, 101) << what;
-    EXPECT_NE(run.transcript.find(std::string(kTakenBack) + "Runtime error 101 writing "),
-              std::string::npos)
-        << what << ":\n"
-        << run.transcript;
-    const LogReading log = ReadLog(Log(), old, {kHarnessDate});
-    EXPECT_EQ(log.problem, "") << what;
-    EXPECT_EQ(log.headers, 1) << what;
-    ExpectDiskMatchesLog(log, 0);
   }
 }
 

@@ -44,9 +44,7 @@ std::string LogSafeName(std::string_view name) {
   return safe;
 }
 
-// The log is refused when it is not a regular file: a line written into a named pipe or a device
-// is no record of a change. DOS answers 5 where a directory stands in a file's place; the others
-// stand there the same way.
+// What stands where the log should be, as the report names it.
 std::string_view KindText(FileKind kind) {
   switch (kind) {
     case FileKind::Directory:
@@ -63,9 +61,12 @@ std::string_view KindText(FileKind kind) {
     case FileKind::Other:
       break;
   }
-  return "of a kind";
+  return "a file of another kind";
 }
 
+// The log is refused when it is not a regular file: a line written into a named pipe or a device
+// is no record of a change. DOS answers 5 where a directory stands in a file's place; the others
+// stand there the same way.
 IoFailure NotAFile(std::string_view name, FileKind kind) {
   return IoFailure(
       DosError::AccessDenied,

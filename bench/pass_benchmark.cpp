@@ -73,7 +73,7 @@ double TimePass(const fs::path& dir) {
     // As the program runs it: the pass writes into the watch window.
     velbor::WindowKit kit(console);
     kit.InitWindows();
-    velbor::checker::ShowBannerScreen(kit, console);
+    static_cast<void>(velbor::checker::ShowBannerScreen(kit, console));
     const auto start = Clock::now();
     try {
       velbor::checker::RatioPass(dos, console, clock);

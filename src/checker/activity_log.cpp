@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
 #include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
@@ -19,7 +20,6 @@ namespace {
 constexpr std::string_view kHeaderName = "velbor.log";
 constexpr std::string_view kDowngradeName = "Velbor.log";
 constexpr std::string_view kUpgradeName = "VELBOR.Log";
-constexpr std::string_view kHeaderLine = "******************************************************* ";
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
 // A run holds it for one write; 10 s of it is a hung run.
@@ -227,7 +227,7 @@ void ActivityLog::WriteLogHeader() {
     console_.Delay(std::chrono::milliseconds(200));
   }
   // Both header lines in one append, so a run beside us cannot come between them.
-  const std::string lines = std::string(kHeaderLine) + "\r\n" + DateText(clock_) + "\r\n";
+  const std::string lines = std::string(kLogHeaderLine) + "\r\n" + DateText(clock_) + "\r\n";
   if (const Failure failed = AppendLines(file, kHeaderName, lines)) failed->Report(console_);
 }
 

@@ -15,11 +15,9 @@ int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, Clock& cloc
                const LogoStep& show_logo) {
   kit.InitWindows();
   if (show_logo) show_logo();
-  ShowBannerScreen(kit, console);
+  BannerWindows windows = ShowBannerScreen(kit, console);
   CheckBoard(dos, console, clock);
-  kit.CloseWindow();
-  kit.CloseWindow();
-  kit.CloseWindow();
+  windows.Close();
   console.ClrScr();
   return 0;
 }

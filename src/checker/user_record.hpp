@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos/length_prefixed.hpp"
 #include "dos/little_endian.hpp"
 
 namespace velbor::checker {
@@ -12,6 +13,7 @@ namespace velbor::checker {
 class UserRecord {
  public:
   static constexpr std::size_t kSize = 315;
+  static constexpr std::size_t kUserNameOffset = 0;
   static constexpr std::size_t kSecurityLevelOffset = 114;
   static constexpr std::size_t kUploadsOffset = 116;
   static constexpr std::size_t kDownloadsOffset = 120;
@@ -19,20 +21,33 @@ class UserRecord {
   std::array<std::uint8_t, kSize>& bytes() { return bytes_; }
   const std::array<std::uint8_t, kSize>& bytes() const { return bytes_; }
 
-  // The characters its length byte counts; a length byte of up to 255 stays inside the record.
+  // The characters its length byte counts.
   std::string_view UserName() const {
-    return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + 1, bytes_[0]);
+    return LengthPrefixedAt(bytes_, kUserNameOffset, kUserNameCapacity);
   }
   std::int16_t SecurityLevel() const {
     return LittleEndianAt<std::int16_t>(bytes_, kSecurityLevelOffset);
   }
-  void SetSecurityLevel(std::int16_t level) {
-    PutLittleEndian(bytes_, kSecurityLevelOffset, level);
-  }
   std::int32_t Uploads() const { return LittleEndianAt<std::int32_t>(bytes_, kUploadsOffset); }
   std::int32_t Downloads() const { return LittleEndianAt<std::int32_t>(bytes_, kDownloadsOffset); }
 
+  // A name's first 255 characters; the room behind them keeps what it held.
+  void SetUserName(std::string_view name) {
+    PutLengthPrefixed(bytes_, kUserNameOffset, kUserNameCapacity, name);
+  }
+  void SetSecurityLevel(std::int16_t level) {
+    PutLittleEndian(bytes_, kSecurityLevelOffset, level);
+  }
+  void SetUploads(std::int32_t uploads) { PutLittleEndian(bytes_, kUploadsOffset, uploads); }
+  void SetDownloads(std::int32_t downloads) {
+    PutLittleEndian(bytes_, kDownloadsOffset, downloads);
+  }
+
  private:
+  // All a length byte can count: a name longer than the board's field runs on into the fields
+  // behind it, and still stays inside the record.
+  static constexpr std::size_t kUserNameCapacity = 255;
+
   std::array<std::uint8_t, kSize> bytes_{};
 };
 

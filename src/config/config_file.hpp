@@ -8,9 +8,12 @@
 
 namespace velbor {
 
-// The spellings the programs use; names match without regard to case, so all reach one file.
+// The name every open of the file spells, but one.
 inline constexpr std::string_view kConfigFileName = "velbor.cfg";
-inline constexpr std::string_view kConfigTestName = "Velbor.cfg";
+// The editor's test whether the file exists, before it offers to create it, spells the name as
+// "Velbor.cfg", as it always has. Names match without regard to case, so this test and every other
+// open reach the same file, whatever case its name has on disk.
+inline constexpr std::string_view kConfigExistenceTestName = "Velbor.cfg";
 
 DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name);
 // Creates the file (or truncates it), writes `record` at record 0 and closes it. The first step

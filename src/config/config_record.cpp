@@ -1,7 +1,6 @@
 #include "config/config_record.hpp"
 
-#include <algorithm>
-
+#include "dos/length_prefixed.hpp"
 #include "dos/little_endian.hpp"
 
 namespace velbor {
@@ -9,19 +8,6 @@ namespace velbor {
 namespace {
 constexpr std::size_t kWorkPathOffset = 12;
 constexpr std::size_t kDataPathOffset = 32;
-
-void PutString(ConfigBytes& bytes, std::size_t offset, std::size_t capacity,
-               const std::string& text) {
-  const std::size_t length = std::min(text.size(), capacity);
-  bytes[offset] = static_cast<std::uint8_t>(length);
-  std::copy_n(text.begin(), length, bytes.begin() + static_cast<std::ptrdiff_t>(offset + 1));
-}
-
-std::string GetString(const ConfigBytes& bytes, std::size_t offset, std::size_t capacity) {
-  const std::size_t length = std::min<std::size_t>(bytes[offset], capacity);
-  const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(offset + 1);
-  return std::string(first, first + static_cast<std::ptrdiff_t>(length));
-}
 }  // namespace
 
 ConfigBytes EncodeConfigRecord(const ConfigRecord& record) {
@@ -32,10 +18,10 @@ ConfigBytes EncodeConfigRecord(const ConfigRecord& record) {
   PutLittleEndian(bytes, 6, record.unaffected_level4);
   PutLittleEndian(bytes, 8, record.unaffected_level5);
   PutLittleEndian(bytes, 10, record.ratio_level);
-  PutString(bytes, kWorkPathOffset, ConfigRecord::kWorkPathCapacity, record.work_path);
+  PutLengthPrefixed(bytes, kWorkPathOffset, ConfigRecord::kWorkPathCapacity, record.work_path);
   PutLittleEndian(bytes, 28, record.downgrade_level);
   PutLittleEndian(bytes, 30, record.upgrade_level);
-  PutString(bytes, kDataPathOffset, ConfigRecord::kDataPathCapacity, record.data_path);
+  PutLengthPrefixed(bytes, kDataPathOffset, ConfigRecord::kDataPathCapacity, record.data_path);
   return bytes;
 }
 
@@ -47,10 +33,12 @@ ConfigRecord DecodeConfigRecord(const ConfigBytes& bytes) {
   record.unaffected_level4 = LittleEndianAt<std::int16_t>(bytes, 6);
   record.unaffected_level5 = LittleEndianAt<std::int16_t>(bytes, 8);
   record.ratio_level = LittleEndianAt<std::int16_t>(bytes, 10);
-  record.work_path = GetString(bytes, kWorkPathOffset, ConfigRecord::kWorkPathCapacity);
+  record.work_path =
+      std::string(LengthPrefixedAt(bytes, kWorkPathOffset, ConfigRecord::kWorkPathCapacity));
   record.downgrade_level = LittleEndianAt<std::int16_t>(bytes, 28);
   record.upgrade_level = LittleEndianAt<std::int16_t>(bytes, 30);
-  record.data_path = GetString(bytes, kDataPathOffset, ConfigRecord::kDataPathCapacity);
+  record.data_path =
+      std::string(LengthPrefixedAt(bytes, kDataPathOffset, ConfigRecord::kDataPathCapacity));
   return record;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
 #include "runtime/io_check.hpp"
 
@@ -132,7 +133,7 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
     DrawMenu(console, record);
     std::uint8_t key = 0;
     do {
-      key = UpCase(parts.keyboard.ReadKey());
+      key = AsciiUpper(parts.keyboard.ReadKey());
     } while (!IsMenuKey(key));
 
     if (key == 'Q' || key == kEscapeKey) {

@@ -19,10 +19,4 @@ struct EditorParts {
   Speaker& speaker;
 };
 
-// Upper case for a..z only, as the editor takes keys and answers.
-constexpr std::uint8_t UpCase(std::uint8_t character) {
-  return character >= 'a' && character <= 'z' ? static_cast<std::uint8_t>(character - 'a' + 'A')
-                                              : character;
-}
-
 }  // namespace velbor::editor

@@ -11,10 +11,10 @@ namespace velbor::editor {
 int RunEditor(EditorParts& parts, const LogoStep& show_logo) {
   Console& console = parts.console;
   parts.kit.InitWindows();
-  console.TextBackground(0);
+  console.TextBackground(ColourNumber(PcColour::kBlack));
   console.ClrScr();
   if (show_logo) show_logo();
-  ShowStartScreen(parts);
+  StartWindows windows = ShowStartScreen(parts);
 
   ConfigRecord record;
   EnsureConfigFile(parts, record);
@@ -23,6 +23,7 @@ int RunEditor(EditorParts& parts, const LogoStep& show_logo) {
   CheckIo(console, file.Close(), "closing velbor.cfg");
 
   ShowFarewell(parts);
+  windows.Close();
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/editor_screens.hpp"
 
 #include <chrono>
+#include <utility>
 
 namespace velbor::editor {
 
@@ -15,11 +16,6 @@ static_assert(kMakerNotice.size() == 42 && kAuthorCredit.size() == 31, "the fram
 
 using std::chrono::milliseconds;
 
-constexpr std::uint8_t kCyanOnBlue = ColorAttr(11, 1);
-constexpr std::uint8_t kCyanOnRed = ColorAttr(11, 4);
-constexpr std::uint8_t kYellowOnBlue = ColorAttr(14, 1);
-constexpr std::uint8_t kYellowOnBlack = ColorAttr(14, 0);
-
 }  // namespace
 
 void SoundChime(EditorParts& parts) {
@@ -31,61 +27,28 @@ void SoundChime(EditorParts& parts) {
   parts.speaker.NoSound();
 }
 
-void ShowStartScreen(EditorParts& parts) {
+StartWindows ShowStartScreen(EditorParts& parts) {
   WindowKit& kit = parts.kit;
-  kit.OpenWindow({.row = 1,
-                  .column = 1,
-                  .height = 3,
-                  .width = 80,
-                  .interior_attr = kCyanOnBlue,
-                  .frame_attr = kCyanOnRed,
-                  .frame = FrameStyle::kDoubleAcross,
-                  .shadow_attr = kShadowAttr,
-                  .shadow = ShadowKind::kNone,
-                  .grow_from_centre = false});
+  WindowHandle header = kit.OpenWindow(kHeaderWindow);
   kit.WriteCentered(1, kHeaderText);
-  kit.OpenWindow({.row = 4,
-                  .column = 1,
-                  .height = 22,
-                  .width = 80,
-                  .interior_attr = kCyanOnRed,
-                  .frame_attr = kCyanOnBlue,
-                  .frame = FrameStyle::kDoubleAcross,
-                  .shadow_attr = kShadowAttr,
-                  .shadow = ShadowKind::kNone,
-                  .grow_from_centre = false});
+  WindowHandle body = kit.OpenWindow(kBodyWindow);
   kit.FillBlock(5, 2, 20, 78, kDarkShade, kShadeAttr);
-  kit.WindowTitle(TitlePosition::kTop, kCyanOnBlue, kBodyTitle);
-  kit.WindowTitle(TitlePosition::kBottomLeft, kYellowOnBlue, kMakerNotice);
-  kit.WindowTitle(TitlePosition::kBottomRight, kYellowOnBlue, kAuthorCredit);
+  kit.WindowTitle(TitlePosition::kTop, ColorAttr(PcColour::kLightCyan, PcColour::kBlue),
+                  kBodyTitle);
+  kit.WindowTitle(TitlePosition::kBottomLeft, ColorAttr(PcColour::kYellow, PcColour::kBlue),
+                  kMakerNotice);
+  kit.WindowTitle(TitlePosition::kBottomRight, ColorAttr(PcColour::kYellow, PcColour::kBlue),
+                  kAuthorCredit);
   SoundChime(parts);
-  kit.OpenWindow({.row = 6,
-                  .column = 7,
-                  .height = 17,
-                  .width = 69,
-                  .interior_attr = kYellowOnBlue,
-                  .frame_attr = kYellowOnBlack,
-                  .frame = FrameStyle::kDouble,
-                  .shadow_attr = kShadowAttr,
-                  .shadow = ShadowKind::kRight,
-                  .grow_from_centre = true});
+  WindowHandle editing = kit.OpenWindow(kEditingWindow);
+  return {std::move(header), std::move(body), std::move(editing)};
 }
 
 void ShowFarewell(EditorParts& parts) {
-  WindowKit& kit = parts.kit;
-  kit.OpenWindow({.row = 10,
-                  .column = 8,
-                  .height = 3,
-                  .width = 50,
-                  .interior_attr = kYellowOnBlack,
-                  .frame_attr = kYellowOnBlue,
-                  .frame = FrameStyle::kDouble,
-                  .shadow_attr = kShadowAttr,
-                  .shadow = ShadowKind::kRight,
-                  .grow_from_centre = true});
-  kit.WriteCentered(1, kFarewellText);
+  WindowHandle farewell = parts.kit.OpenWindow(kFarewellWindow);
+  parts.kit.WriteCentered(1, kFarewellText);
   parts.console.Delay(milliseconds(2000));
-  for (int window = 0; window < 4; ++window) kit.CloseWindow();
+  farewell.Close();
 }
 
 }  // namespace velbor::editor

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
 #include "runtime/io_check.hpp"
 #include "runtime/stop.hpp"
@@ -14,35 +15,25 @@ constexpr std::string_view kNotFoundLine = " Velbor.Cfg File Not Found ";
 constexpr std::string_view kMakeOneQuestion = " Would You like me to make one Y/N? ";
 constexpr std::string_view kCreatedLine = " File Created ";
 constexpr std::string_view kHaltingLine = " Program Halting... ";
-constexpr std::uint8_t kDialogAttr = ColorAttr(14, 0);
 }  // namespace
 
 void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   Console& console = parts.console;
   // Whatever keeps the file from opening leads into the dialog.
-  auto existing = OpenConfigFile(parts.dos, kConfigTestName);
+  auto existing = OpenConfigFile(parts.dos, kConfigExistenceTestName);
   if (existing.ok()) {
     CheckIo(console, existing.value().Close(), "closing Velbor.cfg");
     return;
   }
 
   console.Delay(std::chrono::milliseconds(350));
-  parts.kit.OpenWindow({.row = 5,
-                        .column = 5,
-                        .height = 6,
-                        .width = 40,
-                        .interior_attr = kDialogAttr,
-                        .frame_attr = kDialogAttr,
-                        .frame = FrameStyle::kDouble,
-                        .shadow_attr = kShadowAttr,
-                        .shadow = ShadowKind::kRight,
-                        .grow_from_centre = true});
+  WindowHandle dialog = parts.kit.OpenWindow(kDialogWindow);
   console.WriteLn(kNotFoundLine);
   for (;;) {
     console.Write(kMakeOneQuestion);
     // The answer is the line's first character; an empty line answers with its end (13), and
     // dropping the rest of the line then takes one more line.
-    const std::uint8_t answer = UpCase(parts.input.ReadChar());
+    const std::uint8_t answer = AsciiUpper(parts.input.ReadChar());
     parts.input.SkipLine();
     if (answer == 'Y') break;
     if (answer == 'N') StopWith(console, kHaltingLine, 1);
@@ -52,7 +43,7 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   CheckIo(console, CreateConfigFile(parts.dos, kConfigFileName, record), "creating velbor.cfg");
   console.WriteLn(kCreatedLine);
   console.Delay(std::chrono::milliseconds(500));
-  parts.kit.CloseWindow();
+  dialog.Close();
 }
 
 }  // namespace velbor::editor

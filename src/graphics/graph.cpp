@@ -97,12 +97,7 @@ void Graph::CloseGraph() {
   mode_.reset();
   frame_ = FrameBuffer();
   // Setting the text mode again clears its screen, as the BIOS does.
-  for (int row = 1; row <= CellGrid::kRows; ++row) {
-    for (int column = 1; column <= CellGrid::kColumns; ++column) {
-      text_screen_.At(column, row) = Cell{};
-    }
-  }
-  text_screen_.Touch();
+  text_screen_.Fill(Rect{}, Cell{});
   display_.LeaveGraphics();
 }
 

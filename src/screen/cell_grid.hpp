@@ -1,20 +1,18 @@
 #pragma once
 // The 80 x 25 text screen: one code page 437 character and one PC attribute per cell, the
 // attributes made by ColorAttr, and rectangles of cells.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "screen/pc_colour.hpp"
 
 namespace velbor {
 
-// (foreground and 15) + 16 x (background and 7), plus the blink bit when the foreground has bit 4.
-constexpr std::uint8_t ColorAttr(int foreground, int background) {
-  return static_cast<std::uint8_t>((foreground & 15) + 16 * (background & 7) +
-                                   ((foreground & 16) != 0 ? 128 : 0));
-}
-
 struct Cell {
   std::uint8_t character = ' ';
-  std::uint8_t attribute = 7;
+  std::uint8_t attribute = ColorAttr(PcColour::kLightGrey, PcColour::kBlack);
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -42,13 +40,24 @@ class CellGrid {
       scratch_ = Cell{};
       return scratch_;
     }
-    return cells_[(row - 1) * kColumns + (column - 1)];
+    return cells_[Index(column, row)];
   }
   const Cell& At(int column, int row) const {
-    return OnScreen(column, row) ? cells_[(row - 1) * kColumns + (column - 1)] : kBlank;
+    return OnScreen(column, row) ? cells_[Index(column, row)] : kBlank;
   }
   static constexpr bool OnScreen(int column, int row) {
     return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
+  }
+
+  // Every cell of the rectangle that lies on the screen becomes `cell`; the part off the screen
+  // changes nothing.
+  void Fill(const Rect& rect, Cell cell) {
+    const int left = std::max(rect.left, 1);
+    const int right = std::min(rect.right, kColumns);
+    for (int row = std::max(rect.top, 1); row <= std::min(rect.bottom, kRows); ++row) {
+      for (int column = left; column <= right; ++column) cells_[Index(column, row)] = cell;
+    }
+    Touch();
   }
 
   // Moves on with every change, so a presenter can tell whether there is anything to draw.
@@ -56,6 +65,10 @@ class CellGrid {
   void Touch() { ++generation_; }
 
  private:
+  static constexpr std::size_t Index(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
+
   static constexpr Cell kBlank{};
   std::array<Cell, kColumns * kRows> cells_{};
   Cell scratch_{};

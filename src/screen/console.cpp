@@ -82,9 +82,7 @@ void Console::ScrollUp() {
     const Cell* from = &grid_.At(window_.left, row + 1);
     std::copy(from, from + window_.width(), &grid_.At(window_.left, row));
   }
-  for (int column = window_.left; column <= window_.right; ++column) {
-    grid_.At(column, window_.bottom) = Cell{' ', attr_};
-  }
+  grid_.Fill(Rect{window_.left, window_.bottom, window_.right, window_.bottom}, Cell{' ', attr_});
 }
 
 void Console::Window(const Rect& window) {
@@ -103,22 +101,14 @@ void Console::TextBackground(int colour) {
 }
 
 void Console::ClrScr() {
-  for (int row = window_.top; row <= window_.bottom; ++row) {
-    for (int column = window_.left; column <= window_.right; ++column) {
-      grid_.At(column, row) = Cell{' ', attr_};
-    }
-  }
+  grid_.Fill(window_, Cell{' ', attr_});
   cursor_x_ = 1;
   cursor_y_ = 1;
-  grid_.Touch();
   CursorReset();
 }
 
 void Console::ClrEol() {
-  for (int column = CursorColumn(); column <= window_.right; ++column) {
-    grid_.At(column, CursorRow()) = Cell{' ', attr_};
-  }
-  grid_.Touch();
+  grid_.Fill(Rect{CursorColumn(), CursorRow(), window_.right, CursorRow()}, Cell{' ', attr_});
 }
 
 void Console::GotoXY(int column, int row) {

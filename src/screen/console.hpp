@@ -14,7 +14,8 @@ namespace velbor {
 
 class Console {
  public:
-  static constexpr std::uint8_t kStartupAttribute = 7;
+  static constexpr std::uint8_t kStartupAttribute =
+      ColorAttr(PcColour::kLightGrey, PcColour::kBlack);
 
   Console(CellGrid& grid, Clock& clock, BreakFlag& break_flag);
 

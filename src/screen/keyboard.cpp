@@ -14,7 +14,6 @@ namespace velbor {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1b;
 constexpr std::uint8_t kDel = 0x7f;
 constexpr std::chrono::milliseconds kForever{-1};
 
@@ -93,15 +92,6 @@ int Utf8Continuations(std::uint8_t lead) {
   return -1;
 }
 
-std::optional<std::uint8_t> Cp437Of(char32_t code_point) {
-  for (int character = 128; character < 256; ++character) {
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(character)) == code_point) {
-      return static_cast<std::uint8_t>(character);
-    }
-  }
-  return std::nullopt;
-}
-
 // A UTF-8 character from its lead byte and a reader of the bytes behind it.
 template <typename NextByte>
 std::optional<std::uint8_t> DecodeUtf8(std::uint8_t lead, NextByte next_byte) {
@@ -113,7 +103,7 @@ std::optional<std::uint8_t> DecodeUtf8(std::uint8_t lead, NextByte next_byte) {
     if (!next_byte(byte) || (byte & 0xc0) != 0x80) return std::nullopt;
     code_point = (code_point << 6) | (byte & 0x3f);
   }
-  return Cp437Of(code_point);
+  return UnicodeToCp437(code_point);
 }
 
 }  // namespace
@@ -123,7 +113,7 @@ TerminalKeys::TerminalKeys(Terminal& terminal, std::function<void()> on_resize)
   for (const TerminalKey& key : kTerminalKeys) {
     std::string sequence = terminal.KeyString(key.terminfo_name);
     // Backspace is a single byte, told apart without its string; the rest start with Esc.
-    if (sequence.size() > 1 && static_cast<std::uint8_t>(sequence[0]) == kEsc) {
+    if (sequence.size() > 1 && static_cast<std::uint8_t>(sequence[0]) == kEscapeKey) {
       key_strings_.emplace_back(std::move(sequence), key.key);
     }
   }
@@ -146,7 +136,7 @@ std::optional<Key> TerminalKeys::WaitKey() {
   for (;;) {
     std::uint8_t byte = 0;
     if (!NextByte(byte, kForever)) return std::nullopt;
-    if (byte == kEsc) {
+    if (byte == kEscapeKey) {
       if (std::optional<Key> key = AfterEscape()) return key;
       continue;
     }
@@ -161,7 +151,7 @@ std::optional<Key> TerminalKeys::WaitKey() {
 }
 
 std::optional<Key> TerminalKeys::AfterEscape() {
-  std::string sequence(1, static_cast<char>(kEsc));
+  std::string sequence(1, static_cast<char>(kEscapeKey));
   std::uint8_t byte = 0;
   while (NextByte(byte, kEscapeTimeout)) {
     sequence += static_cast<char>(byte);

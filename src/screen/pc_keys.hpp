@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ascii/ascii_case.hpp"
+
 namespace velbor {
 
 struct Key {
@@ -14,7 +16,8 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
-inline constexpr std::uint8_t kEscapeKey = 27;
+inline constexpr std::uint8_t kEscapeKey =
+    27;  // also the byte that starts a terminal's key strings
 inline constexpr std::uint8_t kEnterKey = 13;
 inline constexpr std::uint8_t kBackspaceKey = 8;
 inline constexpr std::uint8_t kCtrlCKey = 3;
@@ -46,7 +49,7 @@ constexpr Key FunctionKey(int number) {
 // A character typed with Alt: the scan code of its key on the PC keyboard, the same for upper and
 // lower case; nullopt for a character whose key gives no Alt code.
 constexpr std::optional<Key> AltKey(char character) {
-  if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 'a' + 'A');
+  character = AsciiUpper(character);
   struct KeyRow {
     std::string_view keys;
     std::uint8_t first_scan_code;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace velbor {
 
@@ -35,6 +38,18 @@ int CentredColumn(int column, int width, std::string_view text) {
 
 }  // namespace
 
+WindowHandle::WindowHandle(WindowHandle&& other) noexcept
+    : kit_(std::exchange(other.kit_, nullptr)), serial_(other.serial_) {}
+
+bool WindowHandle::open() const {
+  return kit_ != nullptr && kit_->Holds(serial_);
+}
+
+void WindowHandle::Close() {
+  if (kit_ == nullptr) return;
+  std::exchange(kit_, nullptr)->CloseWindow(serial_);
+}
+
 WindowKit::WindowKit(Console& console) : console_(console), grid_(console.grid()) {
   InitWindows();
 }
@@ -48,12 +63,13 @@ void WindowKit::InitWindows() {
   stack_.push_back(std::move(screen));
 }
 
-bool WindowKit::OpenWindow(const WindowSpec& spec) {
-  if (open_windows() >= kMaxWindows) return false;
+WindowHandle WindowKit::OpenWindow(const WindowSpec& spec) {
+  if (open_windows() >= kMaxWindows) return WindowHandle();
   stack_.back().cursor_x = console_.WhereX();
   stack_.back().cursor_y = console_.WhereY();
 
   Entry entry;
+  entry.serial = ++last_serial_;
   entry.box = spec.box();
   entry.interior_attr = spec.interior_attr;
   entry.text_window = spec.interior();
@@ -81,12 +97,23 @@ bool WindowKit::OpenWindow(const WindowSpec& spec) {
 
   console_.Window(entry.text_window);
   console_.SetTextAttr(spec.interior_attr);
+  const std::uint64_t serial = entry.serial;
   stack_.push_back(std::move(entry));
-  return true;
+  return WindowHandle(*this, serial);
 }
 
-void WindowKit::CloseWindow() {
-  if (open_windows() == 0) return;
+bool WindowKit::Holds(std::uint64_t serial) const {
+  return std::any_of(stack_.begin() + 1, stack_.end(),
+                     [serial](const Entry& entry) { return entry.serial == serial; });
+}
+
+void WindowKit::CloseWindow(std::uint64_t serial) {
+  if (!Holds(serial)) return;  // InitWindows took it down
+  if (stack_.back().serial != serial) {
+    // Its saved cells lie under a window that still stands: there is no right thing to show.
+    std::fputs("window kit: a window closed before a window opened over it\n", stderr);
+    std::abort();
+  }
   RestoreCells(stack_.back());
   stack_.pop_back();
   grid_.Touch();
@@ -122,10 +149,7 @@ void WindowKit::WriteCentered(int line, std::string_view text) {
 
 void WindowKit::FillBlock(int row, int column, int rows, int columns, std::uint8_t character,
                           std::uint8_t attr) {
-  for (int r = row; r < row + rows; ++r) {
-    for (int c = column; c < column + columns; ++c) grid_.At(c, r) = Cell{character, attr};
-  }
-  grid_.Touch();
+  grid_.Fill(Rect{column, row, column + columns - 1, row + rows - 1}, Cell{character, attr});
 }
 
 void WindowKit::DrawBox(const Rect& box, const WindowSpec& spec) {
@@ -142,9 +166,9 @@ void WindowKit::DrawBox(const Rect& box, const WindowSpec& spec) {
   for (int r = box.top + 1; r < box.bottom; ++r) {
     grid_.At(box.left, r) = Cell{chars.vertical, frame_attr};
     grid_.At(box.right, r) = Cell{chars.vertical, frame_attr};
-    for (int c = box.left + 1; c < box.right; ++c) grid_.At(c, r) = Cell{' ', spec.interior_attr};
   }
-  grid_.Touch();
+  grid_.Fill(Rect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
+             Cell{' ', spec.interior_attr});
 }
 
 // From the 3 x 3 box around the centre cell, each side moves out by up to 3 columns or 1 row a

@@ -28,9 +28,9 @@ enum class TitlePosition : std::uint8_t {
   kBottomLeft = 4,   // the bottom frame row from column + 2
   kBottomRight = 6,  // the bottom frame row, ending at column + width - 3
 };
-inline constexpr std::uint8_t kShadowAttr = 8;  // dark grey on black
-inline constexpr std::uint8_t kDarkShade = 178;
-inline constexpr std::uint8_t kShadeAttr = 7;  // light grey on black
+inline constexpr std::uint8_t kShadowAttr = ColorAttr(PcColour::kDarkGrey, PcColour::kBlack);
+inline constexpr std::uint8_t kDarkShade = 178;  // ▓
+inline constexpr std::uint8_t kShadeAttr = ColorAttr(PcColour::kLightGrey, PcColour::kBlack);
 
 // One window as OpenWindow takes it. Row, column, height and width give the outer rectangle, frame
 // included (screen positions from 1).
@@ -52,6 +52,30 @@ struct WindowSpec {
   }
 };
 
+class WindowKit;
+
+// One open window of the kit, for closing exactly that window. Closing puts back what the window
+// covered; windows close in the reverse order of opening, and closing one while a window opened
+// over it still stands is a fault of the program, which ends it at once. Closing is always asked
+// for: a handle that is dropped leaves its window standing, as a program that halts leaves its
+// screen. A handle of a refused open, or of a window InitWindows took down, closes nothing.
+class [[nodiscard]] WindowHandle {
+ public:
+  WindowHandle() = default;
+  WindowHandle(WindowHandle&& other) noexcept;
+  WindowHandle& operator=(WindowHandle&&) = delete;
+
+  bool open() const;
+  void Close();
+
+ private:
+  friend class WindowKit;
+  WindowHandle(WindowKit& kit, std::uint64_t serial) : kit_(&kit), serial_(serial) {}
+
+  WindowKit* kit_ = nullptr;  // nullptr once closed
+  std::uint64_t serial_ = 0;
+};
+
 class WindowKit {
  public:
   static constexpr int kMaxWindows = 30;  // open at once, the whole screen not counted
@@ -65,12 +89,10 @@ class WindowKit {
   // Saves what the window and its shadow cover, draws the frame and blank interior (growing from
   // the centre first when asked), then the shadow; the interior becomes the console's text window.
   // A frame style the kit does not know draws a frame of blanks, a shadow kind it does not know
-  // none. A 31st open window is refused: nothing changes and the result is false, and the matching
-  // CloseWindow then closes the window beneath.
-  bool OpenWindow(const WindowSpec& spec);
-  // Puts back what the top window covered and returns to the window beneath, its text attribute
-  // and the cursor it had. With only the whole screen left it does nothing.
-  void CloseWindow();
+  // none. A 31st open window is refused: nothing changes, and the handle closes nothing.
+  // Closing the handle puts back what the window covered and returns to the window beneath, its
+  // text attribute and the cursor it had.
+  WindowHandle OpenWindow(const WindowSpec& spec);
 
   // Text over a frame row of the top window without moving the cursor; a position the kit does not
   // know writes nothing. Every byte is a glyph.
@@ -85,8 +107,11 @@ class WindowKit {
   int open_windows() const { return static_cast<int>(stack_.size()) - 1; }
 
  private:
+  friend class WindowHandle;
+
   struct Entry {
-    Rect box{};  // frame included; the whole screen for the bottom entry
+    std::uint64_t serial = 0;  // the handle's; 0 for the whole screen
+    Rect box{};                // frame included; the whole screen for the bottom entry
     std::uint8_t interior_attr = Console::kStartupAttribute;
     Rect text_window{};
     int cursor_x = 1;  // the cursor in text_window when the next window opened over this one
@@ -95,6 +120,8 @@ class WindowKit {
     std::vector<Cell> saved_cells;
   };
 
+  bool Holds(std::uint64_t serial) const;
+  void CloseWindow(std::uint64_t serial);
   void DrawBox(const Rect& box, const WindowSpec& spec);
   void GrowFromCentre(const WindowSpec& spec);
   void WriteGlyphs(int row, int column, std::uint8_t attr, std::string_view text);
@@ -104,6 +131,7 @@ class WindowKit {
   Console& console_;
   CellGrid& grid_;
   std::vector<Entry> stack_;  // stack_[0] is the whole screen
+  std::uint64_t last_serial_ = 0;
 };
 
 }  // namespace velbor

@@ -16,6 +16,7 @@ namespace {
 
 using namespace velbor::checker;
 
+// The header line spelled out, here alone: the other tests take it from the code that writes it.
 constexpr const char* kHeader = "******************************************************* \r\n";
 
 UserRecord RecordOf(const UserSpec& user) {

@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <filesystem>
-#include <utility>
-#include <vector>
 
 #include "checker/checker_run.hpp"
 #include "support/board_fixture.hpp"
@@ -16,55 +12,12 @@
 #include "support/doc_screens.hpp"
 #include "support/grid_text.hpp"
 #include "support/peer_process.hpp"
+#include "support/window_checks.hpp"
 
 namespace velbor::test {
 namespace {
 
 using namespace velbor::checker;
-
-struct Frame {
-  int top, left, bottom, right;
-  std::uint8_t attr;
-  std::array<std::uint8_t, 6> chars;                // corners tl tr bl br, vertical, horizontal
-  int title_from = 0, title_to = -1;                // the top-row columns a title covers
-  std::vector<std::pair<int, int>> in_shadow = {};  // (column, row): under a later window's shadow
-};
-
-// Every cell of the frame: its character, in the frame's attribute, or dark grey on black where a
-// later window's shadow falls on it.
-void ExpectFrame(const CellGrid& grid, const Frame& f) {
-  const auto expect = [&](int column, int row, std::uint8_t character) {
-    const bool shadowed = std::find(f.in_shadow.begin(), f.in_shadow.end(),
-                                    std::pair{column, row}) != f.in_shadow.end();
-    EXPECT_EQ(grid.At(column, row), (Cell{character, shadowed ? std::uint8_t{8} : f.attr}))
-        << "row " << row << " column " << column;
-  };
-  expect(f.left, f.top, f.chars[0]);
-  expect(f.right, f.top, f.chars[1]);
-  expect(f.left, f.bottom, f.chars[2]);
-  expect(f.right, f.bottom, f.chars[3]);
-  for (int column = f.left + 1; column < f.right; ++column) {
-    if (column < f.title_from || column > f.title_to) expect(column, f.top, f.chars[5]);
-    expect(column, f.bottom, f.chars[5]);
-  }
-  for (int row = f.top + 1; row < f.bottom; ++row) {
-    expect(f.left, row, f.chars[4]);
-    expect(f.right, row, f.chars[4]);
-  }
-}
-
-// Shadow cells keep the shade character beneath and turn dark grey on black.
-void ExpectShadow(const CellGrid& grid, int first_row, int last_row, int right_column,
-                  int bottom_row, int bottom_from, int bottom_to) {
-  for (int row = first_row; row <= last_row; ++row) {
-    for (int column : {right_column, right_column + 1}) {
-      EXPECT_EQ(grid.At(column, row).attribute, 8) << row << "," << column;
-    }
-  }
-  for (int column = bottom_from; column <= bottom_to; ++column) {
-    EXPECT_EQ(grid.At(column, bottom_row).attribute, 8) << bottom_row << "," << column;
-  }
-}
 
 class BannerScreen : public ::testing::Test {
  protected:
@@ -76,7 +29,7 @@ class BannerScreen : public ::testing::Test {
 };
 
 TEST_F(BannerScreen, texts_frames_and_shadows_stand_where_they_belong) {
-  ShowBannerScreen(harness_.kit, harness_.console);
+  static_cast<void>(ShowBannerScreen(harness_.kit, harness_.console));
   const CellGrid& grid = harness_.grid;
 
   ExpectText(grid, 4, 26, "[ Tarnwick Software Presents ]", 0x1B);
@@ -88,15 +41,15 @@ TEST_F(BannerScreen, texts_frames_and_shadows_stand_where_they_belong) {
   ExpectText(grid, 15, 43, "Copyright Buffalo Creek Software", 0x4B);
   ExpectText(grid, 15, 14, "[ Watch Window ]", 0x1E);
 
-  ExpectFrame(grid, {4, 6, 9, 75, 0x4E, {201, 187, 200, 188, 186, 205}, 26, 55});
-  ExpectFrame(grid, {15, 5, 20, 39, 0x1E, {213, 184, 212, 190, 179, 205}, 14, 29});
+  ExpectFrame(grid, {4, 6, 9, 75, 0x4E, kDoubleLines, {{4, 26, 55}}});
+  ExpectFrame(grid, {15, 5, 20, 39, 0x1E, kDoubleAcross, {{15, 14, 29}}});
   // The credit window's texts stay inside its frame; its bottom-left corner lies in the watch
   // window's shadow.
-  ExpectFrame(grid, {13, 41, 16, 77, 0x1B, {218, 191, 192, 217, 179, 196}, 0, -1, {{41, 16}}});
+  ExpectFrame(grid, {13, 41, 16, 77, 0x1B, kSingleLines, {}, {{41, 16}}});
 
-  ExpectShadow(grid, 5, 9, 76, 10, 8, 77);
-  ExpectShadow(grid, 14, 16, 78, 17, 43, 79);
-  ExpectShadow(grid, 16, 20, 40, 21, 7, 41);
+  ExpectShadow(grid, {76, 5, 9, 10, 8, 77});
+  ExpectShadow(grid, {78, 14, 16, 17, 43, 79});
+  ExpectShadow(grid, {40, 16, 20, 21, 7, 41});
   EXPECT_EQ(grid.At(76, 5), (Cell{178, 8}));
   EXPECT_EQ(grid.At(1, 1), (Cell{178, 7}));
   EXPECT_EQ(grid.At(80, 25), (Cell{178, 7}));
@@ -108,9 +61,9 @@ TEST_F(BannerScreen, texts_frames_and_shadows_stand_where_they_belong) {
 }
 
 TEST_F(BannerScreen, closing_the_three_windows_gives_back_the_shaded_screen) {
-  ShowBannerScreen(harness_.kit, harness_.console);
+  BannerWindows windows = ShowBannerScreen(harness_.kit, harness_.console);
   harness_.console.WriteLn("some pass output");
-  for (int i = 0; i < 3; ++i) harness_.kit.CloseWindow();
+  windows.Close();
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       ASSERT_EQ(harness_.grid.At(column, row), (Cell{178, 7})) << row << "," << column;
@@ -126,7 +79,7 @@ TEST_F(BannerScreen, pass_writes_only_inside_the_watch_window_wrapping_and_scrol
   BoardFixture board({{"First", 30, 1, 1}, {long_name, 30, 1, 1}});
   CheckerHarness harness(board.start_dir());
   harness.kit.InitWindows();
-  ShowBannerScreen(harness.kit, harness.console);
+  static_cast<void>(ShowBannerScreen(harness.kit, harness.console));
   const CellGrid before = harness.grid;
 
   ASSERT_EQ(harness.Run().exit_code, 0);
@@ -164,7 +117,7 @@ TEST_F(BannerScreen, whole_run_ends_on_a_blank_screen_with_the_cursor_top_left) 
 
 // The README's captures of the built program in tmux are the in-process screens, as text.
 TEST_F(BannerScreen, banner_screen_is_the_one_the_readme_shows) {
-  ShowBannerScreen(harness_.kit, harness_.console);
+  static_cast<void>(ShowBannerScreen(harness_.kit, harness_.console));
   EXPECT_EQ(ScreenText(harness_.grid), DocScreen("banner.txt"));
 }
 

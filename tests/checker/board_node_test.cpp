@@ -10,7 +10,7 @@
 namespace velbor::test {
 namespace {
 
-constexpr int kRecord = 315;
+constexpr std::size_t kRecord = checker::UserRecord::kSize;
 
 class BoardNode : public ::testing::TestWithParam<bool> {
  protected:

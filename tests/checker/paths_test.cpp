@@ -141,9 +141,7 @@ TEST(Paths, missing_user_file_is_reported_at_once_after_the_header) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.transcript, "Created Velbor.log\nUnable to Find SFUSERS.Dat\n");
   EXPECT_EQ(harness.clock.sleeps_ms(), std::vector<long long>{200});  // the log's pause only
-  EXPECT_EQ(board.Log(),
-            "******************************************************* \r\n"
-            "Friday March 15, 1991\r\n");
+  EXPECT_EQ(board.Log(), HeaderLines(kHarnessDate));
 }
 
 }  // namespace

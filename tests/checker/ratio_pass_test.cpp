@@ -66,12 +66,9 @@ TEST_P(RuleTest, changes_only_the_level_and_logs_the_change) {
 
   EXPECT_EQ(run.exit_code, 0) << run.transcript;
   auto expected = before;
-  expected[114] = static_cast<std::uint8_t>(rule.level_after & 0xFF);
-  expected[115] = static_cast<std::uint8_t>((rule.level_after >> 8) & 0xFF);
+  SetLevelInFile(expected, 0, rule.level_after);
   EXPECT_EQ(board.UserFile(), expected);
-  std::string expected_log =
-      "******************************************************* \r\n"
-      "Friday March 15, 1991\r\n";
+  std::string expected_log = HeaderLines(kHarnessDate);
   if (rule.log_line != nullptr) expected_log += std::string(rule.log_line) + "\r\n";
   EXPECT_EQ(board.Log(), expected_log);
 }
@@ -116,7 +113,7 @@ TEST(RatioPass, trailing_partial_record_is_neither_shown_nor_changed) {
   BoardFixture board({{"Whole", 10, 1, 99}}, RuleConfig());
   auto bytes = board.UserFile();
   const auto partial = MakeUserRecord({"Partial", 10, 1, 99}, 1);
-  bytes.insert(bytes.end(), partial.begin(), partial.begin() + 314);
+  bytes.insert(bytes.end(), partial.begin(), partial.end() - 1);
   board.dir().WriteFile(BoardFixture::kUserFile, bytes);
   CheckerHarness harness(board.start_dir());
 
@@ -126,7 +123,8 @@ TEST(RatioPass, trailing_partial_record_is_neither_shown_nor_changed) {
   const auto after = board.UserFile();
   ASSERT_EQ(after.size(), bytes.size());
   EXPECT_EQ(LevelInFile(after, 0), 9);
-  EXPECT_TRUE(std::equal(after.begin() + 315, after.end(), bytes.begin() + 315));
+  const std::size_t second = checker::UserRecord::kSize;
+  EXPECT_TRUE(std::equal(after.begin() + second, after.end(), bytes.begin() + second));
 }
 
 TEST(RatioPass, empty_user_file_processes_nothing_and_returns_normally) {

@@ -130,9 +130,7 @@ TEST_F(HeldUserFile, open_tries_every_500ms_for_10_seconds_then_gives_up) {
   EXPECT_EQ(run.transcript, "Created Velbor.log\nUnable to Open SFUSERS.Dat - File In Use\n");
   EXPECT_EQ(harness_.clock.sleeps_ms(), Pauses(20));
   EXPECT_EQ(board_.UserFile(), before);
-  EXPECT_EQ(board_.Log(),
-            "******************************************************* \r\n"
-            "Friday March 15, 1991\r\n");
+  EXPECT_EQ(board_.Log(), HeaderLines(kHarnessDate));
 }
 
 TEST_F(HeldUserFile, open_succeeds_once_the_holder_lets_go) {

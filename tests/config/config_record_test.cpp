@@ -91,7 +91,7 @@ TEST(ConfigFile, short_file_reads_as_100_and_missing_file_opens_as_2) {
   EXPECT_EQ(missing.error(), DosError::FileNotFound);
   dir.WriteFile("velbor.cfg",
                 std::vector<std::uint8_t>(kDefaultBytes.begin(), kDefaultBytes.end() - 1));
-  auto file = OpenConfigFile(dos, kConfigTestName);
+  auto file = OpenConfigFile(dos, kConfigExistenceTestName);
   ASSERT_TRUE(file.ok());
   ConfigRecord record;
   EXPECT_EQ(ReadConfigRecord(file.value(), record), DosError::DiskRead);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/user_record.hpp"
 #include "peer/storm.hpp"
 #include "support/peer_process.hpp"
 #include "support/temp_dir.hpp"
@@ -11,9 +12,12 @@
 namespace velbor {
 namespace {
 
+constexpr std::size_t kRecord = checker::UserRecord::kSize;
+constexpr std::size_t kLevel = checker::UserRecord::kSecurityLevelOffset;
+
 TEST(BoardPeer, writes_levels_and_bytes_into_the_records) {
   test::TempDir dir;
-  dir.WriteFile("SFUSERS.DAT", std::vector<std::uint8_t>(3 * 315, 0));
+  dir.WriteFile("SFUSERS.DAT", std::vector<std::uint8_t>(3 * kRecord, 0));
   test::PeerProcess peer(dir.Join("SFUSERS.DAT"));
   ASSERT_EQ(peer.Send("open rw denynone"), "ok");
   ASSERT_EQ(peer.Send("setlevel 2 -7"), "ok");
@@ -21,11 +25,11 @@ TEST(BoardPeer, writes_levels_and_bytes_into_the_records) {
   ASSERT_EQ(peer.Send("poke 10 41FF0a"), "ok");
   ASSERT_EQ(peer.Send("sleep 0"), "ok");
   const std::vector<std::uint8_t> bytes = dir.ReadFile("SFUSERS.DAT");
-  ASSERT_EQ(bytes.size(), 3U * 315);
-  EXPECT_EQ(bytes[2 * 315 + 114], 0xF9);
-  EXPECT_EQ(bytes[2 * 315 + 115], 0xFF);
-  EXPECT_EQ(bytes[315 + 114], 0x02);
-  EXPECT_EQ(bytes[315 + 115], 0x01);
+  ASSERT_EQ(bytes.size(), 3 * kRecord);
+  EXPECT_EQ(bytes[2 * kRecord + kLevel], 0xF9);
+  EXPECT_EQ(bytes[2 * kRecord + kLevel + 1], 0xFF);
+  EXPECT_EQ(bytes[kRecord + kLevel], 0x02);
+  EXPECT_EQ(bytes[kRecord + kLevel + 1], 0x01);
   EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 10, bytes.begin() + 13)),
             (std::vector<std::uint8_t>{0x41, 0xFF, 0x0A}));
 }
@@ -35,7 +39,7 @@ TEST(BoardPeer, storm_rewrites_whole_records_with_the_counter_of_each_write) {
   constexpr std::size_t kRecords = 5;
   constexpr long long kOffset = 300;
   test::TempDir dir;
-  std::vector<std::uint8_t> file(kRecords * 315 + 7);  // the partial record is no record
+  std::vector<std::uint8_t> file(kRecords * kRecord + 7);  // the partial record is no record
   for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 13);
   dir.WriteFile("SFUSERS.DAT", file);
   test::PeerProcess peer(dir.Join("SFUSERS.DAT"));
@@ -43,7 +47,7 @@ TEST(BoardPeer, storm_rewrites_whole_records_with_the_counter_of_each_write) {
   ASSERT_EQ(peer.Send("storm 11 0 40 300"), "ok");
   ASSERT_EQ(peer.Send("storm 11 40 2 300"), "ok");
   for (std::uint64_t i = 0; i < 42; ++i) {
-    const std::uint64_t at = peer::StormRecord(kSeed, i, kRecords) * 315 + kOffset;
+    const std::uint64_t at = peer::StormRecord(kSeed, i, kRecords) * kRecord + kOffset;
     const std::uint32_t value = peer::StormValue(i);
     for (int b = 0; b < 4; ++b) file[at + b] = static_cast<std::uint8_t>(value >> (8 * b));
   }
@@ -76,7 +80,7 @@ TEST(BoardPeer, answers_each_bad_command_with_an_error_line) {
       {"close", "ok"},
   };
   test::TempDir dir;
-  dir.WriteText("SFUSERS.DAT", std::string(315, 'r'));
+  dir.WriteText("SFUSERS.DAT", std::string(kRecord, 'r'));
   test::PeerProcess peer(dir.Join("SFUSERS.DAT"));
   for (const CommandCase& c : cases) {
     EXPECT_TRUE(peer.Send(c.command).starts_with(c.answer_start)) << c.command;

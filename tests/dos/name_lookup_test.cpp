@@ -1,7 +1,6 @@
 // Case-blind names, drive letters and current directories of DosFileSystem, on a real tree.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,7 @@ using namespace std::string_view_literals;
 using test::Describe;
 using test::ErrorText;
 using test::Expected;
+using test::WithBackslashes;
 
 // The temporary directory is where the program starts; its dosdevices/ maps c: and D: (upper-case
 // link name) and a dangling e:. The tree stands before the file system object reads the drive
@@ -92,11 +92,6 @@ TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
 }
 
 // A host path as a sysop may type it in velbor.cfg: with backslashes.
-std::string WithBackslashes(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
-
 TEST_F(NameLookupTest,
        rooted_path_without_a_drive_letter_is_on_the_host_whichever_drive_is_current) {
   const std::string note = dir_.Join("sub/inner/NOTE.TXT");

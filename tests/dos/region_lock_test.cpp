@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "checker/user_record.hpp"
 #include "dos/dos_file_system.hpp"
 #include "dos_test_helpers.hpp"
 #include "support/peer_process.hpp"
@@ -13,7 +14,8 @@ namespace {
 
 using test::PeerProcess;
 
-constexpr std::uint32_t kRecordBytes = 315;
+// The board peer locks whole user records.
+constexpr std::uint32_t kRecordBytes = checker::UserRecord::kSize;
 
 class RegionLockTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -44,7 +46,7 @@ TEST_P(RegionLockTest, a_record_the_peer_holds_refuses_our_lock_on_any_byte_of_i
   DosFile ours = OpenOurs(Access::ReadWrite);
   const RegionCase cases[] = {
       {3 * kRecordBytes, kRecordBytes, DosError::LockViolation},
-      {3 * kRecordBytes + 314, 1, DosError::LockViolation},
+      {4 * kRecordBytes - 1, 1, DosError::LockViolation},  // its last byte
       {2 * kRecordBytes, kRecordBytes + 1, DosError::LockViolation},
       {2 * kRecordBytes, kRecordBytes, DosError::None},
       {4 * kRecordBytes, kRecordBytes, DosError::None},

@@ -36,19 +36,15 @@ TEST(VelborHeadless, whole_run_on_a_fixture_board_byte_for_byte) {
             " User... : Dave\n Uploads = 1\n Downloads = 11\n");
   EXPECT_EQ(run.errors, "");
   auto expected = before;
-  expected[315 * 1 + 114] = 9;
-  expected[315 * 2 + 114] = 20;
-  expected[315 * 4 + 114] = 9;
+  SetLevelInFile(expected, 1, 9);
+  SetLevelInFile(expected, 2, 20);
+  SetLevelInFile(expected, 4, 9);
   EXPECT_EQ(board.UserFile(), expected);
   SystemClock clock;  // the run's date line is today's
-  EXPECT_EQ(board.Log(),
-            "earlier run\r\n"
-            "******************************************************* \r\n" +
-                DateText(clock) +
-                "\r\n"
-                "Bob Leech Was Downgraded to a..: 9\r\n"
-                "Carol Was Upgraded to a..: 20\r\n"
-                "Dave Was Downgraded to a..: 9\r\n");
+  EXPECT_EQ(board.Log(), "earlier run\r\n" + HeaderLines(DateText(clock)) +
+                             "Bob Leech Was Downgraded to a..: 9\r\n"
+                             "Carol Was Upgraded to a..: 20\r\n"
+                             "Dave Was Downgraded to a..: 9\r\n");
 }
 
 TEST(VelborHeadless, exit_codes_of_the_failures) {

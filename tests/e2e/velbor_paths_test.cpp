@@ -2,7 +2,6 @@
 // drive letter, and names present in several letter cases.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,20 +28,15 @@ constexpr const char* kTranscript =
 
 std::string RunLines() {
   SystemClock clock;  // the run's date line is today's
-  return "******************************************************* \r\n" + DateText(clock) +
-         "\r\nLeech Was Downgraded to a..: 9\r\nBack Was Upgraded to a..: 20\r\n";
+  return HeaderLines(DateText(clock)) +
+         "Leech Was Downgraded to a..: 9\r\nBack Was Upgraded to a..: 20\r\n";
 }
 
 // The user file as the run leaves it: Leech at 9, Back at 20, every other byte as it was.
 std::vector<std::uint8_t> Changed(std::vector<std::uint8_t> user_file) {
-  user_file.at(114) = 9;
-  user_file.at(315 + 114) = 20;
+  SetLevelInFile(user_file, 0, 9);
+  SetLevelInFile(user_file, 1, 20);
   return user_file;
-}
-
-std::string WithBackslashes(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
 }
 
 using Snapshot = std::map<std::string, std::vector<std::uint8_t>>;

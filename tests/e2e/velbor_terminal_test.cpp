@@ -98,7 +98,6 @@ TEST(VelborTerminal, ctrl_c_in_a_long_pass_stops_between_records_with_255) {
   std::size_t changed = 0;
   bool stopped = false;
   for (std::size_t i = 0; i < users.size(); ++i) {
-    const std::size_t at = i * 315;
     const bool level_changed = LevelInFile(after, i) != 30;
     if (users[i].downloads == 99 && !level_changed) stopped = true;
     if (level_changed) {
@@ -107,11 +106,9 @@ TEST(VelborTerminal, ctrl_c_in_a_long_pass_stops_between_records_with_255) {
       expected_lines += users[i].name + " Was Downgraded to a..: 9\r\n";
       ++changed;
     }
-    auto record_after = std::vector<std::uint8_t>(after.begin() + at, after.begin() + at + 315);
-    auto record_before = std::vector<std::uint8_t>(before.begin() + at, before.begin() + at + 315);
-    record_after[114] = record_before[114];
-    record_after[115] = record_before[115];
-    ASSERT_EQ(record_after, record_before) << "record " << i;
+    std::vector<std::uint8_t> record_after = RecordAt(after, i);
+    SetLevelInFile(record_after, 0, LevelInFile(before, i));
+    ASSERT_EQ(record_after, RecordAt(before, i)) << "record " << i;
   }
   EXPECT_TRUE(stopped) << "the pass ran to its end before Ctrl-C";
   EXPECT_GT(changed, 0u);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "config/config_record.hpp"
+#include "support/board_files.hpp"
 #include "support/editor_harness.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -12,20 +13,15 @@
 namespace velbor::test {
 namespace {
 
-std::vector<std::uint8_t> BytesOf(const ConfigRecord& record) {
-  const ConfigBytes bytes = EncodeConfigRecord(record);
-  return {bytes.begin(), bytes.end()};
-}
-
 TEST(VelborcfHeadless, script_sets_the_first_unaffected_level) {
   TempDir dir;
-  dir.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+  dir.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
   const ProgramResult run = RunProgram(VELBORCF_BINARY, dir.path(), "a7\nq");
 
   EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
   ConfigRecord expected;
   expected.unaffected_level1 = 7;
-  EXPECT_EQ(dir.ReadFile("velbor.cfg"), BytesOf(expected));
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(expected));
   EXPECT_EQ(run.errors, "");
   // One line a menu row.
   EXPECT_NE(run.output.find(" Change Which ?  First Level: 7\n <A> First Unaffected Security "
@@ -35,7 +31,7 @@ TEST(VelborcfHeadless, script_sets_the_first_unaffected_level) {
 
   // The same keys in-process give the same transcript.
   TempDir in_process;
-  in_process.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+  in_process.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
   EditorHarness harness(in_process.path());
   EXPECT_EQ(run.output, harness.RunWhole({"a7\rq"}).transcript);
 }
@@ -44,7 +40,7 @@ TEST(VelborcfHeadless, script_sets_the_first_unaffected_level) {
 // as the screen holds it when Enter ends it, Backspace and Esc taking characters back.
 TEST(VelborcfHeadless, transcript_shows_each_typed_value_as_it_was_stored) {
   TempDir dir;
-  dir.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+  dir.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
   const std::string long_path(130, 'p');  // past the right edge, past 126 characters
   const ProgramResult run = RunProgram(VELBORCF_BINARY, dir.path(),
                                        "gab\x7f"
@@ -58,7 +54,7 @@ TEST(VelborcfHeadless, transcript_shows_each_typed_value_as_it_was_stored) {
   stored.work_path = "acd";
   stored.unaffected_level1 = 99;
   stored.data_path = long_path.substr(0, 20);
-  EXPECT_EQ(dir.ReadFile("velbor.cfg"), BytesOf(stored));
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(stored));
   for (const std::string& line :
        {std::string(" Change Which ?  SF Work Path: acd\n"),
         std::string(" Change Which ?  First Level: 99\n"),

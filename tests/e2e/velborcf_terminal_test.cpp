@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include "config/config_record.hpp"
+#include "support/board_files.hpp"
 #include "support/editor_harness.hpp"
 #include "support/pty_screen.hpp"
 #include "support/temp_dir.hpp"
@@ -84,8 +85,7 @@ TEST(VelborcfTerminal, dialog_entries_function_keys_and_esc_as_a_person_types_th
   expected.ratio_level = 16;
   expected.data_path = "e:\\velbor\\data\\x";
   expected.downgrade_level = -1;
-  const ConfigBytes bytes = EncodeConfigRecord(expected);
-  EXPECT_EQ(dir.ReadFile("velbor.cfg"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(expected));
   EXPECT_EQ(dir.ReadFile("velbor.cfg"), in_process_dir.ReadFile("velbor.cfg"));
 
   EXPECT_TRUE(ShowsGrid(pty.screen(), harness.grid)) << pty.screen().Dump();
@@ -101,8 +101,7 @@ TEST(VelborcfTerminal, ctrl_c_at_the_menu_shows_caret_c_and_ends_with_255) {
   TempDir dir;
   ConfigRecord record;
   record.ratio_level = 3;
-  const ConfigBytes bytes = EncodeConfigRecord(record);
-  dir.WriteFile("velbor.cfg", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  dir.WriteFile("velbor.cfg", ConfigFileBytes(record));
   PtyProgram program;
   program.argv = {VELBORCF_BINARY};
   program.cwd = dir.path();
@@ -117,8 +116,7 @@ TEST(VelborcfTerminal, ctrl_c_at_the_menu_shows_caret_c_and_ends_with_255) {
   EXPECT_EQ(status->code, 255);
   EXPECT_TRUE(pty.screen().Contains("Change Which ? ^C")) << pty.screen().Dump();
   record.upgrade_level = 77;
-  const ConfigBytes saved = EncodeConfigRecord(record);
-  EXPECT_EQ(dir.ReadFile("velbor.cfg"), std::vector<std::uint8_t>(saved.begin(), saved.end()));
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(record));
 }
 
 TEST(VelborcfTerminal, terminal_without_cursor_addressing_gets_the_one_line_and_exit_1) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.hpp"
+#include "support/board_files.hpp"
 #include "support/editor_harness.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_window.hpp"
@@ -24,8 +25,7 @@ bool Shows(const TmuxWindow& window, const Snapshot& snapshot, int columns = 80,
 }
 
 void WriteConfig(const TempDir& dir, const ConfigRecord& record) {
-  const ConfigBytes bytes = EncodeConfigRecord(record);
-  dir.WriteFile("velbor.cfg", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  dir.WriteFile("velbor.cfg", ConfigFileBytes(record));
 }
 
 TEST(VelborcfTmux, resized_window_and_alt_keys_at_the_menu_and_in_a_prompt) {
@@ -79,8 +79,7 @@ TEST(VelborcfTmux, resized_window_and_alt_keys_at_the_menu_and_in_a_prompt) {
       << window.Dump();
   ConfigRecord expected = changed_meanwhile;
   expected.work_path = "abc";
-  const ConfigBytes bytes = EncodeConfigRecord(expected);
-  EXPECT_EQ(dir.ReadFile("velbor.cfg"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(expected));
 
   window.SendKey("Escape");
   EXPECT_EQ(window.WaitForExit(), 0) << window.Dump();

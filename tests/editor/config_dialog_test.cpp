@@ -31,7 +31,7 @@ TEST_F(EditorTest, answers_that_count_as_yes_make_the_default_file) {
       if (step == 0) file_at_menu = dir.ReadFile("velbor.cfg");
     });
     EXPECT_EQ(run.exit_code, 0) << answer;
-    EXPECT_EQ(file_at_menu, BytesOf(ConfigRecord{})) << answer;
+    EXPECT_EQ(file_at_menu, ConfigFileBytes(ConfigRecord{})) << answer;
     EXPECT_EQ(dir.ReadFile("velbor.cfg").size(), 53u);
     std::string typed = answer;
     typed.pop_back();
@@ -45,11 +45,11 @@ TEST_F(EditorTest, answers_that_count_as_yes_make_the_default_file) {
 TEST_F(EditorTest, dialog_keeps_a_file_that_already_opens) {
   ConfigRecord record;
   record.ratio_level = 4;
-  dir_.WriteFile("VELBOR.CFG", BytesOf(record));
+  dir_.WriteFile("VELBOR.CFG", ConfigFileBytes(record));
   const EditorRun run = harness_.RunWhole({"q"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.transcript.find("Not Found"), std::string::npos);
-  EXPECT_EQ(dir_.ReadFile("VELBOR.CFG"), BytesOf(record));
+  EXPECT_EQ(dir_.ReadFile("VELBOR.CFG"), ConfigFileBytes(record));
   EXPECT_FALSE(std::filesystem::exists(dir_.Join("velbor.cfg")));  // one file, in its own spelling
   // No wait for a dialog: the chime, the editing window growing, the farewell.
   for (long long ms : harness_.clock.sleeps_ms()) EXPECT_NE(ms, 350);
@@ -72,7 +72,7 @@ TEST_F(EditorTest, other_answers_ask_again_on_the_next_row) {
                       Padded(std::string(" Would You like me to make one Y/N? ") + "x"),
                       Padded(std::string(" Would You like me to make one Y/N? ") + " y"),
                       Padded(""), Padded(" Would You like me to make one Y/N? ")}));
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(ConfigRecord{}));
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(ConfigRecord{}));
 }
 
 TEST_F(EditorTest, empty_answer_takes_one_more_line_before_it_asks_again) {
@@ -88,7 +88,7 @@ TEST_F(EditorTest, empty_answer_takes_one_more_line_before_it_asks_again) {
             (std::vector<std::string>{Padded(" Velbor.Cfg File Not Found "),
                                       Padded(" Would You like me to make one Y/N? "), Padded("y"),
                                       Padded(" Would You like me to make one Y/N? ")}));
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(ConfigRecord{}));
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(ConfigRecord{}));
 }
 
 TEST_F(EditorTest, created_file_shows_the_default_values_at_the_first_drawing) {

@@ -35,8 +35,8 @@ TEST_P(MenuEntry, stores_the_field_saves_the_record_and_shows_the_value) {
   ASSERT_EQ(run.exit_code, 0) << run.transcript;
   ConfigRecord expected;
   GetParam().change(expected);
-  EXPECT_EQ(saved, BytesOf(expected));
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(expected));
+  EXPECT_EQ(saved, ConfigFileBytes(expected));
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(expected));
   const std::string label(kMenuLabels[GetParam().row - 2]);
   EXPECT_EQ(row_text, "  " + label + GetParam().shown +
                           std::string(67 - 2 - label.size() - GetParam().shown.size(), ' '));
@@ -97,14 +97,14 @@ TEST_F(EditorTest, every_entry_is_in_the_file_before_the_next_key) {
   const EditorRun run = harness_.RunWhole(steps, [&](std::size_t step) {
     if (step >= changes.size()) return;
     changes[step](expected);
-    EXPECT_EQ(ConfigOnDisk(), BytesOf(expected)) << "after entry " << step;
+    EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(expected)) << "after entry " << step;
   });
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(expected));
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(expected));
 }
 
 TEST_F(EditorTest, bytes_behind_the_record_stay_when_it_is_saved) {
-  std::vector<std::uint8_t> bytes = BytesOf(ConfigRecord{});
+  std::vector<std::uint8_t> bytes = ConfigFileBytes(ConfigRecord{});
   bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
   dir_.WriteFile("VELBOR.CFG", bytes);
   ASSERT_EQ(harness_.RunWhole({"f3\rq"}).exit_code, 0);
@@ -127,22 +127,22 @@ TEST_F(EditorTest, non_number_keeps_the_field_marks_the_line_and_asks_again_on_t
   EXPECT_EQ(rows[0], "   Change Which ?  First Level: 12a Invalid Number " + std::string(16, ' '));
   EXPECT_EQ(rows[1], " First Level: " + std::string(53, ' '));
   EXPECT_EQ(cursor, std::make_pair(15, 15));
-  EXPECT_EQ(saved, BytesOf(ConfigRecord{}));  // nothing written before a number came
+  EXPECT_EQ(saved, ConfigFileBytes(ConfigRecord{}));  // nothing written before a number came
   ConfigRecord expected;
   expected.unaffected_level1 = 8;
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(expected));
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(expected));
 }
 
 TEST_F(EditorTest, every_kind_of_non_number_is_asked_again) {
   for (const char* typed : {"abc", "12a", "4294967296", "$", "-", "$1g"}) {
     TempDir dir;
-    dir.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
     EditorHarness harness(dir.path());
     const EditorRun run = harness.RunWhole({std::string("b") + typed + "\r", "-2\rq"});
     EXPECT_EQ(run.exit_code, 0) << typed;
     ConfigRecord expected;
     expected.unaffected_level2 = -2;
-    EXPECT_EQ(dir.ReadFile("velbor.cfg"), BytesOf(expected)) << typed;
+    EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(expected)) << typed;
     EXPECT_NE(run.transcript.find(typed + std::string("\n Invalid Number \n Second Level: ")),
               std::string::npos)
         << run.transcript;
@@ -163,7 +163,7 @@ TEST_F(EditorTest, enter_alone_at_a_number_prompt_waits_on_the_next_row_without_
   EXPECT_EQ(cursor, std::make_pair(1, 15));
   ConfigRecord expected;
   expected.downgrade_level = 12;
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(expected));
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(expected));
 }
 
 TEST_F(EditorTest, function_cursor_and_alt_keys_read_the_file_again_and_redraw) {
@@ -181,7 +181,7 @@ TEST_F(EditorTest, function_cursor_and_alt_keys_read_the_file_again_and_redraw) 
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(ratio_rows, (std::vector<std::string>{"10  |d:\\sf       ", "99  |x:\\elsewhere",
                                                   "99  |x:\\elsewhere", "99  |x:\\elsewhere"}));
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(changed));  // a dropped key writes nothing
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(changed));  // a dropped key writes nothing
 }
 
 TEST_F(EditorTest, keys_outside_the_menu_change_nothing_on_screen) {
@@ -196,19 +196,19 @@ TEST_F(EditorTest, keys_outside_the_menu_change_nothing_on_screen) {
   ASSERT_EQ(grids.size(), 2u);
   EXPECT_TRUE(SameScreen(grids[1], grids[0])) << ScreenText(grids[1]);
   EXPECT_EQ(cursors[1], cursors[0]);
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(ConfigRecord{}));
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(ConfigRecord{}));
 }
 
 TEST_F(EditorTest, q_and_esc_quit_at_once) {
   for (const char* key : {"q", "Q", "\x1b"}) {
     TempDir dir;
-    dir.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
     EditorHarness harness(dir.path());
     int waits = 0;
     const EditorRun run = harness.RunWhole({key}, [&](std::size_t) { ++waits; });
     EXPECT_EQ(run.exit_code, 0) << key;
     EXPECT_EQ(waits, 0) << key;  // no key asked for after the quit key
-    EXPECT_EQ(dir.ReadFile("velbor.cfg"), BytesOf(ConfigRecord{}));
+    EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(ConfigRecord{}));
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(EditorTest, paths_of_18_to_20_characters_stop_at_the_edge_and_quit_stays_
     TempDir dir;
     ConfigRecord record;
     record.data_path = path;
-    dir.WriteFile("velbor.cfg", BytesOf(record));
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(record));
     EditorHarness harness(dir.path());
     std::string row11, row12;
     harness.RunWhole({""}, [&](std::size_t) {

@@ -95,7 +95,7 @@ TEST_F(EditorTest, read_only_file_counts_as_missing_and_yes_stops_with_5) {
   EXPECT_TRUE(EndsWith(run.transcript, "Y/N? y\nRuntime error 5 creating velbor.cfg\n"))
       << run.transcript;
   EXPECT_EQ(harness_.kit.open_windows(), 4);
-  EXPECT_EQ(ConfigOnDisk(), BytesOf(record));
+  EXPECT_EQ(ConfigOnDisk(), ConfigFileBytes(record));
 }
 
 TEST_F(EditorTest, ctrl_break_at_the_menu_stops_with_255_leaving_the_last_save) {
@@ -112,14 +112,14 @@ TEST_F(EditorTest, ctrl_break_at_the_menu_stops_with_255_leaving_the_last_save) 
   };
   for (const Case& c : cases) {
     TempDir dir;
-    dir.WriteFile("velbor.cfg", BytesOf(ConfigRecord{}));
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
     EditorHarness harness(dir.path());
     const EditorRun run = harness.RunWhole(c.keys);
     EXPECT_EQ(run.exit_code, 255) << c.name;
     EXPECT_TRUE(EndsWith(run.transcript, "^C\n")) << c.name << ": " << run.transcript;
     ConfigRecord expected;
     expected.unaffected_level1 = c.level1;
-    EXPECT_EQ(dir.ReadFile("velbor.cfg"), BytesOf(expected)) << c.name;
+    EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(expected)) << c.name;
     EXPECT_EQ(harness.kit.open_windows(), 3) << c.name;
   }
 }

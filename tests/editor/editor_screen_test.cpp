@@ -44,7 +44,7 @@ TEST_F(EditorScreens, start_up_windows_titles_shade_and_the_dialog) {
   ExpectText(grid, 2, 19, "[ The Tarnwick Software Configuration Menu ] ", 0x1B);
   ExpectText(grid, 2, 64, std::string(16, ' '), 0x1B);
 
-  ExpectFrame(grid, {4, 1, 25, 80, 0x1B, kDoubleAcross}, true);
+  ExpectFrame(grid, {4, 1, 25, 80, 0x1B, kDoubleAcross, {{4, 24, 58}, {25, 3, 44}, {25, 48, 78}}});
   ExpectText(grid, 4, 24, " [ Configuration File For VELBOR ] ", 0x1B);
   ExpectText(grid, 25, 3, " [ Copyright (c) 1991 Tarnwick Software ] ", 0x1E);
   ExpectText(grid, 25, 48, " [ Written By: Rolf Tarnwick ] ", 0x1E);
@@ -59,24 +59,20 @@ TEST_F(EditorScreens, start_up_windows_titles_shade_and_the_dialog) {
   EXPECT_EQ(grid.At(7, 22), (Cell{200, 0x0E}));
   EXPECT_EQ(grid.At(75, 22), (Cell{188, 0x0E}));
   ExpectText(grid, 12, 45, std::string(30, ' '), 0x1E);
-  ExpectShadeShadow(grid, 6, 7, 17, 69);
+  ExpectShadow(grid, {76, 7, 22, 23, 9, 77}, 178);
 
   ExpectFrame(grid, {5, 5, 10, 44, 0x0E, kDoubleLines});
   ExpectText(grid, 6, 6, " Velbor.Cfg File Not Found ", 0x0E);
   ExpectText(grid, 7, 6, " Would You like me to make one Y/N? ", 0x0E);
   EXPECT_EQ(cursors_[0], std::make_pair(42, 7));  // behind the question
-  for (int row = 6; row <= 10; ++row) {
-    EXPECT_EQ(grid.At(45, row).attribute, 8) << row;
-    EXPECT_EQ(grid.At(46, row).attribute, 8) << row;
-  }
-  for (int column = 7; column <= 46; ++column) EXPECT_EQ(grid.At(column, 11).attribute, 8);
+  ExpectShadow(grid, {45, 6, 10, 11, 7, 46});
 }
 
 TEST_F(EditorScreens, menu_rows_with_the_new_files_values_and_the_dialog_gone) {
   RunThrough();
   const CellGrid& grid = waits_[1];
   ExpectFrame(grid, {6, 7, 22, 75, 0x0E, kDoubleLines});
-  ExpectShadeShadow(grid, 6, 7, 17, 69);
+  ExpectShadow(grid, {76, 7, 22, 23, 9, 77}, 178);
   const char* const values[] = {"5",  "10",           "15", "20", "25",
                                 "10", "d:\\sf\\work", "9",  "20", "d:\\sf"};
   for (int i = 0; i < 10; ++i) {

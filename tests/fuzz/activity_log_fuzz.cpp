@@ -20,6 +20,7 @@
 #include "halt/halt.hpp"
 #include "screen/console.hpp"
 #include "screen/headless_presenter.hpp"
+#include "support/board_files.hpp"
 
 namespace {
 
@@ -29,8 +30,7 @@ constexpr std::uint8_t kHeader = 1, kDowngrade = 2, kUpgrade = 4, kSecondDowngra
 
 velbor::checker::UserRecord Record(const std::string& name, std::int16_t level) {
   velbor::checker::UserRecord record;
-  record.bytes()[0] = static_cast<std::uint8_t>(name.size());
-  std::copy(name.begin(), name.end(), record.bytes().begin() + 1);
+  record.SetUserName(name);
   record.SetSecurityLevel(level);
   return record;
 }
@@ -68,9 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ops & kHeader) {
       log.WriteLogHeader();
       if (!has_log) expected_shown = "Created Velbor.log\n";
-      velbor::fuzz::AppendToLog(expected,
-                                "******************************************************* \r\n"
-                                "Friday March 15, 1991\r\n");
+      velbor::fuzz::AppendToLog(expected, velbor::test::HeaderLines("Friday March 15, 1991"));
     }
     struct Change {
       std::uint8_t bit;

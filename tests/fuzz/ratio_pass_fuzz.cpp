@@ -14,28 +14,18 @@
 #include <string>
 
 #include "checker/checker_run.hpp"
+#include "checker/user_record.hpp"
 #include "clock/virtual_clock.hpp"
 #include "config/config_record.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "halt/halt.hpp"
 #include "screen/headless_presenter.hpp"
+#include "support/board_files.hpp"
 
 namespace {
 
+using velbor::checker::UserRecord;
 using velbor::fuzz::Check;
-constexpr std::size_t kRecord = 315;
-
-std::int32_t Int32At(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = value << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
-  return static_cast<std::int32_t>(value);
-}
-
-std::int16_t Int16At(const std::string& bytes, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                   static_cast<std::uint8_t>(bytes[at + 1]) << 8);
-}
 
 // The rules as the operator reads them: the new level, or nothing.
 std::optional<std::pair<bool, std::int16_t>> Decide(const velbor::ConfigRecord& config,
@@ -53,7 +43,6 @@ std::optional<std::pair<bool, std::int16_t>> Decide(const velbor::ConfigRecord& 
   return std::nullopt;
 }
 
-// An append to the log: first cut at the first 0x1A among its last 128 bytes.
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,23 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string expected_users = users;
   std::string expected_log;
-  velbor::fuzz::AppendToLog(expected_log,
-                            "******************************************************* \r\n"
-                            "Friday March 15, 1991\r\n");
-  const std::size_t records = users.size() / kRecord;
+  velbor::fuzz::AppendToLog(expected_log, velbor::test::HeaderLines("Friday March 15, 1991"));
+  const std::size_t records = users.size() / UserRecord::kSize;
   for (std::size_t n = 0; n < records; ++n) {
-    const std::size_t at = n * kRecord;
-    const auto change = Decide(config, Int16At(users, at + 114), Int32At(users, at + 116),
-                               Int32At(users, at + 120));
+    const auto at = static_cast<std::ptrdiff_t>(n * UserRecord::kSize);
+    UserRecord record;
+    std::copy_n(users.begin() + at, UserRecord::kSize, record.bytes().begin());
+    const auto change =
+        Decide(config, record.SecurityLevel(), record.Uploads(), record.Downloads());
     if (!change) continue;
-    const auto bits = static_cast<std::uint16_t>(change->second);
-    expected_users[at + 114] = static_cast<char>(bits & 0xFF);
-    expected_users[at + 115] = static_cast<char>(bits >> 8);
+    record.SetSecurityLevel(change->second);
+    std::copy(record.bytes().begin(), record.bytes().end(), expected_users.begin() + at);
     // The line names the record as written back: a name longer than its field runs into the
     // level, and shows the new one.
-    const std::size_t length = static_cast<std::uint8_t>(users[at]);
     velbor::fuzz::AppendToLog(
-        expected_log, velbor::fuzz::LoggedName(expected_users.substr(at + 1, length)) +
+        expected_log, velbor::fuzz::LoggedName(record.UserName()) +
                           (change->first ? " Was Downgraded to a..: " : " Was Upgraded to a..: ") +
                           std::to_string(change->second) + "\r\n");
   }

@@ -21,7 +21,8 @@ FrameBuffer ShownLogo(DisplayKind display_kind) {
 }
 
 std::uint8_t Hatch(int x, int y) {
-  return PatternBitAt(BuiltInFillPattern(8), x, y) ? std::uint8_t{4} : std::uint8_t{0};
+  return PatternBitAt(BuiltInFillPattern(8), x, y) ? Pixel(PcColour::kRed)
+                                                   : Pixel(PcColour::kBlack);
 }
 
 bool TextLights(std::string_view text, int left, int top, int size, int x, int y) {

@@ -6,10 +6,16 @@
 
 #include "graphics/frame_buffer.hpp"
 #include "graphics/graphics_modes.hpp"
+#include "screen/pc_colour.hpp"
 
 namespace velbor::test {
 
 FrameBuffer ShownLogo(DisplayKind display);
+
+// A pixel of the colour: the frame holds colour numbers.
+constexpr std::uint8_t Pixel(PcColour colour) {
+  return static_cast<std::uint8_t>(colour);
+}
 
 // The red cross-hatch of the background at a pixel.
 std::uint8_t Hatch(int x, int y);

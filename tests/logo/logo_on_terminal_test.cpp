@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "screen/pc_colour.hpp"
 #include "support/pty_screen.hpp"
 #include "support/temp_dir.hpp"
 
@@ -38,7 +39,7 @@ bool ShowsBlocks(const VtermScreen& screen) {
     for (int column = 1; column <= screen.columns(); ++column) {
       const ScreenCell cell = screen.At(column, row);
       if (cell.text != kUpperHalfBlock) return false;
-      red += cell.foreground == 4;
+      red += cell.foreground == ColourNumber(PcColour::kRed);
     }
   }
   return red > screen.rows() * screen.columns() / 2;  // the cross-hatch, mostly
@@ -55,8 +56,11 @@ TEST(LogoOnTerminal, block_rendition_during_the_hold_then_a_blank_screen) {
   for (int row = 1; row <= 12; ++row) {
     for (int column = 1; column <= pty.screen().columns(); ++column) {
       const ScreenCell cell = pty.screen().At(column, row);
-      light_blue |= cell.foreground == 9 || cell.background == 9;
-      green |= cell.foreground == 10 || cell.background == 10;
+      const auto shows = [&cell](PcColour colour) {
+        return cell.foreground == ColourNumber(colour) || cell.background == ColourNumber(colour);
+      };
+      light_blue |= shows(PcColour::kLightBlue);
+      green |= shows(PcColour::kLightGreen);
     }
   }
   EXPECT_TRUE(light_blue);

@@ -11,14 +11,10 @@ namespace velbor {
 namespace {
 
 using test::Hatch;
+using test::Pixel;
 using test::TextLights;
+using enum PcColour;
 
-constexpr std::uint8_t kRed = 4;
-constexpr std::uint8_t kMagenta = 5;
-constexpr std::uint8_t kBrown = 6;
-constexpr std::uint8_t kLightBlue = 9;
-constexpr std::uint8_t kLightGreen = 10;
-constexpr std::uint8_t kLightCyan = 11;
 constexpr int kCx = 315;
 constexpr int kCy = 134;
 
@@ -49,8 +45,8 @@ class LogoPictureTest : public ::testing::TestWithParam<Mode> {
   std::uint8_t At(int x, int y) const { return frame_.At(x, y); }
   // The letters over the emblem: the green S drawn over the red T.
   std::optional<std::uint8_t> Letters(int x, int y) const {
-    if (TextLights(" S ", 210, 105, 12, x, y)) return kLightGreen;
-    if (TextLights(" T ", 170, 80, 12, x, y)) return kRed;
+    if (TextLights(" S ", 210, 105, 12, x, y)) return Pixel(kLightGreen);
+    if (TextLights(" T ", 170, 80, 12, x, y)) return Pixel(kRed);
     return std::nullopt;
   }
 
@@ -70,11 +66,11 @@ TEST_P(LogoPictureTest, background_is_the_red_cross_hatch_laid_on_the_screen) {
       for (int x = left; x < left + 8; ++x) ASSERT_EQ(At(x, y), Hatch(x, y)) << x << "," << y;
     }
   }
-  EXPECT_EQ(At(0, 0), kRed);
+  EXPECT_EQ(At(0, 0), Pixel(kRed));
   EXPECT_EQ(At(1, 0), 0);
-  EXPECT_EQ(At(7, 0), kRed);
-  EXPECT_EQ(At(3, 3), kRed);
-  EXPECT_EQ(At(4, 3), kRed);
+  EXPECT_EQ(At(7, 0), Pixel(kRed));
+  EXPECT_EQ(At(3, 3), Pixel(kRed));
+  EXPECT_EQ(At(4, 3), Pixel(kRed));
 }
 
 TEST_P(LogoPictureTest, nothing_but_hatch_outside_the_drawn_parts) {
@@ -94,7 +90,7 @@ TEST_P(LogoPictureTest, nothing_but_hatch_outside_the_drawn_parts) {
 TEST_P(LogoPictureTest, frame_is_dotted_thick_and_light_blue) {
   const auto dotted = [](int index) { return ((0xCCCC >> (15 - index % 16)) & 1) != 0; };
   const auto expect = [&](int x, int y, int index) {
-    ASSERT_EQ(At(x, y), dotted(index) ? kLightBlue : Hatch(x, y)) << x << "," << y;
+    ASSERT_EQ(At(x, y), dotted(index) ? Pixel(kLightBlue) : Hatch(x, y)) << x << "," << y;
   };
   for (int x = 4; x <= 515; ++x) {  // top, from the left corner; "tm" sits further right
     for (int y = 29; y <= 31; ++y) expect(x, y, x - 4);
@@ -116,14 +112,14 @@ TEST_P(LogoPictureTest, product_line_in_light_blue_covers_x_100_to_531_y_36_to_5
   for (int y = 32; y <= 53; ++y) {
     for (int x = 6; x <= 633; ++x) {
       std::uint8_t expected = Hatch(x, y);
-      if (TextLights(" Tarnwick Software Product ", 100, 36, 2, x, y)) expected = kLightBlue;
-      if (TextLights("tm", 520, 31, 1, x, y)) expected = kLightGreen;
+      if (TextLights(" Tarnwick Software Product ", 100, 36, 2, x, y)) expected = Pixel(kLightBlue);
+      if (TextLights("tm", 520, 31, 1, x, y)) expected = Pixel(kLightGreen);
       // On 640 x 480 the ring's top crosses the line.
-      if (GetParam().ring_y_radius == 90 && At(x, y) == kMagenta && std::abs(x - kCx) < 45) {
+      if (GetParam().ring_y_radius == 90 && At(x, y) == Pixel(kMagenta) && std::abs(x - kCx) < 45) {
         continue;
       }
       ASSERT_EQ(At(x, y), expected) << x << "," << y;
-      if (At(x, y) == kLightBlue) {
+      if (At(x, y) == Pixel(kLightBlue)) {
         lit_left = std::min(lit_left, x);
         lit_right = std::max(lit_right, x);
       }
@@ -139,7 +135,8 @@ TEST_P(LogoPictureTest, product_line_in_light_blue_covers_x_100_to_531_y_36_to_5
 
 TEST_P(LogoPictureTest, ring_has_horizontal_radius_90_and_the_modes_vertical_radius) {
   const int ry = GetParam().ring_y_radius;
-  for (const int dx : {-91, -90, -89, 89, 90, 91}) EXPECT_EQ(At(kCx + dx, kCy), kMagenta) << dx;
+  for (const int dx : {-91, -90, -89, 89, 90, 91})
+    EXPECT_EQ(At(kCx + dx, kCy), Pixel(kMagenta)) << dx;
   EXPECT_EQ(At(kCx + 92, kCy), Hatch(kCx + 92, kCy));
   EXPECT_EQ(At(kCx - 92, kCy), Hatch(kCx - 92, kCy));
   // 40 rows above and below the centre the ring lies outside the discs.
@@ -147,15 +144,15 @@ TEST_P(LogoPictureTest, ring_has_horizontal_radius_90_and_the_modes_vertical_rad
   for (const auto& [y, side] : {std::pair{kCy - 40, 1}, std::pair{kCy + 40, -1}}) {
     for (int dx = 66; dx <= 100; ++dx) {
       const bool on_ring = std::abs(dx - ring_dx) <= 2;
-      if (At(kCx + side * dx, y) == kMagenta) {
+      if (At(kCx + side * dx, y) == Pixel(kMagenta)) {
         EXPECT_TRUE(on_ring) << dx << " at " << y;
       }
     }
-    EXPECT_EQ(At(kCx + side * ring_dx, y), kMagenta) << y;
+    EXPECT_EQ(At(kCx + side * ring_dx, y), Pixel(kMagenta)) << y;
   }
   if (ry == 90) {
     for (const int y : {kCy - 91, kCy - 90, kCy - 89, kCy + 89, kCy + 90, kCy + 91}) {
-      EXPECT_EQ(At(kCx, y), kMagenta) << y;
+      EXPECT_EQ(At(kCx, y), Pixel(kMagenta)) << y;
     }
   } else {
     EXPECT_EQ(At(kCx, kCy - ry), Hatch(kCx, kCy - ry)) << "under the largest disc";
@@ -166,7 +163,7 @@ TEST_P(LogoPictureTest, four_discs_filled_with_the_hatch_and_outlined_in_magenta
   for (const int r : {75, 50, 25, 10}) {
     for (const auto& [x, y] : {std::pair{kCx - r, kCy}, std::pair{kCx + r, kCy},
                                std::pair{kCx, kCy - r}, std::pair{kCx, kCy + r}}) {
-      EXPECT_EQ(At(x, y), Letters(x, y).value_or(kMagenta)) << r << ": " << x << "," << y;
+      EXPECT_EQ(At(x, y), Letters(x, y).value_or(Pixel(kMagenta))) << r << ": " << x << "," << y;
     }
   }
   // Between the outlines the fill shows the same hatch as the background.
@@ -184,7 +181,7 @@ TEST_P(LogoPictureTest, red_t_and_light_green_s_fill_their_cells) {
       const std::optional<std::uint8_t> letter = Letters(x, y);
       if (!letter) continue;
       ASSERT_EQ(At(x, y), *letter) << x << "," << y;
-      (*letter == kRed ? red : green) += 1;
+      (*letter == Pixel(kRed) ? red : green) += 1;
     }
   }
   EXPECT_GT(red, 100 * 144 / 10);
@@ -192,7 +189,8 @@ TEST_P(LogoPictureTest, red_t_and_light_green_s_fill_their_cells) {
   // The blanks round the letters draw nothing: red and green only where a letter lights.
   for (int y = 80; y <= 200; ++y) {
     for (int x = 170; x <= 497; ++x) {
-      if (At(x, y) == kLightGreen || (At(x, y) == kRed && Hatch(x, y) != kRed)) {
+      if (At(x, y) == Pixel(kLightGreen) ||
+          (At(x, y) == Pixel(kRed) && Hatch(x, y) != Pixel(kRed))) {
         ASSERT_EQ(Letters(x, y), At(x, y)) << x << "," << y;
       }
     }
@@ -205,7 +203,7 @@ TEST_P(LogoPictureTest, notice_in_light_cyan_at_the_bottom_left) {
     for (int x = 0; x <= 290; ++x) {
       const bool on = TextLights("Copyright (c) 1991 Tarnwick Software", 1, 330, 1, x, y) ||
                       TextLights("All Rights Reserved", 1, 340, 1, x, y);
-      ASSERT_EQ(At(x, y), on ? kLightCyan : Hatch(x, y)) << x << "," << y;
+      ASSERT_EQ(At(x, y), on ? Pixel(kLightCyan) : Hatch(x, y)) << x << "," << y;
       lit += on;
     }
   }
@@ -215,7 +213,7 @@ TEST_P(LogoPictureTest, notice_in_light_cyan_at_the_bottom_left) {
 TEST_P(LogoPictureTest, brown_centre_lines_from_their_first_end_points) {
   const auto centre = [](int index) { return ((0xFC78 >> (15 - index % 16)) & 1) != 0; };
   for (const Segment& s : kBrownLines) {
-    EXPECT_EQ(At(s.x1, s.y1), kBrown) << s.x1 << "," << s.y1;
+    EXPECT_EQ(At(s.x1, s.y1), Pixel(kBrown)) << s.x1 << "," << s.y1;
     // Along the line, away from where the lines meet, the pattern steps from the first end.
     const int steps = std::max(std::abs(s.x2 - s.x1), std::abs(s.y2 - s.y1));
     for (int index = 0; index <= steps - 30; ++index) {
@@ -223,15 +221,15 @@ TEST_P(LogoPictureTest, brown_centre_lines_from_their_first_end_points) {
       const int y = s.y1 + static_cast<int>(std::lround(double(s.y2 - s.y1) * index / steps));
       if (y >= frame_.height()) break;
       if (centre(index)) {
-        ASSERT_EQ(At(x, y), kBrown) << index << ": " << x << "," << y;
+        ASSERT_EQ(At(x, y), Pixel(kBrown)) << index << ": " << x << "," << y;
       } else {
-        ASSERT_NE(At(x, y), kBrown) << index << ": " << x << "," << y;
+        ASSERT_NE(At(x, y), Pixel(kBrown)) << index << ": " << x << "," << y;
       }
     }
   }
   // The last lines meet at the bottom centre, which only the taller screen shows.
   if (frame_.height() > 350) {
-    EXPECT_EQ(At(320, 350), kBrown);
+    EXPECT_EQ(At(320, 350), Pixel(kBrown));
   }
 }
 

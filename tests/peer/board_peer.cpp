@@ -4,9 +4,9 @@
 // "error <what>", flushed at once, so a test can wait for it.
 //
 //   open r|w|rw compat|denyall|denywrite|denyread|denynone
-//   lock N | unlock N                  the region of 315-byte record N
+//   lock N | unlock N                  the region of user record N
 //   lockrange OFFSET LENGTH | unlockrange OFFSET LENGTH
-//   setlevel N VALUE                   little-endian int16 at byte 315*N+114
+//   setlevel N VALUE                   the security level of user record N
 //   poke OFFSET HEXBYTES
 //   storm SEED FIRST COUNT OFFSET      COUNT writes as a node makes them: write i (from FIRST) to
 //                                      record StormRecord(SEED, i): lock it, read it whole, put
@@ -30,13 +30,16 @@
 #include <thread>
 #include <vector>
 
+#include "checker/user_record.hpp"
+#include "dos/little_endian.hpp"
 #include "storm.hpp"
 
 namespace velbor::peer {
 namespace {
 
-constexpr long long kRecordBytes = 315;
-constexpr long long kLevelOffset = 114;
+using checker::UserRecord;
+
+constexpr long long kRecordBytes = UserRecord::kSize;
 constexpr long long kShareMarkerOffset = 1LL << 32;  // the byte DOSBox-X marks sharing on
 
 enum class PeerAccess { Read, Write, ReadWrite };
@@ -231,10 +234,9 @@ class BoardPeer {
     if (!record || *record < 0 || !value || *value < -32768 || *value > 32767) {
       return "error bad level";
     }
-    const auto bits = static_cast<std::uint16_t>(*value);
-    const std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(bits & 0xFF),
-                                             static_cast<std::uint8_t>(bits >> 8)};
-    return WriteAt(*record * kRecordBytes + kLevelOffset, bytes);
+    std::vector<std::uint8_t> bytes(sizeof(std::int16_t));
+    PutLittleEndian(bytes, 0, static_cast<std::int16_t>(*value));
+    return WriteAt(*record * kRecordBytes + UserRecord::kSecurityLevelOffset, bytes);
   }
 
   std::string WriteAt(long long offset, const std::vector<std::uint8_t>& bytes) const {

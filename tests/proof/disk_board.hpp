@@ -1,6 +1,7 @@
 #pragma once
 // A board for the disk fault tests: velbor.cfg in a temporary start directory whose work path,
-// mnt/work, can be put on a file system of its own, and a proof board of 200 users in it.
+// mnt/work, can be put on a file system of its own (a full disk, a read-only mount), and a proof
+// board of 200 users in it.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,12 +9,10 @@
 
 #include "proof/log_reading.hpp"
 #include "proof/proof_board.hpp"
-#include "proof/test_mounts.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_mounts.hpp"
 
 namespace velbor::test {
-
-inline constexpr const char* kHarnessDate = "Friday March 15, 1991";  // the harness's clock
 
 // A board whose work directory is mnt/work, reached by a host path from the start directory.
 class DiskBoard : public ::testing::Test {
@@ -27,13 +26,8 @@ class DiskBoard : public ::testing::Test {
     std::mt19937_64 random(7);
     proof_ = MakeProofBoard(random, 200, config);
   }
-  // The work directory on a tmpfs of its own, holding the user file and `log` (nullptr: none);
-  // "" or why it cannot be mounted.
-  std::string OnTmpfs(TestMounts& mounts, const std::string* log) {
-    if (std::string why = mounts.Tmpfs(dir_.Join("mnt"), kTmpfsKb); !why.empty()) return why;
-    LayOutWork(log);
-    return "";
-  }
+  // mnt/ as a disk of its own for one case, on which the case lays out the work directory.
+  SmallDisk WorkDisk() const { return SmallDisk(dir_.Join("mnt"), kWorkDiskKb); }
   void LayOutWork(const std::string* log) {
     dir_.MakeDir("mnt/work");
     dir_.WriteFile("mnt/work/SFUSERS.DAT", proof_.before);
@@ -62,7 +56,7 @@ class DiskBoard : public ::testing::Test {
     }
   }
 
-  static constexpr std::size_t kTmpfsKb = 128;
+  static constexpr std::size_t kWorkDiskKb = 128;
 
   TempDir dir_;
   ProofBoard proof_;

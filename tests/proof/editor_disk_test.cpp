@@ -7,19 +7,15 @@
 
 #include "config/config_record.hpp"
 #include "editor/ensure_config_file.hpp"
-#include "proof/test_mounts.hpp"
+#include "support/board_files.hpp"
 #include "support/editor_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_mounts.hpp"
 
 namespace velbor::test {
 namespace {
 
 using namespace velbor::editor;
-
-std::string Bytes(const ConfigRecord& record) {
-  const ConfigBytes bytes = EncodeConfigRecord(record);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 ConfigRecord Edited() {
   ConfigRecord record;
@@ -40,7 +36,7 @@ TEST(EditorDisk, read_only_config_leads_into_the_dialog_and_stops_as_answered) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    dir.WriteText("velbor.cfg", Bytes(Edited()));
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(Edited()));
     TestMounts mounts;
     if (const std::string why = mounts.ReadOnly(dir.Join("velbor.cfg")); !why.empty()) {
       GTEST_SKIP() << why;
@@ -52,38 +48,35 @@ TEST(EditorDisk, read_only_config_leads_into_the_dialog_and_stops_as_answered) {
     EXPECT_NE(run.transcript.find(" Velbor.Cfg File Not Found "), std::string::npos)
         << run.transcript;
     EXPECT_EQ(run.transcript.find(" File Created "), std::string::npos) << run.transcript;
-    EXPECT_EQ(dir.ReadText("velbor.cfg"), Bytes(Edited())) << c.answer;
+    EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(Edited())) << c.answer;
   }
 }
 
-// The start directory on a tmpfs that is full to its last page.
+// The start directory on a disk of its own, to be filled to its last byte.
 class FullStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.MakeDir("mnt");
-    if (const std::string why = mounts_.Tmpfs(dir_.Join("mnt"), 64); !why.empty()) {
-      GTEST_SKIP() << why;
-    }
+    if (!disk_.unavailable().empty()) GTEST_SKIP() << disk_.unavailable();
   }
   std::string Start() const { return dir_.Join("mnt"); }
 
   TempDir dir_;
-  TestMounts mounts_;
+  SmallDisk disk_{Start(), 64};
 };
 
 TEST_F(FullStart, saves_into_an_existing_config_still_land) {
-  dir_.WriteText("mnt/velbor.cfg", Bytes(ConfigRecord{}));
-  FillFileSystem(Start());
+  dir_.WriteFile("mnt/velbor.cfg", ConfigFileBytes(ConfigRecord{}));
+  disk_.Fill();
   EditorHarness harness(Start());
   const EditorRun run = harness.RunWhole({"f6\r", "q"});
   EXPECT_EQ(run.exit_code, 0) << run.transcript;
   ConfigRecord expected;
   expected.ratio_level = 6;
-  EXPECT_EQ(dir_.ReadText("mnt/velbor.cfg"), Bytes(expected));
+  EXPECT_EQ(dir_.ReadFile("mnt/velbor.cfg"), ConfigFileBytes(expected));
 }
 
 TEST_F(FullStart, config_that_finds_no_room_stops_with_101_and_is_not_left_empty) {
-  FillFileSystem(Start());
+  disk_.Fill();
   EditorHarness harness(Start());
   const EditorRun run = harness.RunWhole({"y\r"});
   EXPECT_EQ(run.exit_code, 101) << run.transcript;

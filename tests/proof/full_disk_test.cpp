@@ -27,11 +27,10 @@ TEST_F(DiskBoard, full_disk_before_the_header_stops_with_101_and_logs_nothing) {
   };
   for (const Case& c : cases) {
     const std::string log = c.log != nullptr ? c.log : "";
-    TestMounts mounts;
-    if (const std::string why = OnTmpfs(mounts, c.log != nullptr ? &log : nullptr); !why.empty()) {
-      GTEST_SKIP() << why;
-    }
-    FillFileSystem(dir_.Join("mnt"));
+    const SmallDisk disk = WorkDisk();
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    LayOutWork(c.log != nullptr ? &log : nullptr);
+    disk.Fill();
     CheckerHarness harness(dir_.path());
     const CheckerRun run = harness.Run();
     EXPECT_EQ(run.exit_code, 101) << c.what;
@@ -48,9 +47,10 @@ TEST_F(DiskBoard, full_disk_during_the_pass_stops_with_101_and_leaves_whole_line
                            kHeaderBytes + 100, kHeaderBytes + 333}) {
     // The old log ends its last line, so all of the room is for this run's lines.
     const std::string old = std::string(kPage - room - 2, 'o') + "\r\n";
-    TestMounts mounts;
-    if (const std::string why = OnTmpfs(mounts, &old); !why.empty()) GTEST_SKIP() << why;
-    FillFileSystem(dir_.Join("mnt"));
+    const SmallDisk disk = WorkDisk();
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    LayOutWork(&old);
+    disk.Fill();
     CheckerHarness harness(dir_.path());
     const CheckerRun run = harness.Run();
     const std::string what = "room for " + std::to_string(room) + " bytes";
@@ -62,7 +62,7 @@ TEST_F(DiskBoard, full_disk_during_the_pass_stops_with_101_and_leaves_whole_line
                 report == "Runtime error 101 writing Velbor.log\n" ||
                 report == "Runtime error 101 writing VELBOR.Log\n")
         << what << ": " << report;
-    const LogReading log = ReadLog(Log(), old, {kHarnessDate});
+    const LogReading log = ReadLog(Log(), old, {std::string(kHarnessDate)});
     EXPECT_EQ(log.problem, "") << what;
     EXPECT_EQ(log.headers, room >= kHeaderBytes ? 1 : 0) << what;
     if (log.headers == 1) {

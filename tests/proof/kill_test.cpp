@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "checker/activity_log.hpp"
+#include "checker/log_header.hpp"
 #include "clock/clock.hpp"
 #include "proof/log_reading.hpp"
 #include "proof/proof_board.hpp"
@@ -38,7 +39,7 @@ struct OldLog {
   const char* content;  // nullptr: no log yet
   const char* kept;
 };
-const std::string kHeaderLine = "******************************************************* \r\n";
+const std::string kHeaderLine = std::string(kLogHeaderLine) + "\r\n";
 
 constexpr OldLog kOldLogs[] = {
     {nullptr, ""},

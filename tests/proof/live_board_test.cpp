@@ -123,8 +123,9 @@ TEST_P(LiveBoard, node_updates_survive_and_each_run_logs_its_own_changes_once) {
     for (std::size_t b = 0; b < record.size(); ++b) {
       if (record[b] != expected[b]) differences += " " + std::to_string(b);
     }
-    ADD_FAILURE() << "record " << i << " differs at bytes" << differences
-                  << " (level at 114, the node's counter at " << kNodeField << ")";
+    ADD_FAILURE() << "record " << i << " differs at bytes" << differences << " (level at "
+                  << UserRecord::kSecurityLevelOffset << ", the node's counter at " << kNodeField
+                  << ")";
     if (lost > 5) break;
   }
 

@@ -31,12 +31,10 @@ using namespace velbor::checker;
 
 constexpr int kAppenders = 4;
 constexpr int kRounds = 2000;
-constexpr const char* kDate = "Friday March 15, 1991";
 
 UserRecord Named(const std::string& name, std::int16_t level) {
   UserRecord record;
-  record.bytes()[0] = static_cast<std::uint8_t>(name.size());
-  std::copy(name.begin(), name.end(), record.bytes().begin() + 1);
+  record.SetUserName(name);
   record.SetSecurityLevel(level);
   return record;
 }
@@ -241,7 +239,7 @@ TEST_F(LogLock, append_waits_in_1_ms_steps_while_another_run_holds_the_log) {
   const CheckerRun run = Header();
   EXPECT_EQ(run.exit_code, 0) << run.transcript;
   EXPECT_EQ(harness_.clock.sleeps_ms(), std::vector<long long>(250, 1));
-  EXPECT_EQ(dir_.ReadText("work/velbor.log"), "old line\r\n" + HeaderLines(kDate));
+  EXPECT_EQ(dir_.ReadText("work/velbor.log"), "old line\r\n" + HeaderLines(kHarnessDate));
 }
 
 TEST_F(LogLock, log_held_for_10_seconds_stops_the_run_with_33_and_leaves_it_whole) {

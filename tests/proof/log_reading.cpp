@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "checker/log_header.hpp"
+
 namespace velbor::test {
 
 namespace {
-constexpr std::string_view kHeaderLine = "******************************************************* ";
-
 bool IsChangeLine(std::string_view line) {
   for (std::string_view text : {" Was Downgraded to a..: ", " Was Upgraded to a..: "}) {
     const std::size_t at = line.rfind(text);
@@ -48,7 +48,7 @@ LogReading ReadLog(const std::string& log, const std::string& kept,
       }
       date_due = false;
       ++reading.headers;
-    } else if (line == kHeaderLine) {
+    } else if (line == checker::kLogHeaderLine) {
       date_due = true;
     } else if (IsChangeLine(line) && line.find_first_of("\r\n") == std::string_view::npos) {
       reading.change_lines.push_back(std::string(line) + "\r\n");

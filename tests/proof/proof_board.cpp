@@ -82,10 +82,7 @@ ProofBoard MakeProofBoard(std::mt19937_64& random, std::size_t count, const Conf
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<RuleOutcome> outcome = ApplyRules(config, board.users[i]);
     if (!outcome) continue;
-    const std::size_t at = i * 315 + 114;
-    board.after[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(outcome->level) & 0xFF);
-    board.after[at + 1] =
-        static_cast<std::uint8_t>(static_cast<std::uint16_t>(outcome->level) >> 8);
+    SetLevelInFile(board.after, i, outcome->level);
     const char* text = outcome->downgrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
     board.changes.push_back(
         ExpectedChange{i, board.users[i].name + text + std::to_string(outcome->level) + "\r\n",
@@ -105,15 +102,6 @@ std::vector<std::uint8_t> ReadWhole(const std::string& path) {
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return bytes;
-}
-
-std::vector<std::uint8_t> RecordAt(const std::vector<std::uint8_t>& file, std::size_t index) {
-  const auto first = file.begin() + static_cast<std::ptrdiff_t>(index * 315);
-  return std::vector<std::uint8_t>(first, first + 315);
-}
-
-std::string HeaderLines(const std::string& date_text) {
-  return "******************************************************* \r\n" + date_text + "\r\n";
 }
 
 }  // namespace velbor::test

@@ -47,10 +47,4 @@ void LayOut(BoardFixture& board, const ProofBoard& proof);
 // A whole file in one read; empty when it cannot be read.
 std::vector<std::uint8_t> ReadWhole(const std::string& path);
 
-// The 315 bytes of record `index`.
-std::vector<std::uint8_t> RecordAt(const std::vector<std::uint8_t>& file, std::size_t index);
-
-// The log's two header lines for the test date used by in-process runs and by a run today.
-std::string HeaderLines(const std::string& date_text);
-
 }  // namespace velbor::test

@@ -64,8 +64,7 @@ TEST(ReaderGone, velbor_finishes_the_pass_when_its_transcript_cannot_be_written)
 
 TEST(ReaderGone, velborcf_saves_every_entry_after_its_transcript_reader_has_gone) {
   TempDir dir;
-  const ConfigBytes defaults = EncodeConfigRecord(ConfigRecord{});
-  dir.WriteFile("velbor.cfg", std::vector<std::uint8_t>(defaults.begin(), defaults.end()));
+  dir.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
   VelborProcess velborcf(std::vector<std::string>{VELBORCF_BINARY}, dir.path());
   ASSERT_TRUE(velborcf.started());
   // The menu is up and waits for a key (its last whole row has reached the transcript: the row
@@ -84,8 +83,7 @@ TEST(ReaderGone, velborcf_saves_every_entry_after_its_transcript_reader_has_gone
   expected.unaffected_level1 = 7;
   expected.ratio_level = 12;
   expected.data_path = "/srv/bbs/data";
-  const ConfigBytes bytes = EncodeConfigRecord(expected);
-  EXPECT_EQ(dir.ReadFile("velbor.cfg"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(expected));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using namespace velbor::checker;
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kRecord = 315;
+constexpr std::size_t kRecord = UserRecord::kSize;
 constexpr auto kPatience = 60s;  // only a hung run takes so long
 
 struct ShellRun {
@@ -87,8 +87,9 @@ TEST_F(DiskBoard, on_a_full_disk_the_landed_bytes_of_a_record_are_put_back_and_n
   constexpr std::size_t kLanding = 116;
   static_assert((kStraddling * kRecord + kLanding) % 4096 == 0);
   const std::string old_log = "earlier run\r\n";
-  TestMounts mounts;
-  if (const std::string why = OnTmpfs(mounts, &old_log); !why.empty()) GTEST_SKIP() << why;
+  const SmallDisk disk = WorkDisk();
+  if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+  LayOutWork(&old_log);
   const std::string users = dir_.Join("mnt/work/SFUSERS.DAT");
   ASSERT_EQ(::unlink(users.c_str()), 0);
   std::vector<std::uint8_t> head = MakeUserRecord({"Back In Line", 9, 0, 0}, kStraddling);
@@ -101,7 +102,7 @@ TEST_F(DiskBoard, on_a_full_disk_the_landed_bytes_of_a_record_are_put_back_and_n
   ::close(fd);
   const std::vector<std::uint8_t> before = Users();
   ASSERT_EQ(LevelInFile(before, kStraddling), 9);
-  FillFileSystem(dir_.Join("mnt"));
+  disk.Fill();
   SystemClock clock;
   const std::string first_day = DateText(clock);
 

@@ -125,37 +125,64 @@ TEST(Console, write_ln_and_write_int_end_lines_and_write_decimal) {
   EXPECT_EQ(s.console.WhereY(), 2);
 }
 
-TEST(Console, clr_eol_clears_to_the_window_edge_and_keeps_the_cursor) {
+// Clearing in the window over a screen full of '#': the cleared cells take the text attribute.
+struct ClearCase {
+  const char* name;
+  void (Console::*clear)();
+  std::uint8_t attr;
+  int start_x;  // GotoXY before clearing
+  int start_y;
+  std::string_view rows[5];  // screen rows 2 to 6, columns 10 to 16: the window and around it
+  int cursor_x;
+  int cursor_y;
+};
+
+const ClearCase kClearCases[] = {
+    {"clr_eol_clears_to_the_window_edge_and_keeps_the_cursor",
+     &Console::ClrEol,
+     0x2F,
+     3,
+     2,
+     {"#######", "#######", "###   #", "#######", "#######"},
+     3,
+     2},
+    {"clr_scr_clears_only_the_window_and_homes_the_cursor",
+     &Console::ClrScr,
+     0x30,
+     4,
+     3,
+     {"#######", "#     #", "#     #", "#     #", "#######"},
+     1,
+     1},
+};
+
+class ConsoleClear : public ::testing::TestWithParam<ClearCase> {};
+
+TEST_P(ConsoleClear, clears_in_the_window_in_the_text_attribute) {
+  const ClearCase& c = GetParam();
   ConsoleOnGrid s;
   for (int row = 1; row <= CellGrid::kRows; ++row) s.console.Write(std::string(80, '#'));
   s.console.Window(kWindow);
-  s.console.SetTextAttr(0x2F);
-  s.console.GotoXY(3, 2);
-  s.console.ClrEol();
-  EXPECT_EQ(s.Text(4, 10, 7), "###   #");
-  EXPECT_EQ(s.grid.At(13, 4), (Cell{' ', 0x2F}));
-  EXPECT_EQ(s.grid.At(12, 4).character, '#');
-  EXPECT_EQ(s.Text(3, 11, 5), "#####");
-  EXPECT_EQ(s.console.WhereX(), 3);
-  EXPECT_EQ(s.console.WhereY(), 2);
+  s.console.SetTextAttr(c.attr);
+  s.console.GotoXY(c.start_x, c.start_y);
+  (s.console.*c.clear)();
+  for (int i = 0; i < 5; ++i) {
+    const int row = kWindow.top - 1 + i;
+    EXPECT_EQ(s.Text(row, kWindow.left - 1, 7), c.rows[i]) << "row " << row;
+    for (int column = kWindow.left - 1; column <= kWindow.right + 1; ++column) {
+      if (c.rows[i][static_cast<std::size_t>(column - kWindow.left + 1)] == ' ') {
+        EXPECT_EQ(s.grid.At(column, row), (Cell{' ', c.attr})) << column << "," << row;
+      }
+    }
+  }
+  EXPECT_EQ(s.console.WhereX(), c.cursor_x);
+  EXPECT_EQ(s.console.WhereY(), c.cursor_y);
+  EXPECT_EQ(s.console.CursorColumn(), kWindow.left - 1 + c.cursor_x);
+  EXPECT_EQ(s.console.CursorRow(), kWindow.top - 1 + c.cursor_y);
 }
 
-TEST(Console, clr_scr_clears_only_the_window_and_homes_the_cursor) {
-  ConsoleOnGrid s;
-  for (int row = 1; row <= CellGrid::kRows; ++row) s.console.Write(std::string(80, '#'));
-  s.console.Window(kWindow);
-  s.console.SetTextAttr(0x30);
-  s.console.GotoXY(4, 3);
-  s.console.ClrScr();
-  for (int row = 3; row <= 5; ++row) EXPECT_EQ(s.Text(row, 10, 7), "#     #");
-  EXPECT_EQ(s.Text(2, 10, 7), "#######");
-  EXPECT_EQ(s.Text(6, 10, 7), "#######");
-  EXPECT_EQ(s.grid.At(11, 3), (Cell{' ', 0x30}));
-  EXPECT_EQ(s.console.WhereX(), 1);
-  EXPECT_EQ(s.console.WhereY(), 1);
-  EXPECT_EQ(s.console.CursorColumn(), 11);
-  EXPECT_EQ(s.console.CursorRow(), 3);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleClear, ::testing::ValuesIn(kClearCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Console, goto_xy_is_window_relative_and_ignores_positions_outside_it) {
   ConsoleOnGrid s;

@@ -87,7 +87,7 @@ constexpr Key Char(char c) {
 constexpr Key Scan(std::uint8_t code) {
   return Key{0, code};
 }
-constexpr Key kEsc = Char('\x1b');
+constexpr Key kEscape = Key{kEscapeKey, 0};
 
 struct TerminalCase {
   const char* name;
@@ -128,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\x1b[1;5A\x1b[15;2~\x1b[1;2P"},
                      {Scan(72), Scan(63), Scan(59)}},
         TerminalCase{"shift_tab_as_back_tab", {"\x1b[Z"}, {Scan(15)}},
-        TerminalCase{"lone_escape_told_by_the_gap", {"\x1b", "a"}, {kEsc, Char('a')}},
+        TerminalCase{"lone_escape_told_by_the_gap", {"\x1b", "a"}, {kEscape, Char('a')}},
         TerminalCase{"escape_before_escape_is_the_escape_key",
                      {"\x1b\x1b[A\x1b\x1b"},
-                     {kEsc, Scan(72), kEsc, kEsc}},
+                     {kEscape, Scan(72), kEscape, kEscape}},
         TerminalCase{"alt_letters_in_either_case_and_alt_digits_minus_and_equals",
                      {"\x1bq\x1bP\x1b"
                       "a\x1bL\x1bz\x1bM\x1bx\x1b"

@@ -100,34 +100,63 @@ TEST(LineInput, at_most_126_characters_are_kept_and_shown) {
   EXPECT_EQ(t.input.echo_end().y, 2);
 }
 
-TEST(LineInput, backspace_goes_back_across_the_wrap) {
-  TypingOnConsole t({"123456\b\b\b\r"});
-  t.Window(1, 1, 4, 3);
-  EXPECT_EQ(t.input.ReadText(), "123");
-  EXPECT_EQ(t.Text(1, 1, 4) + "|" + t.Text(2, 1, 4), "123 |    ");
-  EXPECT_EQ(t.input.echo_end().x, 4);  // behind the "3" that is left
-  EXPECT_EQ(t.input.echo_end().y, 1);
+// Typing in a small window: the echo wraps at its right edge and scrolls at its bottom, and
+// Backspace and Enter follow it there.
+struct WindowCase {
+  const char* name;
+  std::string keys;
+  Rect window;
+  std::string read;
+  std::string rows;  // window rows 1 and 2 afterwards, joined by '|'
+  int echo_end_x;    // where the echo ends: behind the last character left
+  int echo_end_y;
+  int cursor_y;  // Enter's line feed, scrolling on the last row
+};
+
+const WindowCase kWindowCases[] = {
+    {"backspace_goes_back_across_the_wrap",
+     "123456\b\b\b\r",
+     {1, 1, 4, 3},
+     "123",
+     "123 |    ",
+     4,
+     1,
+     2},
+    // The last cell scrolled "abcd" out; erasing stops at "e", the first one left on screen, and
+    // changes only the line from there.
+    {"erasing_what_scrolled_out_of_the_window_changes_only_the_line",
+     "abcdefghij\b\b\b\b\b\b\b\b\b\bZ\r",
+     {1, 1, 4, 2},
+     "Z",
+     "Z   |    ",
+     2,
+     1,
+     2},
+    {"enter_on_the_last_row_scrolls_and_the_echo_end_moves_up_with_it",
+     "abcdefghij\b\b\r",
+     {1, 1, 4, 2},
+     "abcdefgh",
+     "    |    ",
+     1,
+     1,
+     2},
+};
+
+class LineInputInWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(LineInputInWindow, echo_follows_the_window) {
+  const WindowCase& c = GetParam();
+  TypingOnConsole t({c.keys});
+  t.Window(c.window.left, c.window.top, c.window.right, c.window.bottom);
+  EXPECT_EQ(t.input.ReadText(), c.read);
+  EXPECT_EQ(t.Text(1, 1, 4) + "|" + t.Text(2, 1, 4), c.rows);
+  EXPECT_EQ(t.input.echo_end().x, c.echo_end_x);
+  EXPECT_EQ(t.input.echo_end().y, c.echo_end_y);
+  EXPECT_EQ(t.console.WhereY(), c.cursor_y);
 }
 
-TEST(LineInput, erasing_what_scrolled_out_of_the_window_changes_only_the_line) {
-  TypingOnConsole t({"abcdefghij\b\b\b\b\b\b\b\b\b\bZ\r"});
-  t.Window(1, 1, 4, 2);
-  EXPECT_EQ(t.input.ReadText(), "Z");
-  // The last cell scrolled "abcd" out; erasing stopped at "e", the first one left on screen.
-  EXPECT_EQ(t.Text(1, 1, 4) + "|" + t.Text(2, 1, 4), "Z   |    ");
-  EXPECT_EQ(t.input.echo_end().x, 2);
-  EXPECT_EQ(t.input.echo_end().y, 1);
-}
-
-TEST(LineInput, enter_on_the_last_row_scrolls_and_the_echo_end_moves_up_with_it) {
-  TypingOnConsole t({"abcdefghij\b\b\r"});
-  t.Window(1, 1, 4, 2);
-  EXPECT_EQ(t.input.ReadText(), "abcdefgh");
-  EXPECT_EQ(t.Text(1, 1, 4) + "|" + t.Text(2, 1, 4), "    |    ");
-  EXPECT_EQ(t.input.echo_end().x, 1);
-  EXPECT_EQ(t.input.echo_end().y, 1);
-  EXPECT_EQ(t.console.WhereY(), 2);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, LineInputInWindow, ::testing::ValuesIn(kWindowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineInput, number_skips_empty_lines_and_blanks_and_leaves_the_rest) {
   TypingOnConsole t({"\r", " \t\r", "  7 users\r", "$1f\r"});

@@ -15,6 +15,7 @@ inline constexpr std::string_view kNastyName =
     "Ne\x1b[2Jo\x07n\r\nX\x9b"
     "31mY";
 
+// The checker's three windows, with texts of the scene's own.
 void DrawShowScene(WindowKit& kit, Console& console);
 
 }  // namespace velbor::test

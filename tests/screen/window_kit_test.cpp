@@ -5,46 +5,32 @@
 #include <array>
 #include <vector>
 
+#include "checker/banner_screen.hpp"
 #include "screen_fixture.hpp"
+#include "support/window_checks.hpp"
 
 namespace velbor::test {
 namespace {
+
+using checker::BannerWindows;
+using checker::kBannerWindow;
+using checker::kCreditWindow;
+using checker::kWatchWindow;
 
 static_assert(ColorAttr(11, 1) == 0x1B);
 static_assert(ColorAttr(14, 4) == 0x4E);
 static_assert(ColorAttr(14 + 16, 4) == 0xCE);  // bit 4 of the foreground: blink
 static_assert(ColorAttr(31, 15) == 0xFF);      // only the low bits of each count
 static_assert(ColorAttr(32 + 7, 8 + 1) == 0x17);
+static_assert(ColorAttr(PcColour::kLightCyan, PcColour::kBlue) == 0x1B);
+static_assert(ColorAttr(PcColour::kYellow, PcColour::kLightRed) == 0x4E);  // no light background
+static_assert(ColorAttr(PcColour::kWhite, PcColour::kBlack) == 0x0F);
 
-// The checker's three windows as its banner screen opens them, and one for the title tests (rows
-// 5-10, columns 10-39).
-constexpr WindowSpec kBanner{.row = 4,
-                             .column = 6,
-                             .height = 6,
-                             .width = 70,
-                             .interior_attr = 0x1B,
-                             .frame_attr = 0x4E,
-                             .frame = FrameStyle::kDouble,
-                             .shadow = ShadowKind::kRight};
-constexpr WindowSpec kCredit{.row = 13,
-                             .column = 41,
-                             .height = 4,
-                             .width = 37,
-                             .interior_attr = 0x4B,
-                             .frame_attr = 0x1B,
-                             .frame = FrameStyle::kSingle,
-                             .shadow = ShadowKind::kRight};
-constexpr WindowSpec kWatchAtOnce{.row = 15,
-                                  .column = 5,
-                                  .height = 6,
-                                  .width = 35,
-                                  .interior_attr = 0x0E,
-                                  .frame_attr = 0x1E,
-                                  .frame = FrameStyle::kDoubleAcross,
-                                  .shadow = ShadowKind::kRight};
-constexpr WindowSpec kWatch = [] {
-  WindowSpec spec = kWatchAtOnce;
-  spec.grow_from_centre = true;
+// The checker's watch window drawn at once, and a window for the title tests (rows 5-10, columns
+// 10-39).
+constexpr WindowSpec kWatchAtOnce = [] {
+  WindowSpec spec = kWatchWindow;
+  spec.grow_from_centre = false;
   return spec;
 }();
 constexpr WindowSpec kTitled{.row = 5,
@@ -59,20 +45,31 @@ constexpr WindowSpec kTitled{.row = 5,
 struct KitOnGrid : ConsoleOnGrid {
   WindowKit kit{console};
 
-  // The checker's banner screen up to and including the watch window.
-  void OpenBannerScreen() {
+  // The checker's banner screen up to and including the watch window, without its texts.
+  BannerWindows OpenBannerScreen() {
     kit.InitWindows();
     console.ClrScr();
     kit.FillBlock(1, 1, 25, 80, 178, 7);
-    kit.OpenWindow(kBanner);
-    kit.OpenWindow(kCredit);
-    kit.OpenWindow(kWatch);
+    return {kit.OpenWindow(kBannerWindow), kit.OpenWindow(kCreditWindow),
+            kit.OpenWindow(kWatchWindow)};
   }
 };
 
+// Every cell as in `expected`; the first that differs is named.
+::testing::AssertionResult SameCells(const CellGrid& shown, const CellGrid& expected) {
+  for (int row = 1; row <= CellGrid::kRows; ++row) {
+    for (int column = 1; column <= CellGrid::kColumns; ++column) {
+      if (!(shown.At(column, row) == expected.At(column, row))) {
+        return ::testing::AssertionFailure() << "column " << column << " row " << row;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 struct FrameCase {
   int style;
-  std::array<std::uint8_t, 6> chars;  // corners TL TR BL BR, vertical, horizontal
+  FrameChars chars;
 };
 
 class WindowFrame : public ::testing::TestWithParam<FrameCase> {};
@@ -80,26 +77,18 @@ class WindowFrame : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(WindowFrame, draws_corners_sides_and_a_blank_interior) {
   const auto& [style, chars] = GetParam();
   KitOnGrid s;
-  ASSERT_TRUE(s.kit.OpenWindow({.row = 3,
-                                .column = 10,
-                                .height = 5,
-                                .width = 12,
-                                .interior_attr = 0x1B,
-                                .frame_attr = 0x4E,
-                                .frame = static_cast<FrameStyle>(style)}));
+  const WindowHandle window = s.kit.OpenWindow({.row = 3,
+                                                .column = 10,
+                                                .height = 5,
+                                                .width = 12,
+                                                .interior_attr = 0x1B,
+                                                .frame_attr = 0x4E,
+                                                .frame = static_cast<FrameStyle>(style)});
+  ASSERT_TRUE(window.open());
   const auto at = [&](int column, int row) { return s.grid.At(column, row); };
-  EXPECT_EQ(at(10, 3), (Cell{chars[0], 0x4E}));
-  EXPECT_EQ(at(21, 3), (Cell{chars[1], 0x4E}));
-  EXPECT_EQ(at(10, 7), (Cell{chars[2], 0x4E}));
-  EXPECT_EQ(at(21, 7), (Cell{chars[3], 0x4E}));
+  ExpectFrame(s.grid, {3, 10, 7, 21, 0x4E, chars});
   for (int row = 4; row <= 6; ++row) {
-    EXPECT_EQ(at(10, row), (Cell{chars[4], 0x4E}));
-    EXPECT_EQ(at(21, row), (Cell{chars[4], 0x4E}));
     for (int column = 11; column <= 20; ++column) EXPECT_EQ(at(column, row), (Cell{' ', 0x1B}));
-  }
-  for (int column = 11; column <= 20; ++column) {
-    EXPECT_EQ(at(column, 3), (Cell{chars[5], 0x4E}));
-    EXPECT_EQ(at(column, 7), (Cell{chars[5], 0x4E}));
   }
   // Shadow kind 0: nothing around the window changes.
   EXPECT_EQ(at(22, 4), Cell{});
@@ -107,18 +96,16 @@ TEST_P(WindowFrame, draws_corners_sides_and_a_blank_interior) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, WindowFrame,
-                         ::testing::Values(FrameCase{1, {218, 191, 192, 217, 179, 196}},
-                                           FrameCase{2, {201, 187, 200, 188, 186, 205}},
-                                           FrameCase{3, {213, 184, 212, 190, 179, 205}},
-                                           FrameCase{0, {' ', ' ', ' ', ' ', ' ', ' '}},
-                                           FrameCase{9, {' ', ' ', ' ', ' ', ' ', ' '}}),
+                         ::testing::Values(FrameCase{1, kSingleLines}, FrameCase{2, kDoubleLines},
+                                           FrameCase{3, kDoubleAcross}, FrameCase{0, kBlankFrame},
+                                           FrameCase{9, kBlankFrame}),
                          [](const auto& info) {
                            return "style_" + std::to_string(info.param.style);
                          });
 
 TEST(WindowKit, open_makes_the_interior_the_console_window_in_its_attribute) {
   KitOnGrid s;
-  s.OpenBannerScreen();
+  static_cast<void>(s.OpenBannerScreen());
   const Rect& window = s.console.text_window();
   EXPECT_EQ(window.left, 6);
   EXPECT_EQ(window.right, 38);
@@ -134,23 +121,11 @@ TEST(WindowKit, open_makes_the_interior_the_console_window_in_its_attribute) {
 // other two. The shade characters stay, in dark grey.
 TEST(WindowKit, shadow_darkens_two_columns_right_and_one_row_below_keeping_characters) {
   KitOnGrid s;
-  s.OpenBannerScreen();
-  struct Shadow {
-    int right_from, rows_from, rows_to, below_row, below_from, below_to;
-  };
-  for (const Shadow& shadow : {Shadow{76, 5, 9, 10, 8, 77}, Shadow{78, 14, 16, 17, 43, 79},
-                               Shadow{40, 16, 20, 21, 7, 41}}) {
-    for (int row = shadow.rows_from; row <= shadow.rows_to; ++row) {
-      for (int column : {shadow.right_from, shadow.right_from + 1}) {
-        EXPECT_EQ(s.grid.At(column, row).attribute, 8) << column << "," << row;
-      }
-    }
-    for (int column = shadow.below_from; column <= shadow.below_to; ++column) {
-      EXPECT_EQ(s.grid.At(column, shadow.below_row).attribute, 8) << column;
-    }
-    EXPECT_NE(s.grid.At(shadow.right_from + 2, shadow.rows_from).attribute, 8);
-    EXPECT_NE(s.grid.At(shadow.below_from - 1, shadow.below_row).attribute, 8);
-    EXPECT_NE(s.grid.At(shadow.right_from, shadow.rows_from - 1).attribute, 8);
+  static_cast<void>(s.OpenBannerScreen());
+  for (const ShadowCells& shadow :
+       {ShadowCells{76, 5, 9, 10, 8, 77}, ShadowCells{78, 14, 16, 17, 43, 79},
+        ShadowCells{40, 16, 20, 21, 7, 41}}) {
+    ExpectShadow(s.grid, shadow);
   }
   EXPECT_EQ(s.grid.At(76, 10), (Cell{178, 8}));  // the shade shows through
   EXPECT_EQ(s.grid.At(78, 14), (Cell{178, 8}));
@@ -158,9 +133,9 @@ TEST(WindowKit, shadow_darkens_two_columns_right_and_one_row_below_keeping_chara
 
 TEST(WindowKit, shadow_over_another_window_is_given_back_when_it_closes) {
   KitOnGrid s;
-  s.OpenBannerScreen();
+  BannerWindows windows = s.OpenBannerScreen();
   EXPECT_EQ(s.grid.At(41, 16), (Cell{192, 8}));  // the credit window's corner, darkened
-  s.kit.CloseWindow();
+  windows.watch.Close();
   EXPECT_EQ(s.grid.At(41, 16), (Cell{192, 0x1B}));
 }
 
@@ -175,26 +150,24 @@ TEST(WindowKit, closing_every_window_leaves_the_grid_as_it_was) {
   const CellGrid before = s.grid;
   s.console.GotoXY(17, 9);
   s.kit.InitWindows();
-  s.kit.OpenWindow(kBanner);
+  WindowHandle banner = s.kit.OpenWindow(kBannerWindow);
   s.console.Write("text in the banner");
-  s.kit.OpenWindow(kCredit);
-  s.kit.OpenWindow({.row = 20,
-                    .column = 70,
-                    .height = 6,
-                    .width = 11,
-                    .interior_attr = 0x0E,
-                    .frame_attr = 0x1E,
-                    .frame = FrameStyle::kDoubleAcross,
-                    .shadow = ShadowKind::kRight,
-                    .grow_from_centre = true});  // shadow off the screen
+  WindowHandle credit = s.kit.OpenWindow(kCreditWindow);
+  WindowHandle corner = s.kit.OpenWindow({.row = 20,
+                                          .column = 70,
+                                          .height = 6,
+                                          .width = 11,
+                                          .interior_attr = 0x0E,
+                                          .frame_attr = 0x1E,
+                                          .frame = FrameStyle::kDoubleAcross,
+                                          .shadow = ShadowKind::kRight,
+                                          .grow_from_centre = true});  // shadow off the screen
   s.console.Write("and a line long enough to wrap and scroll");
-  for (int i = 0; i < 3; ++i) s.kit.CloseWindow();
+  corner.Close();
+  credit.Close();
+  banner.Close();
 
-  for (int row = 1; row <= CellGrid::kRows; ++row) {
-    for (int column = 1; column <= CellGrid::kColumns; ++column) {
-      ASSERT_EQ(s.grid.At(column, row), before.At(column, row)) << column << "," << row;
-    }
-  }
+  EXPECT_TRUE(SameCells(s.grid, before));
   EXPECT_EQ(s.console.text_window().left, 1);
   EXPECT_EQ(s.console.text_window().bottom, CellGrid::kRows);
   EXPECT_EQ(s.console.text_attr(), Console::kStartupAttribute);
@@ -205,12 +178,12 @@ TEST(WindowKit, closing_every_window_leaves_the_grid_as_it_was) {
 
 TEST(WindowKit, close_returns_to_the_window_beneath_with_its_attribute_and_cursor) {
   KitOnGrid s;
-  s.kit.OpenWindow(kBanner);
+  static_cast<void>(s.kit.OpenWindow(kBannerWindow));
   s.console.Write("abc\r\nde");
   s.console.SetTextAttr(0x70);  // changed since it opened: closing the next gives its own back
-  s.kit.OpenWindow(kCredit);
+  WindowHandle credit = s.kit.OpenWindow(kCreditWindow);
   s.console.Write("elsewhere");
-  s.kit.CloseWindow();
+  credit.Close();
   EXPECT_EQ(s.console.text_window().left, 7);
   EXPECT_EQ(s.console.text_window().top, 5);
   EXPECT_EQ(s.console.text_window().right, 74);
@@ -225,62 +198,94 @@ TEST(WindowKit, whole_screen_keeps_the_attribute_of_init_windows) {
   s.console.SetTextAttr(0x1F);
   s.kit.InitWindows();
   s.console.SetTextAttr(0x07);
-  s.kit.OpenWindow({.row = 2,
-                    .column = 2,
-                    .height = 3,
-                    .width = 3,
-                    .interior_attr = 0x4E,
-                    .frame_attr = 0x4E,
-                    .frame = FrameStyle::kSingle});
-  s.kit.CloseWindow();
+  s.kit
+      .OpenWindow({.row = 2,
+                   .column = 2,
+                   .height = 3,
+                   .width = 3,
+                   .interior_attr = 0x4E,
+                   .frame_attr = 0x4E,
+                   .frame = FrameStyle::kSingle})
+      .Close();
   EXPECT_EQ(s.console.text_attr(), 0x1F);
 }
 
 TEST(WindowKit, close_with_no_window_open_changes_nothing) {
   KitOnGrid s;
   s.console.GotoXY(5, 5);
-  s.kit.CloseWindow();
+  WindowHandle().Close();
   EXPECT_EQ(s.console.WhereX(), 5);
   EXPECT_EQ(s.console.WhereY(), 5);
   EXPECT_EQ(s.kit.open_windows(), 0);
 }
 
+// A handle whose window is gone closes nothing, also when another window stands where its window
+// stood.
+TEST(WindowKit, handle_of_a_window_gone_leaves_the_windows_that_stand) {
+  KitOnGrid s;
+  WindowHandle closed_twice = s.kit.OpenWindow(kBannerWindow);
+  closed_twice.Close();
+  WindowHandle taken_down = s.kit.OpenWindow(kBannerWindow);
+  s.kit.InitWindows();  // the stack starts afresh over what the screen shows
+  const WindowHandle standing = s.kit.OpenWindow(kCreditWindow);
+  s.console.GotoXY(5, 2);
+  const CellGrid before = s.grid;
+  for (WindowHandle* gone : {&closed_twice, &taken_down}) {
+    EXPECT_FALSE(gone->open());
+    gone->Close();
+  }
+  EXPECT_TRUE(standing.open());
+  EXPECT_EQ(s.kit.open_windows(), 1);
+  EXPECT_EQ(s.console.text_window().left, 42);
+  EXPECT_EQ(s.console.WhereX(), 5);
+  EXPECT_EQ(s.console.WhereY(), 2);
+  EXPECT_TRUE(SameCells(s.grid, before));
+}
+
 TEST(WindowKit, thirty_first_window_is_refused_and_changes_nothing) {
   KitOnGrid s;
+  std::vector<WindowHandle> opened;
   for (int i = 0; i < WindowKit::kMaxWindows; ++i) {
-    ASSERT_TRUE(s.kit.OpenWindow({.row = 1 + i % 20,
-                                  .column = 1 + i * 2,
-                                  .height = 4,
-                                  .width = 10,
-                                  .interior_attr = 0x1B,
-                                  .frame_attr = 0x4E,
-                                  .frame = FrameStyle::kSingle,
-                                  .shadow = ShadowKind::kRight}))
-        << i;
+    opened.push_back(s.kit.OpenWindow({.row = 1 + i % 20,
+                                       .column = 1 + i * 2,
+                                       .height = 4,
+                                       .width = 10,
+                                       .interior_attr = 0x1B,
+                                       .frame_attr = 0x4E,
+                                       .frame = FrameStyle::kSingle,
+                                       .shadow = ShadowKind::kRight}));
+    ASSERT_TRUE(opened.back().open()) << i;
   }
   const CellGrid before = s.grid;
   const Rect window = s.console.text_window();
   s.console.GotoXY(2, 2);
-  EXPECT_FALSE(s.kit.OpenWindow({.row = 10,
-                                 .column = 10,
-                                 .height = 10,
-                                 .width = 10,
-                                 .interior_attr = 0x70,
-                                 .frame_attr = 0x70,
-                                 .frame = FrameStyle::kDouble,
-                                 .shadow = ShadowKind::kRight}));
+  WindowHandle refused = s.kit.OpenWindow({.row = 10,
+                                           .column = 10,
+                                           .height = 10,
+                                           .width = 10,
+                                           .interior_attr = 0x70,
+                                           .frame_attr = 0x70,
+                                           .frame = FrameStyle::kDouble,
+                                           .shadow = ShadowKind::kRight});
+  EXPECT_FALSE(refused.open());
   EXPECT_EQ(s.kit.open_windows(), WindowKit::kMaxWindows);
-  for (int row = 1; row <= CellGrid::kRows; ++row) {
-    for (int column = 1; column <= CellGrid::kColumns; ++column) {
-      ASSERT_EQ(s.grid.At(column, row), before.At(column, row)) << column << "," << row;
-    }
-  }
+  EXPECT_TRUE(SameCells(s.grid, before));
   EXPECT_EQ(s.console.text_window().left, window.left);
   EXPECT_EQ(s.console.text_window().top, window.top);
   EXPECT_EQ(s.console.text_attr(), 0x1B);
   EXPECT_EQ(s.console.WhereX(), 2);
-  s.kit.CloseWindow();  // the thirtieth
+  refused.Close();  // closes nothing: the thirtieth stays
+  EXPECT_EQ(s.kit.open_windows(), WindowKit::kMaxWindows);
+  EXPECT_TRUE(SameCells(s.grid, before));
+  opened.back().Close();  // the thirtieth
   EXPECT_EQ(s.kit.open_windows(), WindowKit::kMaxWindows - 1);
+}
+
+TEST(WindowKitDeathTest, closing_a_window_under_a_standing_one_ends_the_program) {
+  KitOnGrid s;
+  WindowHandle banner = s.kit.OpenWindow(kBannerWindow);
+  static_cast<void>(s.kit.OpenWindow(kCreditWindow));
+  EXPECT_DEATH(banner.Close(), "closed before a window opened over it");
 }
 
 struct TitleCase {
@@ -295,7 +300,7 @@ class WindowTitlePosition : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(WindowTitlePosition, writes_over_the_frame_without_moving_the_cursor) {
   const auto& [position, row, column] = GetParam();
   KitOnGrid s;
-  s.kit.OpenWindow(kTitled);
+  static_cast<void>(s.kit.OpenWindow(kTitled));
   s.console.Write("ab");
   s.kit.WindowTitle(position, 0x2F, "[\x07\n\r]");
   const std::array<std::uint8_t, 5> title = {'[', 7, 10, 13, ']'};
@@ -318,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowKit, title_at_another_position_writes_nothing) {
   KitOnGrid s;
-  s.kit.OpenWindow(kTitled);
+  static_cast<void>(s.kit.OpenWindow(kTitled));
   const CellGrid before = s.grid;
   for (int position : {0, 1, 3, 5, 7}) {
     s.kit.WindowTitle(static_cast<TitlePosition>(position), 0x2F, "title");
@@ -332,14 +337,14 @@ TEST(WindowKit, title_at_another_position_writes_nothing) {
 // The banner screen's lines and titles: column + width div 2 - length div 2.
 TEST(WindowKit, write_centered_and_titles_start_where_the_banner_screen_shows_them) {
   KitOnGrid s;
-  s.kit.OpenWindow(kBanner);
+  static_cast<void>(s.kit.OpenWindow(kBannerWindow));
   s.kit.WindowTitle(TitlePosition::kTop, 0x1B, "[ Tarnwick Software Presents ]");
   s.kit.WriteCentered(1, " <<<<<< Check Upload/Download Ratios >>>>>> ");
   s.kit.WriteCentered(2, " >>>>>> Version 3.60.. Now File Locking!! <<<<<< ");
   s.kit.WriteCentered(4, " >>>>>> From Tarnwick Software For Spitfire 3.0,3.1 <<<<<< ");
-  s.kit.OpenWindow(kCredit);
+  static_cast<void>(s.kit.OpenWindow(kCreditWindow));
   s.kit.WriteCentered(1, "File Locking Routines By: BCShare");
-  s.kit.OpenWindow(kWatchAtOnce);
+  static_cast<void>(s.kit.OpenWindow(kWatchAtOnce));
   s.kit.WindowTitle(TitlePosition::kTop, 0x1E, "[ Watch Window ]");
   struct Placed {
     int row, column;
@@ -361,13 +366,13 @@ TEST(WindowKit, write_centered_and_titles_start_where_the_banner_screen_shows_th
 
 TEST(WindowKit, write_centered_is_not_clipped_and_leaves_the_cursor) {
   KitOnGrid s;
-  s.kit.OpenWindow({.row = 10,
-                    .column = 30,
-                    .height = 4,
-                    .width = 10,
-                    .interior_attr = 0x1B,
-                    .frame_attr = 0x4E,
-                    .frame = FrameStyle::kSingle});
+  static_cast<void>(s.kit.OpenWindow({.row = 10,
+                                      .column = 30,
+                                      .height = 4,
+                                      .width = 10,
+                                      .interior_attr = 0x1B,
+                                      .frame_attr = 0x4E,
+                                      .frame = FrameStyle::kSingle}));
   s.kit.WriteCentered(1, "0123456789ABCDEF");  // 16 long: starts at 30 + 5 - 8
   EXPECT_EQ(s.Text(11, 27, 16), "0123456789ABCDEF");
   EXPECT_EQ(s.grid.At(27, 11).attribute, 0x1B);
@@ -394,6 +399,46 @@ TEST(WindowKit, fill_block_fills_exactly_the_block_and_leaves_console_alone) {
   EXPECT_EQ(s.grid.At(79, 24), (Cell{'x', 0x70}));
   EXPECT_EQ(s.console.WhereX(), 3);
   EXPECT_EQ(s.console.WhereY(), 4);
+}
+
+struct OffScreenFill {
+  const char* name;
+  int row, column, rows, columns;
+  int cells_filled;
+};
+
+// Blocks that reach past an edge of the screen, or hold no cells: what lies on the screen is
+// filled, nothing else changes.
+TEST(WindowKit, fill_block_over_the_edges_fills_only_cells_on_the_screen) {
+  const OffScreenFill cases[] = {
+      {"over_the_top_left_corner", -1, -2, 3, 4, 1},
+      {"left_of_the_screen", 3, -5, 2, 5, 0},
+      {"above_the_screen", -4, 10, 4, 3, 0},
+      {"below_the_screen", 26, 1, 3, 80, 0},
+      {"over_the_right_edge", 10, 79, 2, 9, 4},
+      {"no_rows", 5, 5, 0, 3, 0},
+      {"rows_below_zero", 5, 5, -2, 3, 0},
+      {"wider_than_the_screen", 25, -10, 1, 100, 80},
+  };
+  for (const OffScreenFill& c : cases) {
+    KitOnGrid s;
+    s.kit.FillBlock(c.row, c.column, c.rows, c.columns, 'x', 0x70);
+    int filled = 0;
+    for (int row = 1; row <= CellGrid::kRows; ++row) {
+      for (int column = 1; column <= CellGrid::kColumns; ++column) {
+        const Cell& cell = s.grid.At(column, row);
+        if (cell == Cell{'x', 0x70}) {
+          ++filled;
+          EXPECT_TRUE(row >= c.row && row < c.row + c.rows && column >= c.column &&
+                      column < c.column + c.columns)
+              << c.name << ": " << column << "," << row;
+        } else {
+          EXPECT_EQ(cell, Cell{}) << c.name << ": " << column << "," << row;
+        }
+      }
+    }
+    EXPECT_EQ(filled, c.cells_filled) << c.name;
+  }
 }
 
 struct Box {
@@ -436,7 +481,7 @@ TEST(WindowKit, watch_window_grows_from_its_centre_in_paused_steps) {
     presents.push_back(s.presenter.presents);
     EXPECT_EQ(s.grid.At(40, 16), (Cell{178, 7})) << "no shadow while growing";
   };
-  s.kit.OpenWindow(kWatch);
+  WindowHandle watch = s.kit.OpenWindow(kWatchWindow);
 
   const std::vector<Box> expected = {
       {21, 17, 23, 19}, {18, 16, 26, 20}, {15, 15, 29, 20},
@@ -448,7 +493,7 @@ TEST(WindowKit, watch_window_grows_from_its_centre_in_paused_steps) {
   EXPECT_EQ(BoxOnGrid(s.grid, 0x1E, 0x0E), (Box{5, 15, 39, 20}));
   EXPECT_EQ(s.grid.At(40, 16), (Cell{178, 8}));
   EXPECT_EQ(s.grid.At(7, 21), (Cell{178, 8}));
-  s.kit.CloseWindow();
+  watch.Close();
   for (int row = 1; row <= CellGrid::kRows; ++row) {
     for (int column = 1; column <= CellGrid::kColumns; ++column) {
       ASSERT_EQ(s.grid.At(column, row), (Cell{178, 7})) << column << "," << row;
@@ -458,7 +503,7 @@ TEST(WindowKit, watch_window_grows_from_its_centre_in_paused_steps) {
 
 TEST(WindowKit, window_without_growth_is_drawn_without_pause) {
   KitOnGrid s;
-  s.kit.OpenWindow(kWatchAtOnce);
+  static_cast<void>(s.kit.OpenWindow(kWatchAtOnce));
   EXPECT_TRUE(s.clock.sleeps_ms().empty());
 }
 

@@ -6,24 +6,10 @@
 #include <vector>
 
 #include "config/config_record.hpp"
+#include "support/board_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velbor::test {
-
-struct UserSpec {
-  std::string name;
-  std::int16_t level = 10;
-  std::int32_t uploads = 0;
-  std::int32_t downloads = 0;
-};
-
-// A full 315-byte record: the four fields the checker reads, and every other byte a pattern that
-// depends on `index`, so a test can see that the checker carries it through.
-std::vector<std::uint8_t> MakeUserRecord(const UserSpec& user, std::size_t index);
-std::vector<std::uint8_t> MakeUserFile(const std::vector<UserSpec>& users);
-std::int16_t LevelInFile(const std::vector<std::uint8_t>& file, std::size_t index);
-
-std::vector<std::uint8_t> ConfigFileBytes(const ConfigRecord& config);
 
 class BoardFixture {
  public:

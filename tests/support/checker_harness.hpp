@@ -3,6 +3,7 @@
 // (the console's text as the headless presenter prints it) and the screen it left.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "dos/dos_file_system.hpp"
 #include "screen/window_kit.hpp"
@@ -12,6 +13,9 @@
 namespace velbor::test {
 
 using CheckerRun = TranscriptRun;
+
+// The date the harness's clock gives, as the log's header shows it.
+inline constexpr std::string_view kHarnessDate = "Friday March 15, 1991";
 
 class CheckerHarness : public VirtualScreen {
  public:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,11 @@ void TempDir::MapDrive(char letter, std::string_view target_relative) const {
   MakeDir("dosdevices");
   fs::create_directory_symlink(Join(target_relative),
                                Join(std::string("dosdevices/") + letter + ":"));
+}
+
+std::string WithBackslashes(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
 }  // namespace velbor::test

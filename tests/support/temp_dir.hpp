@@ -34,4 +34,7 @@ class TempDir {
   std::string path_;
 };
 
+// `path` with every '/' written as '\', as a sysop may type a host path into a DOS path field.
+std::string WithBackslashes(std::string path);
+
 }  // namespace velbor::test

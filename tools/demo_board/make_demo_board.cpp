@@ -2,7 +2,6 @@
 // DIR/velbor.cfg with the default settings, DIR/dosdevices/d: -> DIR/drive-d, and
 // DIR/drive-d/SF/WORK/SFUSERS.DAT with 50 users (or N) whose counts and levels meet every rule of
 // the checker.
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "checker/user_record.hpp"
 #include "config/config_record.hpp"
+#include "dos/length_prefixed.hpp"
+#include "dos/little_endian.hpp"
 
 namespace {
 
@@ -40,32 +42,24 @@ const DemoUser kUsers[] = {
     {"", 30, 1, 50, "(deleted)"},                // empty name, downgraded
 };
 
-void PutLe(std::vector<std::uint8_t>& record, std::size_t offset, std::uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) record[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void PutString(std::vector<std::uint8_t>& record, std::size_t offset, std::size_t room,
-               const std::string& text) {
-  const std::size_t length = std::min(text.size(), room);
-  record[offset] = static_cast<std::uint8_t>(length);
-  std::copy_n(text.begin(), length, record.begin() + static_cast<std::ptrdiff_t>(offset + 1));
-}
-
-std::vector<std::uint8_t> UserRecordBytes(const DemoUser& user, int index) {
-  std::vector<std::uint8_t> record(315, 0);
-  PutString(record, 0, 30, user.name);
-  PutString(record, 31, 30, user.from);
-  PutString(record, 62, 14, "DEMO");
-  PutString(record, 77, 14, "12-21-26 23:00");
-  PutString(record, 92, 12, "555-01" + std::to_string(10 + index % 90));
-  PutString(record, 105, 8, "01-01-70");
-  PutLe(record, 114, static_cast<std::uint16_t>(user.level), 2);
-  PutLe(record, 116, static_cast<std::uint32_t>(user.uploads), 4);
-  PutLe(record, 120, static_cast<std::uint32_t>(user.downloads), 4);
-  PutLe(record, 124, static_cast<std::uint32_t>(user.uploads * 37), 4);
-  PutLe(record, 128, static_cast<std::uint32_t>(user.downloads * 41), 4);
-  PutLe(record, 132, static_cast<std::uint32_t>(index * 3 + 1), 2);  // times on
-  PutString(record, 143, 8, "06-01-91");
+// The four fields velbor reads, and around them some of the texts, counts and dates a board keeps
+// of a caller, so the demo file looks lived in; velbor carries those bytes through untouched.
+velbor::checker::UserRecord DemoRecord(const DemoUser& user, int index) {
+  velbor::checker::UserRecord record;
+  record.SetUserName(user.name);
+  record.SetSecurityLevel(user.level);
+  record.SetUploads(user.uploads);
+  record.SetDownloads(user.downloads);
+  auto& bytes = record.bytes();
+  velbor::PutLengthPrefixed(bytes, 31, 30, user.from);
+  velbor::PutLengthPrefixed(bytes, 62, 14, "DEMO");
+  velbor::PutLengthPrefixed(bytes, 77, 14, "12-21-26 23:00");
+  velbor::PutLengthPrefixed(bytes, 92, 12, "555-01" + std::to_string(10 + index % 90));
+  velbor::PutLengthPrefixed(bytes, 105, 8, "01-01-70");
+  velbor::PutLittleEndian(bytes, 124, user.uploads * 37);
+  velbor::PutLittleEndian(bytes, 128, user.downloads * 41);
+  velbor::PutLittleEndian(bytes, 132, static_cast<std::int16_t>(index * 3 + 1));  // times on
+  velbor::PutLengthPrefixed(bytes, 143, 8, "06-01-91");
   return record;
 }
 
@@ -110,8 +104,8 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> users;
   int index = 0;
   for (const DemoUser& user : DemoUsers(count)) {
-    const auto record = UserRecordBytes(user, index++);
-    users.insert(users.end(), record.begin(), record.end());
+    const velbor::checker::UserRecord record = DemoRecord(user, index++);
+    users.insert(users.end(), record.bytes().begin(), record.bytes().end());
   }
   if (!WriteFile(dir / "velbor.cfg", {config.begin(), config.end()}) ||
       !WriteFile(dir / "drive-d" / "SF" / "WORK" / "SFUSERS.DAT", users)) {

@@ -12,14 +12,11 @@
 #include <cstring>
 #include <utility>
 
+#include "ascii/ascii_case.hpp"
 #include "dos/private/dos_path.hpp"
 
 namespace velbor {
 namespace {
-
-constexpr char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),

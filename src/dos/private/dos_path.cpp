@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ascii/ascii_case.hpp"
+
 namespace velbor {
 namespace {
 
@@ -10,9 +12,6 @@ constexpr bool IsSeparator(char c) {
 }
 constexpr bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-constexpr char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
 std::vector<std::string> Split(std::string_view text, bool (*is_separator)(char)) {

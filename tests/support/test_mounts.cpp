@@ -1,10 +1,12 @@
-#include "proof/test_mounts.hpp"
+#include "support/test_mounts.hpp"
 
 #include <sys/mount.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 namespace velbor::test {
 
@@ -31,6 +33,17 @@ std::string TestMounts::ReadOnly(const std::string& path) {
   }
   return "";
 }
+
+namespace {
+const std::string& MadeDir(const std::string& dir) {
+  std::error_code ignored;  // a directory that cannot be made does not mount either: said there
+  std::filesystem::create_directories(dir, ignored);
+  return dir;
+}
+}  // namespace
+
+SmallDisk::SmallDisk(std::string dir, std::size_t size_kb)
+    : dir_(std::move(dir)), unavailable_(mounts_.Tmpfs(MadeDir(dir_), size_kb)) {}
 
 void FillFileSystem(const std::string& dir) {
   // Blocks while they fit, then single bytes into the last partly used page.

@@ -26,4 +26,20 @@ class TestMounts {
 // Fills the file system that holds `dir` to its last byte.
 void FillFileSystem(const std::string& dir);
 
+// The full disk a case runs a program on: a tmpfs of `size_kb` of its own at `dir` (made when it
+// is missing), for the case to lay out its files on and then Fill(); unmounted when it goes.
+// `unavailable()` is "" once mounted, else why it could not be, for the case to skip with.
+class SmallDisk {
+ public:
+  SmallDisk(std::string dir, std::size_t size_kb);
+
+  const std::string& unavailable() const { return unavailable_; }
+  void Fill() const { FillFileSystem(dir_); }
+
+ private:
+  TestMounts mounts_;
+  std::string dir_;
+  std::string unavailable_;
+};
+
 }  // namespace velbor::test

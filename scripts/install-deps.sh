@@ -7,6 +7,7 @@ packages=(
   libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
   tmux clang libclang-rt-dev clang-format bc
   dpkg-dev file man-db groff-base lintian systemd
+  bindfs e2fsprogs
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,12 @@
 #include "checker/ratio_pass.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "checker/activity_log.hpp"
 #include "checker/ratio_rules.hpp"
@@ -14,14 +19,24 @@ namespace velbor::checker {
 
 namespace {
 
+// One line of a count: the label, the count in decimal, the line end, in one write.
+void WriteCountLine(Console& console, std::string_view label, std::int32_t count) {
+  char line[32];
+  char* end = std::copy(label.begin(), label.end(), line);
+  end = std::to_chars(end, std::end(line), count).ptr;
+  *end++ = '\r';
+  *end++ = '\n';
+  console.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
+}
+
 // Shows the record's three lines and gives its ratio.
 double RateUser(Console& console, const UserRecord& record) {
   console.Write(" User... : ");
   // A name is whatever a caller typed at the board: shown as glyphs, it cannot steer the console.
   console.WriteGlyphs(record.UserName());
   console.WriteLn();
-  console.WriteLn(" Uploads = " + std::to_string(record.Uploads()));
-  console.WriteLn(" Downloads = " + std::to_string(record.Downloads()));
+  WriteCountLine(console, " Uploads = ", record.Uploads());
+  WriteCountLine(console, " Downloads = ", record.Downloads());
   return UserRatio(record.Uploads(), record.Downloads());
 }
 

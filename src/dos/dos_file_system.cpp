@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dos/private/case_blind_lookup.hpp"
+#include "dos/private/directory_cache.hpp"
 #include "dos/private/dos_path.hpp"
 #include "dos/private/drive_links.hpp"
 #include "dos/private/file_kind.hpp"
@@ -71,12 +72,21 @@ DosResult<DosFile> Refused(DosError error) {
 
 }  // namespace
 
-DosFileSystem::DosFileSystem(std::string start_dir) {
+DosFileSystem::DosFileSystem(std::string start_dir, ListingCache listing_cache)
+    : directories_(std::make_unique<DirectoryCache>(listing_cache == ListingCache::On)) {
   const std::string absolute = AbsoluteStartDir(start_dir);
   host_.host_root.push_back('/');  // not = "/": that trips a false -Wrestrict in GCC 12 at -O2
   host_.cwd = SplitHostPath(absolute);
   const std::array<std::string, kDriveCount> roots = ReadDriveLinks(absolute);
   for (int index = 0; index < kDriveCount; ++index) drives_[index].host_root = roots[index];
+}
+
+DosFileSystem::~DosFileSystem() = default;
+DosFileSystem::DosFileSystem(DosFileSystem&&) noexcept = default;
+DosFileSystem& DosFileSystem::operator=(DosFileSystem&&) noexcept = default;
+
+std::uint64_t DosFileSystem::directory_listings() const {
+  return directories_->listings();
 }
 
 const DosFileSystem::Drive& DosFileSystem::DriveOf(char letter) const {
@@ -108,7 +118,8 @@ DosResult<DosFileSystem::Parent> DosFileSystem::LocateParent(std::string_view do
   std::string name = std::move(components.back());
   components.pop_back();
   const std::size_t known = std::min(target.value().known, components.size());
-  DosResult<std::vector<std::string>> dirs = MatchDirectories(root, components, known);
+  DosResult<std::vector<std::string>> dirs =
+      directories_->MatchDirectories(root, components, known);
   if (!dirs.ok()) return dirs.error();
   return Parent{HostPath(root, dirs.value()), std::move(name)};
 }
@@ -118,7 +129,7 @@ DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path)
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return dir;  // a drive's root
-  DosResult<HostEntry> entry = FindEntry(dir, name);
+  DosResult<HostEntry> entry = directories_->Find(dir, name);
   if (!entry.ok()) return entry.error();
   return HostPath(dir, {entry.value().name});
 }
@@ -128,7 +139,7 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return DosError::PathNotFound;  // a directory, no file name
-  DosResult<HostEntry> entry = FindEntry(dir, name);
+  DosResult<HostEntry> entry = directories_->Find(dir, name);
   if (entry.ok()) return HostPath(dir, {entry.value().name});
   if (entry.error() != DosError::FileNotFound) return entry.error();
   return HostPath(dir, {name});
@@ -166,7 +177,7 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return DosError::PathNotFound;
-  DosResult<HostEntry> entry = FindEntry(dir, name);
+  DosResult<HostEntry> entry = directories_->Find(dir, name);
   if (entry.ok()) return DosError::FileExists;
   if (entry.error() != DosError::FileNotFound) return entry.error();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.
@@ -213,8 +224,8 @@ DosError DosFileSystem::ChangeDir(std::string_view dos_path) {
   Drive& drive = DriveOf(target.value().drive);
   const bool drive_only = path.drive != '\0' && !path.rooted && path.components.empty();
   if (!drive_only) {
-    DosResult<std::vector<std::string>> dirs =
-        MatchDirectories(drive.host_root, target.value().components, target.value().known);
+    DosResult<std::vector<std::string>> dirs = directories_->MatchDirectories(
+        drive.host_root, target.value().components, target.value().known);
     if (!dirs.ok()) return dirs.error();
     drive.cwd = std::move(dirs.value());
   }

@@ -6,6 +6,7 @@
 // emulated boards set).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +17,22 @@
 
 namespace velbor {
 
+class DirectoryCache;
 struct DosPath;
+
+// Whether lookups may answer from a directory's listing read before, for as long as the directory
+// is provably unchanged (On, and only on local file systems; see DirectoryCache), or list the
+// directory for every lookup (Off). Both give the same answers.
+enum class ListingCache : bool { Off, On };
 
 class DosFileSystem {
  public:
   // start_dir is the host directory the program starts in: the current directory of the host
   // "drive" and the place whose dosdevices/ links map the drive letters (read here, once).
-  explicit DosFileSystem(std::string start_dir);
+  explicit DosFileSystem(std::string start_dir, ListingCache listing_cache = ListingCache::On);
+  ~DosFileSystem();
+  DosFileSystem(DosFileSystem&&) noexcept;
+  DosFileSystem& operator=(DosFileSystem&&) noexcept;
 
   // Opens and creates never wait: a named pipe or a device where a file should be is opened at
   // once, for the caller to look at (DosFile::Stat).
@@ -72,6 +82,9 @@ class DosFileSystem {
   void SetShareMode(std::uint8_t kind);
   OpenMode record_open_mode() const { return record_open_mode_; }
 
+  // How many directory listings the lookups have read so far.
+  std::uint64_t directory_listings() const;
+
  private:
   struct Drive {
     std::string host_root;         // resolved target of dosdevices/x:, empty when unmapped
@@ -95,6 +108,7 @@ class DosFileSystem {
   const Drive& DriveOf(char letter) const;
   Drive& DriveOf(char letter);
 
+  std::unique_ptr<DirectoryCache> directories_;  // asked by const lookups, kept up to date by them
   Drive host_;  // the host file system: root "/", current directory the start directory
   std::array<Drive, 26> drives_{};
   char current_drive_ = '\0';

@@ -1,7 +1,8 @@
 #include "screen/console.hpp"
 
 #include <algorithm>
-#include <string>
+#include <charconv>
+#include <iterator>
 
 #include "halt/halt.hpp"
 
@@ -20,7 +21,12 @@ void Console::CheckBreak() {
 
 void Console::Write(std::string_view bytes) {
   CheckBreak();
-  for (unsigned char byte : bytes) {
+  std::size_t glyphs = 0;  // where the glyphs not yet put begin
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) continue;
+    PutGlyphs(bytes.substr(glyphs, i - glyphs));
+    glyphs = i + 1;
     switch (byte) {
       case 7:
         if (presenter_ != nullptr) presenter_->Bell();
@@ -31,20 +37,18 @@ void Console::Write(std::string_view bytes) {
       case 10:
         LineFeed();
         break;
-      case 13:
+      default:  // 13
         cursor_x_ = 1;
-        break;
-      default:
-        PutGlyph(byte);
     }
   }
+  PutGlyphs(bytes.substr(glyphs));
   grid_.Touch();
   if (presenter_ != nullptr) presenter_->Written(bytes);
 }
 
 void Console::WriteGlyphs(std::string_view bytes) {
   CheckBreak();
-  for (unsigned char byte : bytes) PutGlyph(byte);
+  PutGlyphs(bytes);
   grid_.Touch();
   if (presenter_ != nullptr) presenter_->WrittenGlyphs(bytes);
 }
@@ -55,14 +59,34 @@ void Console::WriteLn(std::string_view bytes) {
 }
 
 void Console::WriteInt(long long value) {
-  Write(std::to_string(value));
+  char digits[24];
+  Write(std::string_view(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr));
 }
 
-void Console::PutGlyph(std::uint8_t character) {
-  grid_.At(CursorColumn(), CursorRow()) = Cell{character, attr_};
-  if (++cursor_x_ > window_.width()) {
-    cursor_x_ = 1;
-    LineFeed();
+void Console::PutGlyphs(std::string_view glyphs) {
+  // A row of the window at a time: its cells stand side by side in the grid.
+  while (!glyphs.empty()) {
+    const int room = std::max(window_.width() - cursor_x_ + 1, 1);
+    const std::size_t count = std::min(glyphs.size(), static_cast<std::size_t>(room));
+    const int column = CursorColumn();
+    const int row = CursorRow();
+    const int last = column + static_cast<int>(count) - 1;
+    if (CellGrid::OnScreen(column, row) && CellGrid::OnScreen(last, row)) {
+      Cell* cell = &grid_.At(column, row);
+      for (const char c : glyphs.substr(0, count)) {
+        *cell++ = Cell{static_cast<std::uint8_t>(c), attr_};
+      }
+    } else {
+      for (int at = column; at <= last; ++at) {
+        grid_.At(at, row) = Cell{static_cast<std::uint8_t>(glyphs[at - column]), attr_};
+      }
+    }
+    glyphs.remove_prefix(count);
+    cursor_x_ += static_cast<int>(count);
+    if (cursor_x_ > window_.width()) {
+      cursor_x_ = 1;
+      LineFeed();
+    }
   }
 }
 

@@ -58,7 +58,8 @@ class Console {
 
  private:
   void CursorReset();
-  void PutGlyph(std::uint8_t character);
+  // Glyphs at the cursor in the text attribute, wrapping at the right edge.
+  void PutGlyphs(std::string_view glyphs);
   void LineFeed();
   void ScrollUp();
 

@@ -39,18 +39,25 @@ std::string BuildTree(const test::TempDir& dir) {
   return dir.path();
 }
 
-class NameLookupTest : public ::testing::Test {
+// Every lookup test runs with the listing cache on and off: the answers are the same.
+class NameLookupTest : public ::testing::TestWithParam<ListingCache> {
  protected:
   test::TempDir dir_;
-  DosFileSystem dos_{BuildTree(dir_)};
+  DosFileSystem dos_{BuildTree(dir_), GetParam()};
 };
+
+INSTANTIATE_TEST_SUITE_P(Caches, NameLookupTest,
+                         ::testing::Values(ListingCache::On, ListingCache::Off),
+                         [](const auto& info) {
+                           return info.param == ListingCache::On ? "cache_on" : "cache_off";
+                         });
 
 struct ResolveCase {
   std::string_view dos_path;
   std::string expected;  // relative to the temporary directory, or "error N"
 };
 
-TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
+TEST_P(NameLookupTest, resolves_existing_names_component_by_component) {
   const ResolveCase cases[] = {
       // Every spelling reaches the first case variant in byte order, one spelled exactly as asked
       // for included: one name, one file.
@@ -92,12 +99,12 @@ TEST_F(NameLookupTest, resolves_existing_names_component_by_component) {
 }
 
 // A host path as a sysop may type it in velbor.cfg: with backslashes.
-TEST_F(NameLookupTest,
+TEST_P(NameLookupTest,
        rooted_path_without_a_drive_letter_is_on_the_host_whichever_drive_is_current) {
   const std::string note = dir_.Join("sub/inner/NOTE.TXT");
   const std::string new_log = dir_.Join("SUB/New.log");
   for (const std::string_view drive_step : {"", "c:", "d:\\x"}) {
-    DosFileSystem dos(dir_.path());
+    DosFileSystem dos(dir_.path(), GetParam());
     ASSERT_EQ(dos.ChangeDir(drive_step), DosError::None);
     for (const std::string& path : {note, WithBackslashes(note)}) {
       EXPECT_EQ(Describe(dos.ResolveExisting(path)), Expected(dir_, "Sub/Inner/note.TXT"))
@@ -114,7 +121,7 @@ TEST_F(NameLookupTest,
   }
 }
 
-TEST_F(NameLookupTest, create_keeps_an_existing_spelling_else_takes_the_given_one) {
+TEST_P(NameLookupTest, create_keeps_an_existing_spelling_else_takes_the_given_one) {
   const ResolveCase cases[] = {
       {"dAtA.TxT", "DATA.TXT"},
       {"sub\\inner\\NEW.Log", "Sub/Inner/NEW.Log"},
@@ -142,7 +149,7 @@ struct ChangeDirCase {
   std::string_view host_dir;  // its current directory afterwards
 };
 
-TEST_F(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
+TEST_P(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
   const ChangeDirCase cases[] = {
       {"empty_changes_nothing", {{""}}, '\0', ""},
       {"relative_host_dir", {{"sub\\INNER"}}, '\0', "Sub/Inner"},
@@ -184,7 +191,7 @@ TEST_F(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
       {"dangling_drive", {{"c:"}, {"e:\\", DosError::InvalidDrive}}, 'C', "drive_c"},
   };
   for (const ChangeDirCase& c : cases) {
-    DosFileSystem dos(dir_.path());
+    DosFileSystem dos(dir_.path(), GetParam());
     for (const ChangeStep& step : c.steps) {
       EXPECT_EQ(dos.ChangeDir(step.dos_path), step.expected) << c.name << ": " << step.dos_path;
     }
@@ -193,10 +200,10 @@ TEST_F(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
   }
 }
 
-TEST_F(NameLookupTest, change_dir_to_a_rooted_host_path_leaves_the_drive_for_the_host) {
+TEST_P(NameLookupTest, change_dir_to_a_rooted_host_path_leaves_the_drive_for_the_host) {
   const std::string inner = dir_.Join("sub/INNER");
   for (const std::string& host_path : {inner, WithBackslashes(inner)}) {
-    DosFileSystem dos(dir_.path());
+    DosFileSystem dos(dir_.path(), GetParam());
     ASSERT_EQ(dos.ChangeDir("d:\\x"), DosError::None);
     EXPECT_EQ(dos.ChangeDir(WithBackslashes(dir_.Join("nowhere"))), DosError::PathNotFound);
     EXPECT_EQ(dos.current_drive(), 'D') << "a missing host directory selects nothing";
@@ -211,7 +218,7 @@ TEST_F(NameLookupTest, change_dir_to_a_rooted_host_path_leaves_the_drive_for_the
   }
 }
 
-TEST_F(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
+TEST_P(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
   ASSERT_EQ(dos_.ChangeDir("c:\\sf\\work"), DosError::None);
   ASSERT_EQ(dos_.ChangeDir("d:\\x"), DosError::None);
   EXPECT_EQ(Describe(dos_.ResolveExisting("FILE.txt")), Expected(dir_, "drive_d/x/file.txt"));
@@ -245,10 +252,10 @@ TEST(DriveLinks, a_letter_linked_in_both_cases_is_the_link_first_in_byte_order) 
   }
 }
 
-TEST_F(NameLookupTest, drive_links_are_read_once_at_start) {
+TEST_P(NameLookupTest, drive_links_are_read_once_at_start) {
   dir_.MapDrive('f', "drive_d");
   EXPECT_EQ(dos_.ChangeDir("f:"), DosError::InvalidDrive);
-  EXPECT_EQ(DosFileSystem(dir_.path()).ChangeDir("f:"), DosError::None);
+  EXPECT_EQ(DosFileSystem(dir_.path(), GetParam()).ChangeDir("f:"), DosError::None);
 }
 
 TEST(DosFileSystemShareMode, sets_the_dos_3_open_mode_of_each_sharing_kind) {

@@ -66,6 +66,16 @@ const WriteCase kWriteCases[] = {
      1,
      2,
      0},
+    {"run_from_mid_row_wraps_onto_the_next", 4, 2, "WXYZ", {"     ", "   WX", "YZ   "}, 3, 3, 0},
+    {"long_run_wraps_and_scrolls_row_by_row",
+     1,
+     1,
+     "abcdefghijklmnopqrstu",
+     {"klmno", "pqrst", "u    "},
+     2,
+     3,
+     0},
+    {"controls_between_runs", 1, 1, "abcdefgh\rXY\nZ", {"abcde", "XYh  ", "  Z  "}, 4, 3, 0},
 };
 
 class ConsoleWrite : public ::testing::TestWithParam<WriteCase> {};

@@ -18,6 +18,17 @@ class TestMounts {
   std::string Tmpfs(const std::string& dir, std::size_t size_kb);
   // `path` (a file or a directory) shown read-only at its own place.
   std::string ReadOnly(const std::string& path);
+  // `source` shown at `target` as well.
+  std::string Bind(const std::string& source, const std::string& target);
+  // An overlay of `lower` and `upper` at `target`, `work` for its own use (empty, on upper's file
+  // system).
+  std::string Overlay(const std::string& lower, const std::string& upper, const std::string& work,
+                      const std::string& target);
+  // `source` shown at `target` through FUSE (bindfs).
+  std::string Fuse(const std::string& source, const std::string& target);
+  // A small ext4 made in the file `image` and mounted at `target` through a loop device, its
+  // inodes too small to hold more than whole seconds of their times.
+  std::string WholeSecondExt4(const std::string& image, const std::string& target);
 
  private:
   std::vector<std::string> mounted_;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,11 +18,6 @@
 
 namespace velbor {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 // std::string_view compares as unsigned bytes, which is the byte order of the names.
 bool ComesFirst(std::string_view candidate, const std::string& best) {
@@ -40,16 +36,27 @@ EntryKind KindOf(unsigned char d_type) {
   }
 }
 
+// What the opened directory says of itself, before a byte of it is read.
+DosError TakeState(int fd, DirectoryState& state) {
+  struct stat info {};
+  struct statfs file_system {};
+  if (::fstat(fd, &info) != 0 || ::fstatfs(fd, &file_system) != 0) return DosErrorFromErrno(errno);
+  state = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim,
+           static_cast<long>(file_system.f_type)};
+  return DosError::None;
+}
+
 // One pass over the listing of `dir`: `visit` sees the name and the d_type of every entry but "."
 // and "..". The directory is read with getdents64 straight into one buffer, so a listing costs its
-// open, one read per buffer full and the read that finds the end, and its close.
+// open, one read per buffer full and the read that finds the end, and its close; with `state`,
+// also the look at the opened directory.
 template <typename Visit>
-DosError ScanDirectory(const std::string& dir, Visit visit) {
+DosError ScanDirectory(const std::string& dir, Visit visit, DirectoryState* state = nullptr) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   alignas(std::max_align_t) std::array<char, 32 * 1024> buffer;
-  DosError error = DosError::None;
-  for (;;) {
+  DosError error = state != nullptr ? TakeState(fd, *state) : DosError::None;
+  while (error == DosError::None) {
     const ssize_t got = ::getdents64(fd, buffer.data(), buffer.size());
     if (got == 0) break;
     if (got < 0) {
@@ -72,6 +79,11 @@ DosError ScanDirectory(const std::string& dir, Visit visit) {
 }
 
 }  // namespace
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
 
 DosResult<HostEntry> FindEntry(const std::string& dir, std::string_view name) {
   // No exact-match shortcut: with "velbor.log" and "VELBOR.LOG" side by side it would send each
@@ -101,29 +113,19 @@ DosResult<std::vector<std::string>> FindEntries(const std::string& dir,
   return first;
 }
 
-DosResult<std::vector<std::string>> MatchDirectories(const std::string& root,
-                                                     const std::vector<std::string>& components,
-                                                     std::size_t known) {
-  std::vector<std::string> matched(components.begin(),
-                                   components.begin() + static_cast<std::ptrdiff_t>(known));
-  std::string dir = HostPath(root, matched);
-  for (std::size_t i = known; i < components.size(); ++i) {
-    DosResult<HostEntry> entry = FindEntry(dir, components[i]);
-    if (!entry.ok()) {
-      const DosError error = entry.error();
-      return error == DosError::FileNotFound ? DosError::PathNotFound : error;
-    }
-    dir = HostPath(dir, {entry.value().name});
-    // The listing tells a directory from a file; a link is followed to see where it leads.
-    bool is_directory = entry.value().kind == EntryKind::Directory;
-    if (entry.value().kind == EntryKind::Unknown) {
-      struct stat info {};
-      is_directory = ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-    if (!is_directory) return DosError::PathNotFound;
-    matched.push_back(std::move(entry.value().name));
-  }
-  return matched;
+DosError FindEntries(const std::string& dir, std::span<const std::string> names,
+                     std::span<HostEntry> first, DirectoryState& state) {
+  std::fill(first.begin(), first.end(), HostEntry{});
+  return ScanDirectory(
+      dir,
+      [&](std::string_view candidate, unsigned char d_type) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          if (EqualsIgnoringCase(candidate, names[i]) && ComesFirst(candidate, first[i].name)) {
+            first[i] = {std::string(candidate), KindOf(d_type)};
+          }
+        }
+      },
+      &state);
 }
 
 }  // namespace velbor

@@ -1,5 +1,8 @@
 #pragma once
 // Finding names in host directories the way a DOS file system would, without regard to case.
+#include <sys/types.h>
+
+#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,12 +31,22 @@ DosResult<HostEntry> FindEntry(const std::string& dir, std::string_view name);
 DosResult<std::vector<std::string>> FindEntries(const std::string& dir,
                                                 std::span<const std::string> names);
 
-// Walks `components` down from `root`, each matched with FindEntry and each a directory; gives
-// them as spelled on the host. PathNotFound when one is missing or is not a directory. The first
-// `known` are a current directory matched before, already spelled as on the host: they are taken
-// as they stand, so a name beside the current directory costs one lookup, not one per level.
-DosResult<std::vector<std::string>> MatchDirectories(const std::string& root,
-                                                     const std::vector<std::string>& components,
-                                                     std::size_t known = 0);
+// What a listing saw of the directory it read, taken from the opened directory before its entries
+// were read: which directory it is, when it last changed, and the type of its file system.
+struct DirectoryState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  timespec changed{};
+  long file_system_type = 0;  // statfs f_type
+};
+
+// Whether two names are the same without regard to ASCII case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// FindEntry for several names in one pass over the listing: the entry each reaches in `first`
+// (an empty name for a name that reaches none), and the state of the directory listed.
+DosError FindEntries(const std::string& dir, std::span<const std::string> names,
+                     std::span<HostEntry> first, DirectoryState& state);
 
 }  // namespace velbor

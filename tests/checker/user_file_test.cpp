@@ -2,14 +2,12 @@
 #include "checker/user_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
+#include "support/test_mounts.hpp"
 
 namespace velbor::test {
 namespace {
@@ -18,7 +16,7 @@ using checker::UserFile;
 using checker::UserRecord;
 using checker::WriteOutcome;
 
-constexpr std::uint32_t kRecord = 315;
+constexpr std::uint32_t kRecord = UserRecord::kSize;
 
 class LockedRecord : public ::testing::Test {
  protected:
@@ -79,7 +77,7 @@ TEST_F(LockedRecord, a_held_record_is_written_once_let_go_on_a_fresh_copy) {
       // 50 uploads now: 99 / 50 is within the limit.
       {"the decision made again",
        200 + 500,
-       {{kRecord + 116, {50, 0, 0, 0}}},
+       {{kRecord + UserRecord::kUploadsOffset, {50, 0, 0, 0}}},
        30,
        false,
        {200, 500}},
@@ -152,7 +150,7 @@ TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours
       {"left alone", {}, 0, 30, kTakenBack, 0},
       {"another field updated: kept", {{kRecord + 200, {0xAB, 0xCD}}}, 0, 30, kTakenBack, 0},
       {"another level set",
-       {{kRecord + 114, {77, 0}}},
+       {{kRecord + UserRecord::kSecurityLevelOffset, {77, 0}}},
        0,
        77,
        " Not Logged - Changed Since By \n Another Program: Left As It Is \n",
@@ -197,70 +195,40 @@ TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours
     for (const Poke& poke : c.pokes) {
       std::copy(poke.bytes.begin(), poke.bytes.end(), expected.begin() + poke.offset);
     }
-    expected[kRecord + 114] = static_cast<std::uint8_t>(c.level);
+    SetLevelInFile(expected, 1, c.level);
     EXPECT_EQ(board_.UserFile(), expected) << c.what;
   }
 }
 
 // A small tmpfs filled to the brim: writing into a hole of a sparse user file needs a page that is
 // not there. Needs the right to mount; skipped where it is not given.
-class FullDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_.MakeDir("mnt");
-    if (mount("velbor-test", dir_.Join("mnt").c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
-                   << "): full-disk write not tested";
-    }
-    mounted_ = true;
-  }
-  void TearDown() override {
-    if (mounted_) umount2(dir_.Join("mnt").c_str(), MNT_DETACH);
-  }
-  // Fills what is left of the file system.
-  void Fill() {
-    std::FILE* filler = std::fopen(dir_.Join("mnt/filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::vector<char> block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
-    std::FILE* last = std::fopen(dir_.Join("mnt/filler2").c_str(), "wb");
-    while (last != nullptr && std::fputc('f', last) != EOF && std::fflush(last) == 0) {
-    }
-    if (last != nullptr) std::fclose(last);
-  }
-
-  TempDir dir_;
-  bool mounted_ = false;
-};
-
-TEST_F(FullDisk, failed_and_short_record_writes_stop_before_the_log_line) {
+TEST(FullDisk, failed_and_short_record_writes_stop_before_the_log_line) {
   struct WriteCase {
     std::uint64_t record;  // wholly in the hole (0: nothing stored), or its first byte in a page
                            // that exists (13: a short write of one byte)
     int exit_code;
   };
   for (const WriteCase c : {WriteCase{0, 101}, WriteCase{13, 101}}) {
-    std::filesystem::remove_all(dir_.Join("mnt/work"));
-    std::filesystem::remove(dir_.Join("mnt/filler"));
-    std::filesystem::remove(dir_.Join("mnt/filler2"));
-    dir_.MakeDir("mnt/work");
+    TempDir dir;
+    const SmallDisk disk(dir.Join("mnt"), 64);
+    if (!disk.unavailable().empty()) {
+      GTEST_SKIP() << disk.unavailable() << ": full-disk write not tested";
+    }
+    dir.MakeDir("mnt/work");
     ConfigRecord config;
     config.work_path = "mnt/work";
     config.data_path = "";
     config.ratio_level = 0;  // an all-zero record has ratio 1: above it, so it is downgraded
-    dir_.WriteFile("velbor.cfg", ConfigFileBytes(config));
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(config));
     // Record `c.record` is all zeros and lies in a hole behind the records in front of it.
     const auto users = MakeUserFile(std::vector<UserSpec>(c.record, UserSpec{"Fine", 5, 1, 1}));
-    dir_.WriteFile("mnt/work/SFUSERS.DAT", users);
-    std::filesystem::resize_file(dir_.Join("mnt/work/SFUSERS.DAT"), (c.record + 1) * kRecord);
+    dir.WriteFile("mnt/work/SFUSERS.DAT", users);
+    std::filesystem::resize_file(dir.Join("mnt/work/SFUSERS.DAT"), (c.record + 1) * kRecord);
     // The log's last page has room for this run's header, so only the record write meets the
     // full disk.
-    dir_.WriteText("mnt/work/velbor.log", std::string(1000, 'x') + "\r\n");
-    Fill();
-    CheckerHarness harness(dir_.path());
+    dir.WriteText("mnt/work/velbor.log", std::string(1000, 'x') + "\r\n");
+    disk.Fill();
+    CheckerHarness harness(dir.path());
 
     const CheckerRun run = harness.Run();
 
@@ -268,7 +236,7 @@ TEST_F(FullDisk, failed_and_short_record_writes_stop_before_the_log_line) {
     EXPECT_NE(run.transcript.find("Runtime error 101 writing record " + std::to_string(c.record)),
               std::string::npos)
         << run.transcript;
-    EXPECT_EQ(dir_.ReadText("mnt/work/velbor.log").find("Downgraded"), std::string::npos);
+    EXPECT_EQ(dir.ReadText("mnt/work/velbor.log").find("Downgraded"), std::string::npos);
   }
 }
 

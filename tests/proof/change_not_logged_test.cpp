@@ -1,8 +1,8 @@
 // A change whose log line cannot be written is taken back before the run stops: under a file-size
 // limit (`ulimit -f`; a full disk is in full_disk_test), and with the log's turn held past its
-// wait while a board node changes the record. The built velbor runs as a sysop starts it; afterwards the user file
-// holds no change that the log does not show, byte for byte, and a level that a node set in the
-// meantime is left as the node wrote it, and the run says so.
+// wait while a board node changes the record. The built velbor runs as a sysop starts it;
+// afterwards the user file holds no change that the log does not show, byte for byte, and a level
+// that a node set in the meantime is left as the node wrote it, and the run says so.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using checker::DateText;
 
-constexpr auto kPatience = 60s;                       // only a hung run takes so long
+constexpr auto kPatience = 60s;  // only a hung run takes so long
 constexpr const char* kTakenBack = " Not Logged - Change Taken Back \n";
 
 // The board of the file-size limit: two downgrades and an upgrade among users left alone.
@@ -162,11 +162,14 @@ TEST_F(NodeChangesTheRecord, a_level_the_node_set_meanwhile_is_left_and_the_run_
 }
 
 TEST_F(NodeChangesTheRecord, another_field_the_node_set_is_kept_and_the_old_level_put_back) {
-  const Ended run = RunWhileTheNode({"lock 1", "poke 515 abcd", "unlock 1"});
+  // Two bytes of the record's own that the checker never reads.
+  const std::size_t offset = checker::UserRecord::kSize + 200;
+  const Ended run =
+      RunWhileTheNode({"lock 1", "poke " + std::to_string(offset) + " abcd", "unlock 1"});
   ExpectStoppedAtTheLog(run, kTakenBack);
   std::vector<std::uint8_t> expected = MakeUserFile({{"Quiet", 30, 5, 5}, {"Leech", 30, 1, 99}});
-  expected[515] = 0xAB;
-  expected[516] = 0xCD;
+  expected[offset] = 0xAB;
+  expected[offset + 1] = 0xCD;
   EXPECT_EQ(board_.UserFile(), expected);
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # package_test.sh BUILD_DIR MAKE_DEMO_BOARD CPACK: builds the Debian package from BUILD_DIR, has
 # lintian check it, installs it with dpkg into a scratch root (its own dpkg database, so the
-# machine's stays untouched), verifies the example systemd service and timer there, runs the
-# installed velbor as the service starts it and velborcf on demo boards, renders the installed
-# manual pages and purges the package again, leaving nothing behind. Exit 77 (skipped) without dpkg
-# or root.
+# machine's stays untouched), verifies the example systemd service and timer and has logrotate read
+# the example logrotate file there, runs the installed velbor's dry run and then velbor as the
+# service starts it (quiet) and velborcf on demo boards, renders the installed manual pages and
+# purges the package again, leaving nothing behind. Exit 77 (skipped) without dpkg or root.
 set -euo pipefail
 build_dir=$1
 make_demo_board=$2
@@ -17,7 +17,7 @@ for tool in dpkg dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 [ "$(id -u)" -eq 0 ] || skip "dpkg installs into a scratch root only as root"
-for tool in man groff lintian systemd-analyze; do
+for tool in man groff lintian systemd-analyze logrotate; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -43,7 +43,7 @@ examples=./usr/share/doc/velbor/examples
 for path in ./usr/bin/velbor ./usr/bin/velborcf ./usr/share/man/man1/velbor.1.gz \
             ./usr/share/man/man1/velborcf.1.gz ./usr/share/doc/velbor/copyright \
             ./usr/share/doc/velbor/changelog.Debian.gz $examples/velbor.service \
-            $examples/velbor.timer; do
+            $examples/velbor.timer $examples/velbor.logrotate; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -99,6 +99,16 @@ systemd-analyze calendar "$calendar" | grep -qx ' *Normalized form: \*-\*-\* 03:
   fail "the timer's OnCalendar=$calendar is not every day at 03:15"
 echo "verified"
 
+echo "== the example logrotate file, as logrotate reads it"
+# With the board's user set to one this machine has, as the sysop sets it.
+sed 's/^\( *\)su bbs bbs$/\1su root root/' "$root/usr/share/doc/velbor/examples/velbor.logrotate" \
+  >"$work/velbor.logrotate"
+logrotate -d -s "$work/logrotate.state" "$work/velbor.logrotate" >"$work/logrotate.out" 2>&1 ||
+  { cat "$work/logrotate.out" >&2; fail "logrotate -d rejects it"; }
+grep -q 'monthly (12 rotations)' "$work/logrotate.out" ||
+  { cat "$work/logrotate.out" >&2; fail "the logrotate file is not monthly with 12 kept"; }
+echo "read"
+
 echo "== velbor as the example service starts it, on a demo board"
 # ExecStart as systemd runs it: in the board's directory (WorkingDirectory), standard input from
 # /dev/null, output to the journal (a file here, not a terminal), a clean environment, and a bare
@@ -108,13 +118,18 @@ read -r -a exec_start <<<"$(sed -n 's/^ExecStart=//p' "$service")"
 [[ ${exec_start[0]} == /* ]] && exec_start[0]=$root${exec_start[0]}
 search=$root/usr/local/sbin:$root/usr/local/bin:$root/usr/sbin:$root/usr/bin
 "$make_demo_board" "$work/board" >/dev/null
+[[ " ${exec_start[*]} " == *" -q "* ]] || fail "the service does not run velbor -q"
+# A dry run first, as the README has it: what the service's run then logs, nothing written.
+(cd "$work/board" && "$velbor" --dry-run </dev/null >"$work/dry.out" 2>&1) ||
+  { cat "$work/dry.out" >&2; fail "velbor --dry-run failed"; }
+[ ! -e "$work/board/drive-d/SF/WORK/velbor.log" ] || fail "the dry run made a log"
 status=0
 (cd "$work/board" && env -i PATH="$search" "${exec_start[@]}" </dev/null >"$work/velbor.out" \
   2>"$work/velbor.err") || status=$?
 [ "$status" -eq 0 ] || { cat "$work/velbor.out" "$work/velbor.err" >&2; fail "velbor exited $status"; }
+# Quiet on a run that goes through: an empty journal.
+[ ! -s "$work/velbor.out" ] || { cat "$work/velbor.out" >&2; fail "velbor -q wrote to stdout"; }
 [ ! -s "$work/velbor.err" ] || { cat "$work/velbor.err" >&2; fail "velbor wrote to stderr"; }
-grep -qx ' User... : Mary Leech' "$work/velbor.out" || fail "the transcript lacks the users"
-grep -qx 'Created Velbor.log' "$work/velbor.out" || fail "the transcript lacks 'Created Velbor.log'"
 log=$work/board/drive-d/SF/WORK/velbor.log
 [ -f "$log" ] || fail "velbor wrote no velbor.log in the work directory"
 header=$(printf '%055d ' 0 | tr 0 '*')
@@ -124,6 +139,8 @@ sed -n 2p "$log" | grep -Eq '^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day [A-Z][a-z
 for line in 'Mary Leech Was Downgraded to a..: 9' 'Back In Line Was Upgraded to a..: 20'; do
   grep -qx "$line"$'\r' "$log" || fail "the log lacks '$line'"
 done
+cmp -s <(tail -n +3 "$log" | tr -d '\r') <(sed '$d' "$work/dry.out") ||
+  fail "the log's lines are not those the dry run printed"
 # Record 2 (Mary Leech) now holds level 9 at byte 315 * 2 + 114.
 level=$(od -An -tx1 -j $((315 * 2 + 114)) -N2 "$work/board/drive-d/SF/WORK/SFUSERS.DAT" | tr -d ' ')
 [ "$level" = 0900 ] || fail "Mary Leech's level in SFUSERS.DAT is $level, not 09 00"

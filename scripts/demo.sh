@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds velbor, makes a demo board in ./demo-board and runs the checker on it, then shows the log.
+# Builds velbor, makes a demo board in ./demo-board, shows what a run would change (a dry run), runs
+# the checker on it, then shows the log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -7,6 +8,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target velbor make_demo_board
 build/release/tools/demo_board/make_demo_board demo-board
 cd demo-board
+echo "== velbor --dry-run"
+../build/release/src/checker/velbor --dry-run
 status=0
 ../build/release/src/checker/velbor || status=$?
 echo "velbor exit code: $status"

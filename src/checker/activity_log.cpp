@@ -32,6 +32,8 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
+}  // namespace
+
 // A name is whatever a caller typed at the board. In the log its control bytes would end the line
 // early (forging lines of their own), cut the log at a 0x1A on the next append, or steer the
 // terminal the sysop reads the log in; each is written as '?'.
@@ -43,6 +45,15 @@ std::string LogSafeName(std::string_view name) {
   }
   return safe;
 }
+
+std::string ChangeLine(ChangeKind kind, const UserRecord& record) {
+  const std::string_view text =
+      kind == ChangeKind::Downgrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
+  return LogSafeName(record.UserName()) + std::string(text) +
+         std::to_string(record.SecurityLevel());
+}
+
+namespace {
 
 // What stands where the log should be, as the report names it.
 std::string_view KindText(FileKind kind) {
@@ -234,15 +245,9 @@ void ActivityLog::WriteLogHeader() {
 void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
                             const std::function<void()>& take_back) {
   const std::string_view name = kind == ChangeKind::Downgrade ? kDowngradeName : kUpgradeName;
-  const std::string_view text =
-      kind == ChangeKind::Downgrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
   DosFile file;
   Failure failed = OpenForLine(name, file);
-  if (!failed) {
-    failed = AppendLines(file, name,
-                         LogSafeName(record.UserName()) + std::string(text) +
-                             std::to_string(record.SecurityLevel()) + "\r\n");
-  }
+  if (!failed) failed = AppendLines(file, name, ChangeLine(kind, record) + "\r\n");
   if (!failed) return;
   // A change the log does not show is what the log exists to prevent.
   if (take_back) take_back();

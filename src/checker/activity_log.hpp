@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "checker/ratio_rules.hpp"
 #include "checker/user_record.hpp"
@@ -20,6 +21,10 @@ namespace velbor::checker {
 
 // "Friday March 15, 1991".
 std::string DateText(Clock& clock);
+// A user's name as the log and every other report write it: each control byte as '?'.
+std::string LogSafeName(std::string_view name);
+// The log's line for a change, without its line end: "Bob Leech Was Downgraded to a..: 9".
+std::string ChangeLine(ChangeKind kind, const UserRecord& record);
 
 class ActivityLog {
  public:

@@ -1,25 +1,45 @@
 #include "checker/checker_run.hpp"
 
+#include "checker/activity_log.hpp"
 #include "checker/banner_screen.hpp"
-#include "checker/ratio_pass.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor::checker {
 
-void CheckBoard(DosFileSystem& dos, Console& console, Clock& clock) {
-  const ConfigRecord config = RatioPass(dos, console, clock);
+void EnterDataPath(DosFileSystem& dos, Console& console, const ConfigRecord& config) {
   CheckIo(console, dos.ChangeDir(config.data_path), "changing to " + config.data_path);
+}
+
+void PassThenDataPath(DosFileSystem& dos, Console& console, Clock& clock, PassActions& actions,
+                      PassWatch& watch) {
+  const ConfigRecord config = RatioPass(dos, console, clock, actions, watch);
+  EnterDataPath(dos, console, config);
+}
+
+void PassThenDataPath(DosFileSystem& dos, Console& console, Clock& clock) {
+  ActivityLog log(dos, console, clock);
+  WrittenChanges changes(log);
+  PassWatch watch;
+  PassThenDataPath(dos, console, clock, changes, watch);
+}
+
+int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, Clock& clock,
+               const LogoStep& show_logo, PassWatch& watch) {
+  kit.InitWindows();
+  if (show_logo) show_logo();
+  BannerWindows windows = ShowBannerScreen(kit, console);
+  ActivityLog log(dos, console, clock);
+  WrittenChanges changes(log);
+  PassThenDataPath(dos, console, clock, changes, watch);
+  windows.Close();
+  console.ClrScr();
+  return 0;
 }
 
 int RunChecker(DosFileSystem& dos, Console& console, WindowKit& kit, Clock& clock,
                const LogoStep& show_logo) {
-  kit.InitWindows();
-  if (show_logo) show_logo();
-  BannerWindows windows = ShowBannerScreen(kit, console);
-  CheckBoard(dos, console, clock);
-  windows.Close();
-  console.ClrScr();
-  return 0;
+  PassWatch watch;
+  return RunChecker(dos, console, kit, clock, show_logo, watch);
 }
 
 }  // namespace velbor::checker

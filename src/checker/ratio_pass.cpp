@@ -40,17 +40,22 @@ double RateUser(Console& console, const UserRecord& record) {
   return UserRatio(record.Uploads(), record.Downloads());
 }
 
-void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users, ActivityLog& log,
-                   Console& console) {
+void Count(PassTally& tally, ChangeKind kind) {
+  ++(kind == ChangeKind::Downgrade ? tally.downgraded : tally.upgraded);
+}
+
+void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
+                   PassActions& actions, PassWatch& watch, Console& console) {
   UserRecord record;
   users.ReadUserRecord(n, record);
   const double ratio = RateUser(console, record);
+  ++watch.tally.checked;
   if (!DecideChange(config, record.SecurityLevel(), ratio)) return;
 
   // A board node may have changed the record since we read it: decide again on the copy read
   // under the lock, so its update is kept.
   std::optional<LevelChange> change;
-  const WriteOutcome outcome = users.WriteUserRecord(n, record, [&](UserRecord& fresh) {
+  const WriteOutcome outcome = actions.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
     change =
         DecideChange(config, fresh.SecurityLevel(), UserRatio(fresh.Uploads(), fresh.Downloads()));
     if (change) fresh.SetSecurityLevel(change->new_level);
@@ -59,39 +64,63 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   switch (outcome) {
     case WriteOutcome::Written:
       // A change the log cannot show is taken back before the run stops.
-      log.LogChange(change->kind, record, [&] { users.TakeBackLastWrite(); });
+      actions.RecordChange(users, change->kind, record);
+      Count(watch.tally, change->kind);
       break;
     case WriteOutcome::InUse:
       console.WriteLn(" Record In Use - Not Changed ");
+      ++watch.tally.in_use;
+      if (watch.record_in_use) watch.record_in_use(n, record);
       break;
     case WriteOutcome::Unchanged:
       break;
   }
 }
 
-}  // namespace
-
-ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock) {
-  DosFile config_file =
-      CheckIo(console, OpenConfigFile(dos, kConfigFileName), "opening velbor.cfg");
-  ConfigRecord config;
-  CheckIo(console, ReadConfigRecord(config_file, config), "reading velbor.cfg");
-
-  CheckIo(console, dos.ChangeDir(config.work_path), "changing to " + config.work_path);
-
-  ActivityLog log(dos, console, clock);
-  log.WriteLogHeader();
-
-  UserFile users(dos, console, clock);
+// Opens SFUSERS.Dat in the work path and takes every whole record in turn.
+void WalkUserFile(const ConfigRecord& config, UserFile& users, PassActions& actions,
+                  PassWatch& watch, Console& console) {
   users.OpenUserFile();
   const std::uint64_t count = users.UserRecordCount();
-  for (std::uint64_t n = 0; n < count; ++n) ProcessRecord(n, config, users, log, console);
-
-  if (users.CloseUserFile() != DosError::None) {
-    StopWith(console, " Problem Closing Users File  Program Halting... ", 1, LineEnd::None);
+  for (std::uint64_t n = 0; n < count; ++n) {
+    ProcessRecord(n, config, users, actions, watch, console);
   }
-  CheckIo(console, config_file.Close(), "closing velbor.cfg");
+  if (users.CloseUserFile() != DosError::None) {
+    StopWith(console, " Problem Closing Users File  Program Halting... ", 1, LineEnd::None,
+             "Problem Closing Users File");
+  }
+}
+
+}  // namespace
+
+std::string SummaryLine(const PassTally& tally) {
+  return std::to_string(tally.checked) + " users checked: " + std::to_string(tally.downgraded) +
+         " downgraded, " + std::to_string(tally.upgraded) + " upgraded, " +
+         std::to_string(tally.in_use) + " not changed (record in use)";
+}
+
+ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassActions& actions,
+                       PassWatch& watch) {
+  DosFile config_file = CheckIo(console, OpenConfigFile(dos, kConfigFileName, actions.access()),
+                                {"opening", kConfigFileName});
+  ConfigRecord config;
+  CheckIo(console, ReadConfigRecord(config_file, config), {"reading", kConfigFileName});
+
+  // From here on every name is the board's, in its work directory.
+  CheckIo(console, dos.ChangeDir(config.work_path), "changing to " + config.work_path);
+  actions.BeginPass();
+  UserFile users(dos, console, clock, actions.access());
+  WalkUserFile(config, users, actions, watch, console);
+
+  CheckIo(console, config_file.Close(), {"closing", kConfigFileName});
   return config;
+}
+
+ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock) {
+  ActivityLog log(dos, console, clock);
+  WrittenChanges changes(log);
+  PassWatch watch;
+  return RatioPass(dos, console, clock, changes, watch);
 }
 
 }  // namespace velbor::checker

@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kUserFileName = "SFUSERS.Dat";
 constexpr std::uint8_t kShareKindReadWriteCompatibility = 2;
+// A dry run's open: read-only, shared as a real run shares the file.
+constexpr OpenMode kReadingMode = OpenMode::Of(Access::Read, Sharing::Compatibility);
 
 // Record n's bytes: where it is read and written, and the region its lock covers.
 LockSpan RecordRegion(std::uint64_t n) {
@@ -115,7 +117,8 @@ void UserFile::OpenUserFile() {
   // the last refusal's extended error says which the message names.
   DosError cause = DosError::None;
   const DosError code = RetryWhileHeld(console_, clock_, kShareWait, DosError::AccessDenied, [&] {
-    auto opened = dos_.Open(kUserFileName, dos_.record_open_mode());
+    auto opened =
+        dos_.Open(kUserFileName, access_ == Access::Read ? kReadingMode : dos_.record_open_mode());
     if (!opened.ok()) {
       cause = opened.extended_error();
       return opened.error();
@@ -124,11 +127,13 @@ void UserFile::OpenUserFile() {
     return DosError::None;
   });
   if (code == DosError::None) return;
-  if (code != DosError::AccessDenied) StopWith(console_, "Unable to Find SFUSERS.Dat", 1);
-  StopWith(console_,
-           cause == DosError::SharingViolation ? "Unable to Open SFUSERS.Dat - File In Use"
-                                               : "Unable to Open SFUSERS.Dat - Access Denied",
-           1);
+  std::string_view message = "Unable to Open SFUSERS.Dat - Access Denied";
+  if (code != DosError::AccessDenied) {
+    message = "Unable to Find SFUSERS.Dat";
+  } else if (cause == DosError::SharingViolation) {
+    message = "Unable to Open SFUSERS.Dat - File In Use";
+  }
+  StopWith(console_, message, 1, LineEnd::Added, std::string(message));
 }
 
 std::uint64_t UserFile::UserRecordCount() {
@@ -180,6 +185,21 @@ void UserFile::TakeBackLastWrite() {
   } else {
     console_.WriteLn(kTakenBack);
   }
+}
+
+WriteOutcome UserFile::CheckUserRecord(std::uint64_t n, UserRecord& record,
+                                       const std::function<bool(UserRecord&)>& revise) {
+  bool called_for = false;
+  const LockedChange check =
+      ChangeRecord(file_, console_, clock_, n, record, [&](UserRecord& fresh) {
+        called_for = revise(fresh);
+        return false;  // nothing is written
+      });
+  if (check.in_use) return WriteOutcome::InUse;
+  if (check.error != DosError::None) {
+    RunError(console_, check.error, {check.failed, RecordText(n)});
+  }
+  return called_for ? WriteOutcome::Written : WriteOutcome::Unchanged;
 }
 
 DosError UserFile::CloseUserFile() {

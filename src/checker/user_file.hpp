@@ -20,8 +20,9 @@ enum class WriteOutcome {
 
 class UserFile {
  public:
-  UserFile(DosFileSystem& dos, Console& console, Clock& clock)
-      : dos_(dos), console_(console), clock_(clock) {}
+  // access Read: the file is opened read-only (a dry run), in the same sharing as for writing.
+  UserFile(DosFileSystem& dos, Console& console, Clock& clock, Access access = Access::ReadWrite)
+      : dos_(dos), console_(console), clock_(clock), access_(access) {}
 
   // Waits up to 10 s while the open is refused. Does not return when it cannot be opened, but
   // exits 1 with "Unable to Find SFUSERS.Dat" for a missing or unreachable file, else after the
@@ -36,6 +37,11 @@ class UserFile {
   // change the fresh copy; writes it only when revise answers true, then unlocks. A failed or short
   // write stops the program (101 for a short write) after the unlock.
   WriteOutcome WriteUserRecord(std::uint64_t n, UserRecord& record,
+                               const std::function<bool(UserRecord&)>& revise);
+  // WriteUserRecord's steps without the write, for a file opened to read: the lock (a read lock,
+  // which a node's write lock on the record refuses as it refuses ours), the fresh read, the
+  // unlock; Written when `revise` called for a change that was not made.
+  WriteOutcome CheckUserRecord(std::uint64_t n, UserRecord& record,
                                const std::function<bool(UserRecord&)>& revise);
   // Takes back the change the last WriteUserRecord wrote, for a change whose log line could not
   // be written: under the record's lock (waiting up to 10 s) the record is read afresh and, when
@@ -57,6 +63,7 @@ class UserFile {
   DosFileSystem& dos_;
   Console& console_;
   Clock& clock_;  // the waits for the file and its records
+  Access access_;
   DosFile file_;
   std::optional<WrittenChange> last_write_;
 };

@@ -2,8 +2,8 @@
 
 namespace velbor {
 
-DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name) {
-  return dos.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
+DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name, Access access) {
+  return dos.Open(name, OpenMode::Of(access, Sharing::Compatibility));
 }
 
 DosError ReadConfigRecord(DosFile& file, ConfigRecord& record) {

@@ -1,6 +1,6 @@
 #pragma once
-// velbor.cfg on disk: record 0 of a file of 53-byte records, opened for reading and writing in
-// compatibility mode by both programs.
+// velbor.cfg on disk: record 0 of a file of 53-byte records, opened in compatibility mode by both
+// programs, for reading and writing (velbor's dry run only reads).
 #include <string_view>
 
 #include "config/config_record.hpp"
@@ -15,7 +15,9 @@ inline constexpr std::string_view kConfigFileName = "velbor.cfg";
 // open reach the same file, whatever case its name has on disk.
 inline constexpr std::string_view kConfigExistenceTestName = "Velbor.cfg";
 
-DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name);
+// In compatibility mode, for reading and writing unless `access` says otherwise (a dry run reads).
+DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name,
+                                  Access access = Access::ReadWrite);
 // Creates the file (or truncates it), writes `record` at record 0 and closes it. The first step
 // that fails answers with its error: the create (AccessDenied for a read-only file), the write,
 // the close; a file made but not written whole is deleted again.

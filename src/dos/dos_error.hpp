@@ -3,6 +3,7 @@
 // errors onto them.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace velbor {
@@ -27,6 +28,9 @@ enum class DosError : int {
 constexpr int DosCode(DosError error) {
   return static_cast<int>(error);
 }
+
+// The error in words, as a report without the screen gives it: "file not found".
+std::string_view DosErrorText(DosError error);
 
 // errno of a failed host call -> DOS code. Unknown errors become AccessDenied, the DOS catch-all
 // for "the system refused".

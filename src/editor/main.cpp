@@ -1,21 +1,55 @@
 // velborcf: creates velbor.cfg when it is missing and edits its fields through a lettered menu.
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
 #include "editor/editor_run.hpp"
 #include "halt/halt.hpp"
+#include "program/options.hpp"
 #include "program/program_screen.hpp"
+#include "program/start_directory.hpp"
 #include "program/write_signals.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
 #include "screen/speaker.hpp"
 
-int main() {
+namespace {
+
+constexpr velbor::ProgramUsage kUsage{
+    .name = "velborcf",
+    .options = {},
+    .description =
+        "Create and edit velbor.cfg, the settings of velbor(1), in the current directory:\n"
+        "when the file does not open velborcf offers to make it with the defaults, then\n"
+        "each letter of its menu changes one field, saved at once. Keys come from the\n"
+        "terminal, or from standard input when there is none.\n",
+    .exit_status =
+        "Exit status:\n"
+        "  0    the menu was left with Q or Esc\n"
+        "  1    the dialog was answered N, or the logo could not start\n"
+        "  2    file not found: velbor.cfg went before it could be opened\n"
+        "  3    path not found: the start directory is gone\n"
+        "  4    too many open files\n"
+        "  5    access denied: velbor.cfg or its directory may not be written\n"
+        "  100  short read: velbor.cfg is shorter than 53 bytes\n"
+        "  101  short write: the disk is full or the file-size limit is reached\n"
+        "  64   usage error: an unknown option or an argument\n"
+        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP, or the keys ran out\n"
+        "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
   using namespace velbor;
+  // Answered before anything is opened: no screen, no velbor.cfg made.
+  const CommandLine command = ParseCommandLine(argc, argv, kUsage);
+  if (command.exit_status) return *command.exit_status;
+  const std::string start_dir = StartDirectory(kUsage.name);
+  if (start_dir.empty()) return kNoStartDirectory;
   using editor::EditorParts;
   using editor::RunEditor;
   IgnoreWriteSignals();
@@ -38,7 +72,7 @@ int main() {
     terminal->Write(terminal->Bell());
     terminal->Flush();
   });
-  DosFileSystem dos(std::filesystem::current_path().string());
+  DosFileSystem dos(start_dir);
   EditorParts parts{dos, screen.console(), screen.kit(), keyboard, input, speaker};
   try {
     return RunEditor(parts, [&] { screen.ShowLogo(); });

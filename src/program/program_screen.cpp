@@ -20,18 +20,21 @@ std::unique_ptr<GraphicsDisplay> DisplayFor(Terminal* terminal) {
 }
 }  // namespace
 
-ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c)
+ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenUse use)
     : clock_(clock),
       console_(grid_, clock, break_flag_),
-      terminal_(Terminal::Open(STDIN_FILENO, STDOUT_FILENO, ctrl_c)),
+      terminal_(use == ScreenUse::Shown ? Terminal::Open(STDIN_FILENO, STDOUT_FILENO, ctrl_c)
+                                        : nullptr),
       display_(DisplayFor(terminal_.get())),
       graph_(*display_, grid_),
       kit_(console_) {
   break_flag_.CatchSignals();
+  if (use == ScreenUse::Hidden) return;
   if (terminal_ != nullptr && terminal_->can_address_cursor()) {
     presenter_ = std::make_unique<TerminalPresenter>(*terminal_, console_);
   } else {
     presenter_ = std::make_unique<HeadlessPresenter>(stdout);
+    transcript_ = true;
   }
   console_.SetPresenter(presenter_.get());
 }
@@ -44,7 +47,7 @@ ProgramScreen::~ProgramScreen() {
 void ProgramScreen::ShowLogo() {
   velbor::ShowLogo(console_, graph_, clock_);
   // The graphics screen was drawn past the presenter: the next frame sends every cell again.
-  presenter_->Invalidate();
+  if (presenter_ != nullptr) presenter_->Invalidate();
 }
 
 }  // namespace velbor

@@ -16,16 +16,22 @@
 
 namespace velbor {
 
+// Whether a run shows its console. Hidden (velbor -q, -n): the console writes to the cell grid
+// alone; no terminal is touched and no transcript printed.
+enum class ScreenUse { Shown, Hidden };
+
 class ProgramScreen {
  public:
   // ctrl_c: how Ctrl-C typed at the terminal arrives (a key for a program that reads keys).
-  ProgramScreen(Clock& clock, CtrlC ctrl_c);
+  ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenUse use = ScreenUse::Shown);
   ~ProgramScreen();  // everything shown, the terminal's modes restored
 
   Console& console() { return console_; }
   WindowKit& kit() { return kit_; }
   BreakFlag& break_flag() { return break_flag_; }   // what Ctrl-C and the signals raise
-  Terminal* terminal() { return terminal_.get(); }  // nullptr when headless
+  Terminal* terminal() { return terminal_.get(); }  // nullptr when headless or hidden
+  // The console's text goes to standard output as a transcript (headless).
+  bool transcript() const { return transcript_; }
 
   // The start-up logo; returns with the text screen back, or halts with 1.
   void ShowLogo();
@@ -36,7 +42,8 @@ class ProgramScreen {
   BreakFlag break_flag_;
   Console console_;
   std::unique_ptr<Terminal> terminal_;
-  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<Presenter> presenter_;  // nullptr when hidden
+  bool transcript_ = false;
   std::unique_ptr<GraphicsDisplay> display_;
   Graph graph_;
   WindowKit kit_;

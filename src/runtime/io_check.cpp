@@ -17,7 +17,10 @@ std::string WhatFailed::Text() const {
 
 void RunError(Console& console, DosError error, const WhatFailed& what_failed) {
   const int code = DosCode(error);
-  StopWith(console, "Runtime error " + std::to_string(code) + " " + what_failed.Text(), code);
+  const std::string text = what_failed.Text();
+  StopWith(console, "Runtime error " + std::to_string(code) + " " + text, code, LineEnd::Added,
+           text + ": " + std::string(DosErrorText(error)) + " (runtime error " +
+               std::to_string(code) + ")");
 }
 
 }  // namespace velbor

@@ -1,6 +1,8 @@
 #pragma once
 // The run-time I/O error report: the one way a checked operation stops a program. It writes
-// "Runtime error N " and what failed at the console's cursor, then halts with N (StopWith).
+// "Runtime error N " and what failed at the console's cursor, then halts with N (StopWith); the
+// halt carries the same in words ("opening velbor.cfg: file not found (runtime error 2)") for a run
+// without a screen.
 #include <string>
 #include <string_view>
 #include <utility>

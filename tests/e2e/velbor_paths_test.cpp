@@ -25,6 +25,9 @@ const std::vector<UserSpec> kUsers = {{"Leech", 30, 1, 99}, {"Back", 9, 1, 1}};
 constexpr const char* kTranscript =
     " User... : Leech\n Uploads = 1\n Downloads = 99\n"
     " User... : Back\n Uploads = 1\n Downloads = 1\n";
+// The last line of the transcript of a run that went through.
+constexpr const char* kSummary =
+    "2 users checked: 1 downgraded, 1 upgraded, 0 not changed (record in use)\n";
 
 std::string RunLines() {
   SystemClock clock;  // the run's date line is today's
@@ -119,7 +122,8 @@ TEST_P(VelborNames, every_spelling_reaches_one_file_and_the_others_stay_untouche
   const ProgramResult run = RunProgram(VELBOR_BINARY, board.start_dir());
 
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_EQ(run.output, std::string(had_log ? "" : "Created Velbor.log\n") + kTranscript);
+  EXPECT_EQ(run.output,
+            std::string(had_log ? "" : "Created Velbor.log\n") + kTranscript + kSummary);
   Snapshot expected = before;
   expected[c.user_file] = Changed(before.at(c.user_file));
   std::vector<std::uint8_t>& log = expected[c.log];  // empty when the run creates it
@@ -154,11 +158,11 @@ std::string OnHost(std::string path, const std::string& host) {
 }
 
 const HostPathCase kHostPathCases[] = {
-    {"data_path_with_slashes_after_drive_d", "d:\\sf\\work", "<host>/d", false, 0, ""},
-    {"data_path_with_backslashes_after_drive_d", "d:\\sf\\work", "<host>\\d", false, 0, ""},
-    {"work_path_with_slashes", "<host>/w", "d:\\sf", true, 0, ""},
-    {"both_with_backslashes", "<host>\\w", "<host>\\d", true, 0, ""},
-    {"relative_data_path_follows_drive_d", "d:\\sf\\work", "..\\data", false, 0, ""},
+    {"data_path_with_slashes_after_drive_d", "d:\\sf\\work", "<host>/d", false, 0, kSummary},
+    {"data_path_with_backslashes_after_drive_d", "d:\\sf\\work", "<host>\\d", false, 0, kSummary},
+    {"work_path_with_slashes", "<host>/w", "d:\\sf", true, 0, kSummary},
+    {"both_with_backslashes", "<host>\\w", "<host>\\d", true, 0, kSummary},
+    {"relative_data_path_follows_drive_d", "d:\\sf\\work", "..\\data", false, 0, kSummary},
     {"rooted_data_path_is_not_on_drive_d", "d:\\sf\\work", "\\sf", false, 3,
      "Runtime error 3 changing to \\sf\n"},
 };

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velbor::HeadlessPresenter transcript(stream);
     console.SetPresenter(&transcript);
     try {
-      velbor::checker::CheckBoard(dos, console, clock);
+      velbor::checker::PassThenDataPath(dos, console, clock);
     } catch (const velbor::ProgramHalt& halt) {
       exit_code = halt.exit_code;
     }

@@ -6,7 +6,7 @@ namespace velbor::test {
 
 CheckerRun CheckerHarness::Run() {
   return Run([this](DosFileSystem& dos, Console& console) {
-    checker::CheckBoard(dos, console, clock);
+    checker::PassThenDataPath(dos, console, clock);
     return 0;
   });
 }

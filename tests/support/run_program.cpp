@@ -19,6 +19,14 @@ void Drain(int fd, std::string& into) {
 
 ProgramResult RunProgram(const std::string& program, const std::string& directory,
                          const std::string& input, const std::vector<std::string>& env) {
+  return RunProgramWith({program}, directory, input, env);
+}
+
+ProgramResult RunProgramWith(const std::vector<std::string>& argv, const std::string& directory,
+                             const std::string& input, const std::vector<std::string>& env) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t pid = fork();
@@ -29,7 +37,7 @@ ProgramResult RunProgram(const std::string& program, const std::string& director
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(directory.c_str()) != 0) _exit(126);
     for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(args[0], args.data());
     _exit(127);
   }
   close(in[0]);

@@ -14,5 +14,9 @@ struct ProgramResult {
 
 ProgramResult RunProgram(const std::string& program, const std::string& directory,
                          const std::string& input = {}, const std::vector<std::string>& env = {});
+// The same with arguments: `argv[0]` is the program's path.
+ProgramResult RunProgramWith(const std::vector<std::string>& argv, const std::string& directory,
+                             const std::string& input = {},
+                             const std::vector<std::string>& env = {});
 
 }  // namespace velbor::test

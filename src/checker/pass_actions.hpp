@@ -1,0 +1,73 @@
+#pragma once
+// What a pass does with the changes it decides on. A real run writes each one into its record and
+// then logs it; a dry run opens the same files read-only, takes the same locks, reads and decides
+// the same, and only tells each change as the log would get it.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "checker/activity_log.hpp"
+#include "checker/ratio_rules.hpp"
+#include "checker/user_file.hpp"
+#include "dos/open_mode.hpp"
+
+namespace velbor::checker {
+
+// Changes the copy of a record read under its lock; true when it called for a change.
+using ReviseRecord = std::function<bool(UserRecord&)>;
+
+class PassActions {
+ public:
+  virtual ~PassActions() = default;
+  // How velbor.cfg and SFUSERS.Dat are opened.
+  virtual Access access() const = 0;
+  // After the change into the work path, before the user file is opened.
+  virtual void BeginPass() = 0;
+  // Record n as `revise` changes the copy read afresh under the record's lock.
+  virtual WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
+                                    const ReviseRecord& revise) = 0;
+  // A change that ChangeRecord made, in the record as written; one that cannot be told is taken
+  // back from `users` before the run stops.
+  virtual void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) = 0;
+};
+
+// A real run: the log's header, each change written under its lock and then logged.
+class WrittenChanges final : public PassActions {
+ public:
+  explicit WrittenChanges(ActivityLog& log) : log_(log) {}
+  Access access() const override { return Access::ReadWrite; }
+  void BeginPass() override { log_.WriteLogHeader(); }
+  WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
+                            const ReviseRecord& revise) override {
+    return users.WriteUserRecord(n, record, revise);
+  }
+  void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
+    log_.LogChange(kind, record, [&] { users.TakeBackLastWrite(); });
+  }
+
+ private:
+  ActivityLog& log_;
+};
+
+// A dry run: nothing written anywhere; each change's log line goes to `tell`, without its line
+// end.
+class DryRunChanges final : public PassActions {
+ public:
+  using Tell = std::function<void(std::string_view line)>;
+  explicit DryRunChanges(Tell tell) : tell_(std::move(tell)) {}
+  Access access() const override { return Access::Read; }
+  void BeginPass() override {}
+  WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
+                            const ReviseRecord& revise) override {
+    return users.CheckUserRecord(n, record, revise);
+  }
+  void RecordChange(UserFile&, ChangeKind kind, const UserRecord& record) override {
+    tell_(ChangeLine(kind, record));
+  }
+
+ private:
+  Tell tell_;
+};
+
+}  // namespace velbor::checker

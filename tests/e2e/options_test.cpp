@@ -1,0 +1,226 @@
+// The command line of both built programs: --help and --version are answered before anything is
+// opened (no screen, no file made or read), a usage error is told on standard error with 64, and
+// --help and the manual page list the same exit codes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "support/board_fixture.hpp"
+#include "support/pty_screen.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+#include "tree_snapshot.hpp"
+
+namespace velbor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Program {
+  const char* name;
+  const char* path;
+};
+const Program kPrograms[] = {{"velbor", VELBOR_BINARY}, {"velborcf", VELBORCF_BINARY}};
+
+std::string Version(const Program& program) {
+  return std::string(program.name) +
+         " 3.60\nCopyright 2026 velbor maintainers. All rights reserved.\n";
+}
+
+// The exit codes --help lists: lines "  64   usage error" after "Exit status:".
+std::set<int> CodesInHelp(const std::string& help) {
+  std::set<int> codes;
+  std::istringstream lines(help.substr(help.find("Exit status:")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  ") && line.size() > 2 && std::isdigit(line[2])) {
+      codes.insert(std::stoi(line.substr(2)));
+    }
+  }
+  return codes;
+}
+
+// The exit codes of a manual page's EXIT STATUS section: ".B 64" on the line after ".TP".
+std::set<int> CodesInManual(const std::string& section) {
+  std::set<int> codes;
+  std::istringstream lines(section);
+  bool after_tp = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (after_tp && line.starts_with(".B ")) codes.insert(std::stoi(line.substr(3)));
+    after_tp = line.starts_with(".TP");
+  }
+  return codes;
+}
+
+std::string ManualSection(const std::string& page, const std::string& section) {
+  std::ifstream in(std::string(VELBOR_SOURCE_DIR) + "/docs/man/" + page);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::size_t start = text.find(".SH " + section + "\n");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find("\n.SH ", start + 1) - start);
+}
+
+TEST(Options, help_and_version_answer_at_once_and_leave_the_directory_as_it_was) {
+  struct Case {
+    const char* argument;
+    bool help;
+  };
+  const Case cases[] = {{"-h", true},  {"--help", true},     {"--he", true},
+                        {"-V", false}, {"--version", false}, {"-Vq", false}};
+  for (const Program& program : kPrograms) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(program.name) + " " + c.argument;
+      const TempDir dir;
+      const ProgramResult run = RunProgramWith({program.path, c.argument}, dir.path());
+      EXPECT_EQ(run.exit_code, 0) << what;
+      EXPECT_EQ(run.errors, "") << what;
+      if (c.help) {
+        EXPECT_TRUE(
+            run.output.starts_with("Usage: " + std::string(program.name) + " [OPTION]...\n"))
+            << what << ": " << run.output;
+        EXPECT_TRUE(
+            run.output.ends_with("Full documentation: man " + std::string(program.name) + "\n"))
+            << what;
+        EXPECT_NE(run.output.find("\n  -h, --help "), std::string::npos) << what;
+        EXPECT_NE(run.output.find("\n  -V, --version "), std::string::npos) << what;
+      } else {
+        EXPECT_EQ(run.output, Version(program)) << what;
+      }
+      // velborcf --help makes no velbor.cfg, velbor reads none: nothing is left behind.
+      EXPECT_TRUE(fs::is_empty(dir.path())) << what;
+    }
+  }
+}
+
+TEST(Options, velbor_help_names_its_options_in_80_columns) {
+  const TempDir dir;
+  const ProgramResult run = RunProgramWith({VELBOR_BINARY, "--help"}, dir.path());
+  EXPECT_NE(run.output.find("\n  -n, --dry-run "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n  -q, --quiet "), std::string::npos) << run.output;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(Options, help_and_the_manual_page_list_the_same_exit_codes) {
+  for (const Program& program : kPrograms) {
+    const TempDir dir;
+    const ProgramResult run = RunProgramWith({program.path, "--help"}, dir.path());
+    const std::set<int> in_help = CodesInHelp(run.output);
+    const std::string manual = ManualSection(std::string(program.name) + ".1", "EXIT STATUS");
+    EXPECT_EQ(in_help, CodesInManual(manual)) << program.name;
+    for (int code : {0, 1, 64, 255}) EXPECT_EQ(in_help.count(code), 1u) << program.name << code;
+  }
+}
+
+// A directory that is gone, or that the program may not list: the answer needs neither.
+TEST(Options, help_is_answered_in_a_directory_gone_or_not_readable) {
+  for (const Program& program : kPrograms) {
+    const TempDir gone_parent;
+    gone_parent.MakeDir("gone");
+    const ProgramResult in_gone =
+        RunProgramWith({"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" --help", "sh",
+                        gone_parent.Join("gone"), program.path},
+                       gone_parent.path());
+    EXPECT_EQ(in_gone.exit_code, 0) << program.name << in_gone.errors;
+    EXPECT_TRUE(in_gone.output.starts_with("Usage: ")) << program.name;
+
+    // Writable and searchable, but not readable: whatever it made there would stay behind.
+    const TempDir unreadable;
+    std::vector<std::string> argv{program.path, "--version"};
+    if (::geteuid() == 0) {
+      // Root lists whatever the bits say: run as nobody, for whom the directory is write-only.
+      argv.insert(argv.begin(),
+                  {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+      fs::permissions(unreadable.path(), static_cast<fs::perms>(0333));
+    } else {
+      fs::permissions(unreadable.path(), static_cast<fs::perms>(0300));
+    }
+    const ProgramResult in_unreadable = RunProgramWith(argv, unreadable.path());
+    fs::permissions(unreadable.path(), fs::perms::owner_all);
+    EXPECT_EQ(in_unreadable.exit_code, 0) << program.name << in_unreadable.errors;
+    EXPECT_EQ(in_unreadable.output, Version(program));
+    EXPECT_TRUE(fs::is_empty(unreadable.path())) << program.name;
+  }
+}
+
+// A run started in a directory that has been removed finds no path to start from: it says so and
+// ends with 3 (path not found), before any screen.
+TEST(Options, a_run_in_a_directory_gone_says_so_and_ends_with_3) {
+  for (const Program& program : kPrograms) {
+    const TempDir parent;
+    parent.MakeDir("gone");
+    const ProgramResult run =
+        RunProgramWith({"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\"", "sh",
+                        parent.Join("gone"), program.path},
+                       parent.path());
+    EXPECT_EQ(run.exit_code, 3) << program.name << run.errors;
+    EXPECT_EQ(run.output, "") << program.name;
+    EXPECT_EQ(run.errors,
+              std::string(program.name) + ": the start directory: No such file or directory\n");
+  }
+}
+
+// On a terminal: the text and nothing else, no logo, no screen, the terminal's modes untouched.
+TEST(Options, help_on_a_terminal_is_plain_text) {
+  for (const Program& program : kPrograms) {
+    const TempDir dir;
+    PtyProgram pty_program;
+    pty_program.argv = {program.path, "--help"};
+    pty_program.cwd = dir.path();
+    pty_program.rows = 60;  // the whole text, none of it scrolled away
+    PtyScreen pty(pty_program);
+    const auto status = pty.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << pty.screen().Dump();
+    EXPECT_EQ(status->code, 0);
+    EXPECT_TRUE(
+        pty.screen().RowText(1).starts_with("Usage: " + std::string(program.name) + " [OPTION]..."))
+        << pty.screen().Dump();
+    EXPECT_FALSE(pty.screen().Contains("\u2593")) << pty.screen().Dump();  // the shade of a screen
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+}
+
+TEST(Options, usage_errors_say_so_on_standard_error_open_nothing_and_exit_64) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;  // after "NAME: "; nullptr where the program takes the option
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"-x"}, "invalid option -- 'x'"},
+      {{"now"}, "unexpected argument 'now'"},
+      {{"--help=now"}, "option '--help' doesn't allow an argument"},
+      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"-n", "now"}, nullptr},
+  };
+  for (const Program& program : kPrograms) {
+    for (const Case& c : cases) {
+      std::vector<std::string> argv{program.path};
+      argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+      const std::string what = std::string(program.name) + " " + c.arguments.front();
+      const bool velbor = std::string(program.name) == "velbor";
+      // velbor takes -n; velborcf knows no such option.
+      const std::string message =
+          c.message != nullptr ? c.message
+                               : (velbor ? "unexpected argument 'now'" : "invalid option -- 'n'");
+      BoardFixture board({{"Leech", 30, 1, 99}});
+      const TreeSnapshot before = SnapshotOf(board.start_dir());
+      const ProgramResult run = RunProgramWith(argv, board.start_dir());
+      EXPECT_EQ(run.exit_code, 64) << what;
+      EXPECT_EQ(run.output, "") << what;
+      EXPECT_EQ(run.errors, std::string(program.name) + ": " + message + "\nTry '" + program.name +
+                                " --help' for more information.\n")
+          << what;
+      EXPECT_EQ(SnapshotOf(board.start_dir()), before) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velbor::test

@@ -1,0 +1,314 @@
+// The built velbor's dry run (-n) and quiet run (-q) on boards on disk: the dry run prints the
+// lines the real run then logs and leaves every file as it was, also on a read-only board; the
+// quiet run is silent from cron and on a terminal and says on standard error only what a sysop
+// must hear: a record a node held, the error the run ends with.
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "checker/activity_log.hpp"
+#include "clock/clock.hpp"
+#include "support/board_fixture.hpp"
+#include "support/peer_process.hpp"
+#include "support/pty_screen.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
+#include "tree_snapshot.hpp"
+
+namespace velbor::test {
+namespace {
+
+using namespace velbor::checker;
+namespace fs = std::filesystem;
+
+// Downgrades, an upgrade, an exempt user and a user left alone; a name with control bytes (the
+// log writes them as '?') and an empty one.
+const std::vector<UserSpec> kUsers = {
+    {"Alice", 30, 10, 50}, {"Bob Leech", 30, 1, 21},         {"Carol", 9, 5, 5},
+    {"Sysop", 5, 1, 500},  {"Esc\x1b[2JBel\x07", 30, 1, 99}, {"", 30, 0, 40},
+    {"Dave", 9, 1, 11},
+};
+constexpr const char* kChangeLines =
+    "Bob Leech Was Downgraded to a..: 9\n"
+    "Carol Was Upgraded to a..: 20\n"
+    "Esc?[2JBel? Was Downgraded to a..: 9\n"
+    " Was Downgraded to a..: 9\n"
+    "Dave Was Downgraded to a..: 9\n";
+constexpr const char* kSummary =
+    "7 users checked: 4 downgraded, 1 upgraded, 0 not changed (record in use)\n";
+
+std::string WithCrLf(std::string lines) {
+  for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) {
+    lines.insert(at, 1, '\r');
+  }
+  return lines;
+}
+
+// The log's lines after its last header, with LF for CR LF: what a dry run prints of a run.
+std::string LinesOfLastRun(const std::string& log) {
+  const std::size_t header =
+      log.rfind("******************************************************* \r\n");
+  if (header == std::string::npos) return "";
+  std::string lines = log.substr(log.find("\r\n", log.find("\r\n", header) + 2) + 2);
+  for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.erase(at, 1);
+  return lines;
+}
+
+TEST(VelborDryRun, prints_the_lines_the_real_run_then_logs_and_writes_nothing) {
+  for (const bool had_log : {false, true}) {
+    BoardFixture board(kUsers);
+    if (had_log) board.dir().WriteText(BoardFixture::kLog, "earlier run\r\n\x1A");
+    const TreeSnapshot before = SnapshotOf(board.start_dir());
+
+    const ProgramResult dry = RunProgramWith({VELBOR_BINARY, "--dry-run"}, board.start_dir());
+    EXPECT_EQ(dry.exit_code, 0) << dry.errors;
+    EXPECT_EQ(dry.errors, "");
+    EXPECT_EQ(dry.output, std::string(kChangeLines) + kSummary);
+    // No log made, no header, no record: every file, mode and time stamp as it was.
+    EXPECT_EQ(SnapshotOf(board.start_dir()), before) << "had_log " << had_log;
+
+    const ProgramResult real = RunProgram(VELBOR_BINARY, board.start_dir());
+    ASSERT_EQ(real.exit_code, 0);
+    EXPECT_EQ(LinesOfLastRun(board.Log()), kChangeLines);
+    EXPECT_TRUE(real.output.ends_with(kSummary)) << real.output;
+  }
+}
+
+TEST(VelborDryRun, with_quiet_it_prints_the_change_lines_alone) {
+  for (const char* option : {"-nq", "--quiet"}) {
+    BoardFixture board(kUsers);
+    std::vector<std::string> argv{VELBOR_BINARY, option};
+    if (std::string(option) == "--quiet") argv.push_back("--dry-run");
+    const ProgramResult run = RunProgramWith(argv, board.start_dir());
+    EXPECT_EQ(run.exit_code, 0) << option;
+    EXPECT_EQ(run.output, kChangeLines) << option;
+    EXPECT_FALSE(board.HasLog()) << option;
+  }
+}
+
+// On a terminal the dry run is the same report: lines of text, no logo and no screen.
+TEST(VelborDryRun, on_a_terminal_it_prints_its_report_and_draws_no_screen) {
+  BoardFixture board(kUsers);
+  PtyProgram program;
+  program.argv = {VELBOR_BINARY, "-n"};
+  program.cwd = board.start_dir();
+  PtyScreen pty(program);
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) {
+    std::string text = pty.screen().RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty() || row <= 6) shown += text + "\n";
+  }
+  EXPECT_EQ(shown, std::string(kChangeLines) + kSummary) << pty.screen().Dump();
+  EXPECT_FALSE(board.HasLog());
+}
+
+// Every way a run ends on an error, without a screen: the same words on standard error and the
+// same exit code in both runs; the dry run has written nothing, the quiet run what a run writes.
+TEST(VelborScreenless, errors_are_told_in_words_on_standard_error_with_their_codes) {
+  struct Case {
+    const char* what;
+    const char* remove;     // taken away before the run, or nullptr
+    const char* data_path;  // velbor.cfg's DataPath
+    const char* work_path;
+    int exit_code;
+    const char* words;  // after "velbor: "
+    bool pass_done;     // the dry run printed its lines before the error
+  };
+  const Case cases[] = {
+      {"no_config", "velbor.cfg", "d:\\sf", "d:\\sf\\work", 2,
+       "opening velbor.cfg: file not found (runtime error 2)", false},
+      {"no_user_file", BoardFixture::kUserFile, "d:\\sf", "d:\\sf\\work", 1,
+       "Unable to Find SFUSERS.Dat", false},
+      {"no_work_directory", nullptr, "d:\\sf", "d:\\sf\\gone", 3,
+       "changing to d:\\sf\\gone: path not found (runtime error 3)", false},
+      {"no_drive_link", "dosdevices/d:", "d:\\sf", "d:\\sf\\work", 15,
+       "changing to d:\\sf\\work: invalid drive (runtime error 15)", false},
+      {"no_data_directory", nullptr, "d:\\nowhere", "d:\\sf\\work", 3,
+       "changing to d:\\nowhere: path not found (runtime error 3)", true},
+  };
+  for (const Case& c : cases) {
+    for (const char* option : {"-n", "-q"}) {
+      const std::string what = std::string(c.what) + " " + option;
+      ConfigRecord config;
+      config.data_path = c.data_path;
+      config.work_path = c.work_path;
+      BoardFixture board(kUsers, config);
+      if (c.remove != nullptr) fs::remove(board.dir().Join(c.remove));
+      const TreeSnapshot before = SnapshotOf(board.start_dir());
+      const ProgramResult run = RunProgramWith({VELBOR_BINARY, option}, board.start_dir());
+      EXPECT_EQ(run.exit_code, c.exit_code) << what;
+      EXPECT_EQ(run.errors, "velbor: " + std::string(c.words) + "\n") << what;
+      const bool dry = std::string(option) == "-n";
+      // A run that stops has no summary: its last word is the error.
+      EXPECT_EQ(run.output, dry && c.pass_done ? kChangeLines : "") << what;
+      if (dry) {
+        EXPECT_EQ(SnapshotOf(board.start_dir()), before) << what;
+      }
+    }
+  }
+}
+
+TEST(VelborQuiet, from_cron_it_does_the_work_and_prints_nothing) {
+  BoardFixture board(kUsers);
+  // As cron starts it: no environment, standard input /dev/null, output to a mail.
+  const ProgramResult run = RunProgramWith(
+      {"/bin/sh", "-c", "exec env -i \"$0\" -q </dev/null", VELBOR_BINARY}, board.start_dir());
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "");
+  SystemClock clock;  // the run's date line is today's
+  EXPECT_EQ(board.Log(), "******************************************************* \r\n" +
+                             DateText(clock) + "\r\n" + WithCrLf(kChangeLines));
+}
+
+// Runs, each in its board's start directory with standard input /dev/null, all at once, so that
+// their waits for a node run side by side; the end of each once all have ended.
+std::vector<ProgramResult> RunSideBySide(
+    const std::vector<std::pair<std::string, std::string>>& dirs_and_options,
+    const TempDir& scratch) {
+  std::string script;
+  for (std::size_t i = 0; i < dirs_and_options.size(); ++i) {
+    const std::string out = scratch.Join(std::to_string(i));
+    script += "(cd '" + dirs_and_options[i].first + "' && \"$0\" " + dirs_and_options[i].second +
+              " </dev/null >'" + out + ".out' 2>'" + out + ".err'; echo $? >'" + out + ".rc') &\n";
+  }
+  script += "wait\n";
+  (void)RunProgramWith({"/bin/sh", "-c", script, VELBOR_BINARY}, scratch.path());
+  std::vector<ProgramResult> ends;
+  for (std::size_t i = 0; i < dirs_and_options.size(); ++i) {
+    const std::string name = std::to_string(i);
+    ProgramResult end;
+    end.exit_code = std::stoi("0" + scratch.ReadText(name + ".rc"));
+    end.output = scratch.ReadText(name + ".out");
+    end.errors = scratch.ReadText(name + ".err");
+    ends.push_back(end);
+  }
+  return ends;
+}
+
+// A node that holds a record for the whole wait, or the whole file to itself: both runs wait the
+// 10 seconds a real run waits, and say so in one line.
+TEST(VelborScreenless, what_a_node_holds_is_waited_for_and_told_on_standard_error) {
+  const std::vector<UserSpec> users = {
+      {"Quiet", 30, 1, 1}, {"Leech", 30, 1, 99}, {"Other Leech", 30, 1, 50}};
+  constexpr const char* kRecordHeld =
+      "velbor: SFUSERS.Dat: record 1 (Leech): in use, not changed\n";
+  constexpr const char* kFileHeld = "velbor: Unable to Open SFUSERS.Dat - File In Use\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> node;  // what the node does before the run
+    const char* option;
+    int exit_code;
+    const char* output;
+    const char* errors;
+    const char* lines_logged;  // by the quiet run, after its header; nullptr: no log
+  };
+  const Case cases[] = {
+      {"record_dry",
+       {"open rw denynone", "lock 1"},
+       "-n",
+       0,
+       "Other Leech Was Downgraded to a..: 9\n"
+       "3 users checked: 1 downgraded, 0 upgraded, 1 not changed (record in use)\n",
+       kRecordHeld,
+       nullptr},
+      {"record_quiet",
+       {"open rw denynone", "lock 1"},
+       "-q",
+       0,
+       "",
+       kRecordHeld,
+       "Other Leech Was Downgraded to a..: 9\n"},
+      {"file_dry", {"open rw denyall"}, "-n", 1, "", kFileHeld, nullptr},
+      {"file_quiet", {"open rw denyall"}, "-q", 1, "", kFileHeld, ""},
+  };
+  std::vector<std::unique_ptr<BoardFixture>> boards;
+  std::vector<std::unique_ptr<PeerProcess>> nodes;
+  std::vector<TreeSnapshot> before;
+  std::vector<std::pair<std::string, std::string>> runs;
+  for (const Case& c : cases) {
+    boards.push_back(std::make_unique<BoardFixture>(users));
+    nodes.push_back(
+        std::make_unique<PeerProcess>(boards.back()->dir().Join(BoardFixture::kUserFile)));
+    for (const std::string& command : c.node) ASSERT_EQ(nodes.back()->Send(command), "ok");
+    before.push_back(SnapshotOf(boards.back()->start_dir()));
+    runs.emplace_back(boards.back()->start_dir(), c.option);
+  }
+  const TempDir scratch;
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<ProgramResult> ends = RunSideBySide(runs, scratch);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(9900));
+
+  SystemClock clock;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(ends[i].exit_code, c.exit_code) << c.what;
+    EXPECT_EQ(ends[i].output, c.output) << c.what;
+    EXPECT_EQ(ends[i].errors, c.errors) << c.what;
+    EXPECT_EQ(LevelInFile(boards[i]->UserFile(), 1), 30) << c.what;
+    if (c.lines_logged == nullptr) {
+      EXPECT_EQ(SnapshotOf(boards[i]->start_dir()), before[i]) << c.what;
+    } else {
+      EXPECT_EQ(LinesOfLastRun(boards[i]->Log()), c.lines_logged) << c.what;
+    }
+  }
+}
+
+// A signal while the quiet run waits for a node: it ends with 255 and says why.
+TEST(VelborQuiet, stopped_by_a_signal_it_says_so_and_ends_with_255) {
+  BoardFixture board({{"Leech", 30, 1, 99}});
+  PeerProcess node(board.dir().Join(BoardFixture::kUserFile));
+  ASSERT_EQ(node.Send("open rw denynone"), "ok");
+  ASSERT_EQ(node.Send("lock 0"), "ok");
+  PtyProgram program;
+  program.argv = {VELBOR_BINARY, "-q"};
+  program.cwd = board.start_dir();
+  PtyScreen pty(program);
+  // The header is written before the user file opens: from then on the run waits for record 0.
+  ASSERT_TRUE(pty.WaitUntil([&](const VtermScreen&) { return board.HasLog(); }));
+  pty.Signal(SIGTERM);
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 255);
+  // On the terminal nothing but the one line: no logo, no screen.
+  EXPECT_EQ(
+      pty.screen().RowText(1),
+      (std::string("velbor: stopped by Ctrl-C or a signal") + std::string(80, ' ')).substr(0, 80));
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(pty.screen().RowText(row), std::string(80, ' '));
+  EXPECT_EQ(LevelInFile(board.UserFile(), 0), 30);
+}
+
+// On a terminal too a quiet run draws nothing and leaves the terminal's modes as they were.
+TEST(VelborQuiet, on_a_terminal_it_draws_nothing) {
+  BoardFixture board(kUsers);
+  PtyProgram program;
+  program.argv = {VELBOR_BINARY, "--quiet"};
+  program.cwd = board.start_dir();
+  PtyScreen pty(program);
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(pty.screen().RowText(row), std::string(80, ' ')) << pty.screen().Dump();
+  }
+  termios modes{};
+  ASSERT_EQ(tcgetattr(pty.master_fd(), &modes), 0);
+  EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
+  EXPECT_EQ(LinesOfLastRun(board.Log()), kChangeLines);
+}
+
+}  // namespace
+}  // namespace velbor::test

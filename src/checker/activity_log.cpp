@@ -243,15 +243,15 @@ void ActivityLog::WriteLogHeader() {
 }
 
 void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
-                            const std::function<void()>& take_back) {
+                            const std::function<std::string()>& take_back) {
   const std::string_view name = kind == ChangeKind::Downgrade ? kDowngradeName : kUpgradeName;
   DosFile file;
   Failure failed = OpenForLine(name, file);
   if (!failed) failed = AppendLines(file, name, ChangeLine(kind, record) + "\r\n");
   if (!failed) return;
   // A change the log does not show is what the log exists to prevent.
-  if (take_back) take_back();
-  failed->Report(console_);
+  const std::string taken_back = take_back ? take_back() : std::string();
+  failed->Report(console_, taken_back);
 }
 
 }  // namespace velbor::checker

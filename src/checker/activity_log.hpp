@@ -35,9 +35,9 @@ class ActivityLog {
   void WriteLogHeader();
   // `record` is the one just written back; its name and new level make the line. A missing log is
   // created silently. When the line cannot be written, `take_back` undoes the change before the
-  // run stops with the report of what failed.
+  // run stops with the report of what failed, whose words then tell what it says it did.
   void LogChange(ChangeKind kind, const UserRecord& record,
-                 const std::function<void()>& take_back = {});
+                 const std::function<std::string()>& take_back = {});
 
  private:
   // Where the log's text ends, and whether a line stands open there.

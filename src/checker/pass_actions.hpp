@@ -43,7 +43,7 @@ class WrittenChanges final : public PassActions {
     return users.WriteUserRecord(n, record, revise);
   }
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
-    log_.LogChange(kind, record, [&] { users.TakeBackLastWrite(); });
+    log_.LogChange(kind, record, [&] { return users.TakeBackLastWrite(); });
   }
 
  private:

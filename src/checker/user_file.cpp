@@ -161,8 +161,8 @@ WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
   return WriteOutcome::Written;
 }
 
-void UserFile::TakeBackLastWrite() {
-  if (!last_write_) return;
+std::string UserFile::TakeBackLastWrite() {
+  if (!last_write_) return {};
   const WrittenChange written = *std::exchange(last_write_, std::nullopt);
   bool changed_since = false;
   UserRecord fresh;
@@ -174,17 +174,24 @@ void UserFile::TakeBackLastWrite() {
         record.SetSecurityLevel(written.level_before);
         return true;
       });
+  const std::string record = RecordText(written.n) + ": its change is not logged";
   if (undone.in_use) {
     for (std::string_view line : kStillInUse) console_.WriteLn(line);
-  } else if (undone.error != DosError::None) {
-    console_.WriteLn(kNotTakenBack);
-    console_.WriteLn(" Error " + std::to_string(DosCode(undone.error)) + " " +
-                     std::string(undone.failed) + " " + RecordText(written.n) + " ");
-  } else if (changed_since) {
-    for (std::string_view line : kChangedSince) console_.WriteLn(line);
-  } else {
-    console_.WriteLn(kTakenBack);
+    return record + " and could not be taken back: in use";
   }
+  if (undone.error != DosError::None) {
+    const std::string failed = std::string(undone.failed) + " " + RecordText(written.n);
+    console_.WriteLn(kNotTakenBack);
+    console_.WriteLn(" Error " + std::to_string(DosCode(undone.error)) + " " + failed + " ");
+    return record + " and could not be taken back: " + failed + ": " +
+           std::string(DosErrorText(undone.error));
+  }
+  if (changed_since) {
+    for (std::string_view line : kChangedSince) console_.WriteLn(line);
+    return record + "; another program has set its level since, left as it is";
+  }
+  console_.WriteLn(kTakenBack);
+  return record + " and was taken back";
 }
 
 WriteOutcome UserFile::CheckUserRecord(std::uint64_t n, UserRecord& record,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "checker/user_record.hpp"
 #include "dos/dos_file_system.hpp"
@@ -47,8 +48,9 @@ class UserFile {
   // be written: under the record's lock (waiting up to 10 s) the record is read afresh and, when
   // it still holds the level written then, gets its level from before back; a level another
   // program set since is left as it stands. The console says which, after the unlock; nothing
-  // stops the program here, so the caller's report of what failed comes next.
-  void TakeBackLastWrite();
+  // stops the program here, so the caller's report of what failed comes next. The same in words,
+  // for that report: "record 3 of SFUSERS.Dat: its change is not logged and was taken back".
+  std::string TakeBackLastWrite();
   // The DOS result of the close.
   DosError CloseUserFile();
 

@@ -1,6 +1,7 @@
 #include "runtime/io_check.hpp"
 
 #include <string>
+#include <utility>
 
 #include "runtime/stop.hpp"
 
@@ -15,12 +16,18 @@ std::string WhatFailed::Text() const {
   return text;
 }
 
-void RunError(Console& console, DosError error, const WhatFailed& what_failed) {
+void RunError(Console& console, DosError error, const WhatFailed& what_failed,
+              std::string_view also) {
   const int code = DosCode(error);
   const std::string text = what_failed.Text();
+  std::string words = text + ": " + std::string(DosErrorText(error)) + " (runtime error " +
+                      std::to_string(code) + ")";
+  if (!also.empty()) {
+    words += "; ";
+    words += also;
+  }
   StopWith(console, "Runtime error " + std::to_string(code) + " " + text, code, LineEnd::Added,
-           text + ": " + std::string(DosErrorText(error)) + " (runtime error " +
-               std::to_string(code) + ")");
+           std::move(words));
 }
 
 }  // namespace velbor

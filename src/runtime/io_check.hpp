@@ -27,7 +27,10 @@ class WhatFailed {
   std::string_view name_;
 };
 
-[[noreturn]] void RunError(Console& console, DosError error, const WhatFailed& what_failed);
+// `also`: what the words of the halt add behind the error, for what the program did about it
+// before it stopped.
+[[noreturn]] void RunError(Console& console, DosError error, const WhatFailed& what_failed,
+                           std::string_view also = {});
 
 // A checked operation's failure whose report comes later: once the caller has put right what the
 // failure would leave wrong. It keeps its own copy of what failed.
@@ -37,7 +40,9 @@ class IoFailure {
       : error_(error), what_failed_(what_failed.Text()) {}
   DosError error() const { return error_; }
   const std::string& what_failed() const { return what_failed_; }
-  [[noreturn]] void Report(Console& console) const { RunError(console, error_, what_failed_); }
+  [[noreturn]] void Report(Console& console, std::string_view also = {}) const {
+    RunError(console, error_, what_failed_, also);
+  }
 
  private:
   DosError error_;

@@ -283,7 +283,10 @@ TEST(LogBetweenLines, each_change_is_met_as_a_full_look_would_meet_it) {
     const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
       ActivityLog log(dos, console, harness.clock);
       // What the pass does when a line cannot be written: shown before the report.
-      const auto take_back = [&] { console.WriteLn("taken back"); };
+      const auto take_back = [&] {
+        console.WriteLn("taken back");
+        return std::string("record 1 taken back");
+      };
       log.WriteLogHeader();
       log.LogChange(ChangeKind::Downgrade, RecordOf({"First", 9, 0, 0}), take_back);
       c.meddle(dir, held);

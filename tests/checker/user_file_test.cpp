@@ -141,26 +141,36 @@ struct TakeBackCase {
   long long hold_ms;   // how long the node then holds the record: 0 not at all, -1 past the wait
   std::int16_t level;  // record 1's level afterwards
   const char* said;    // the console's lines
+  const char* words;   // the same for a report without a screen, behind "record 1 of SFUSERS.Dat: "
   std::size_t sleeps;
 };
 
 TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours_still_stands) {
   const char* const kTakenBack = " Not Logged - Change Taken Back \n";
+  const char* const kTakenBackWords = "its change is not logged and was taken back";
   const TakeBackCase cases[] = {
-      {"left alone", {}, 0, 30, kTakenBack, 0},
-      {"another field updated: kept", {{kRecord + 200, {0xAB, 0xCD}}}, 0, 30, kTakenBack, 0},
+      {"left alone", {}, 0, 30, kTakenBack, kTakenBackWords, 0},
+      {"another field updated: kept",
+       {{kRecord + 200, {0xAB, 0xCD}}},
+       0,
+       30,
+       kTakenBack,
+       kTakenBackWords,
+       0},
       {"another level set",
        {{kRecord + UserRecord::kSecurityLevelOffset, {77, 0}}},
        0,
        77,
        " Not Logged - Changed Since By \n Another Program: Left As It Is \n",
+       "its change is not logged; another program has set its level since, left as it is",
        0},
-      {"held a while", {}, 1000, 30, kTakenBack, 2},
+      {"held a while", {}, 1000, 30, kTakenBack, kTakenBackWords, 2},
       {"held past the wait",
        {},
        -1,
        9,
        " Not Logged - Record In Use, \n Change Not Taken Back \n",
+       "its change is not logged and could not be taken back: in use",
        20},
   };
   for (const TakeBackCase& c : cases) {
@@ -184,7 +194,8 @@ TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours
       EXPECT_EQ(written, WriteOutcome::Written);
       for (const Poke& poke : c.pokes) Write(poke.offset, poke.bytes);
       if (c.hold_ms != 0) Lock(1);
-      users.TakeBackLastWrite();
+      EXPECT_EQ(users.TakeBackLastWrite(), std::string("record 1 of SFUSERS.Dat: ") + c.words)
+          << c.what;
       return 0;
     });
     if (c.hold_ms < 0) Unlock(1);

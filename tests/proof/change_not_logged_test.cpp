@@ -101,6 +101,28 @@ TEST(ChangeNotLogged, at_the_file_size_limit_the_change_is_taken_back_byte_for_b
   }
 }
 
+TEST(ChangeNotLogged, a_quiet_run_says_in_one_line_what_failed_and_that_the_change_is_taken_back) {
+  SystemClock clock;
+  std::string today;
+  Ended run;
+  std::optional<BoardFixture> board;
+  do {  // as above: the header's length sets the room
+    today = DateText(clock);
+    board.emplace(kUsers);
+    board->dir().WriteText(BoardFixture::kLog,
+                           std::string(4096 - HeaderLines(today).size() - 10 - 2, 'o') + "\r\n");
+    run = RunVelbor("ulimit -f 4; exec " VELBOR_BINARY " -q", board->start_dir());
+  } while (DateText(clock) != today);
+
+  ASSERT_TRUE(run.end.has_value()) << "still running";
+  EXPECT_TRUE(run.end->exited && run.end->code == 101) << run.end->code;
+  EXPECT_EQ(run.transcript,
+            "velbor: writing Velbor.log: short write, the disk is full or the file-size limit is "
+            "reached (runtime error 101); record 1 of SFUSERS.Dat: its change is not logged and "
+            "was taken back\n");
+  EXPECT_EQ(board->UserFile(), UsersAfter(0));
+}
+
 // A board node beside the run: the log's turn held by another holder for longer than a run waits
 // for it, so the line of record 1's change cannot be written, and meanwhile the node rewrites
 // record 1.

@@ -6,20 +6,23 @@
 
 #include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
+#include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
 #include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
 
 namespace {
+// The header and the two kinds of change line each name the log in a letter case of their own, as
+// the DOS program that first kept this log did. DOS matches names without regard to case, so
+// there the three spellings never showed; here the lookup is case-blind too and all three reach
+// one file, and the spelling shows only where an operation creates the log: the file then
+// carries that operation's name.
 constexpr std::string_view kHeaderName = "velbor.log";
 constexpr std::string_view kDowngradeName = "Velbor.log";
 constexpr std::string_view kUpgradeName = "VELBOR.Log";
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
-// The byte our runs lock to take turns at the log: past every offset a DOS program can reach and
-// past the share marker at 2^32, so no board program and no sharing check ever meets it.
-constexpr std::uint64_t kLogLockOffset = (std::uint64_t{1} << 32) + 1;
 // A run holds it for one write; 10 s of it is a hung run.
 constexpr RetryWait kLogLockWait{std::chrono::milliseconds(1), std::chrono::seconds(10),
                                  WaitMeasure::Monotonic};
@@ -51,6 +54,39 @@ std::string ChangeLine(ChangeKind kind, const UserRecord& record) {
          std::to_string(record.SecurityLevel());
 }
 
+namespace {
+
+// What stands where the log should be, as the report names it.
+std::string_view KindText(FileKind kind) {
+  switch (kind) {
+    case FileKind::Directory:
+      return "a directory";
+    case FileKind::Fifo:
+      return "a FIFO (named pipe)";
+    case FileKind::Socket:
+      return "a socket";
+    case FileKind::CharacterDevice:
+      return "a character device";
+    case FileKind::BlockDevice:
+      return "a block device";
+    case FileKind::Regular:
+    case FileKind::Other:
+      break;
+  }
+  return "a file of another kind";
+}
+
+// The log is refused when it is not a regular file: a line written into a named pipe or a device
+// is no record of a change. DOS answers 5 where a directory stands in a file's place; the others
+// stand there the same way.
+IoFailure NotAFile(std::string_view name, FileKind kind) {
+  return IoFailure(
+      DosError::AccessDenied,
+      "opening " + std::string(name) + ": " + std::string(KindText(kind)) + ", not a regular file");
+}
+
+}  // namespace
+
 std::string DateText(Clock& clock) {
   const DosDate date = clock.Date();
   std::string text(kDayNames.at(static_cast<std::size_t>(date.day_of_week)));
@@ -66,62 +102,130 @@ DosResult<DosFile> ActivityLog::OpenForAppend(std::string_view name) {
                    WritePlacement::AtEnd);
 }
 
-DosResult<ActivityLog::LogEnd> ActivityLog::CutAtEndOfFileMark(DosFile& file) {
-  auto size = file.Size();
-  if (!size.ok()) return size.error();
-  const std::uint64_t tail = std::min(size.value(), kEndOfFileWindow);
-  if (tail == 0) return LogEnd{};
-  std::array<std::uint8_t, kEndOfFileWindow> last{};
-  const std::uint64_t tail_start = size.value() - tail;
-  if (DosError error = file.Seek(tail_start); error != DosError::None) return error;
-  auto read = file.Read(std::span(last.data(), tail));
-  if (!read.ok()) return read.error();
-  const auto end = last.begin() + static_cast<std::ptrdiff_t>(read.value());
-  const auto mark = std::find(last.begin(), end, kEndOfFileMark);
-  if (mark == end) {
-    // The tail just read holds the last byte: no second read to see whether a line is open.
-    return LogEnd{tail_start + read.value(), read.value() > 0 && *(end - 1) != '\n'};
+ActivityLog::Failure ActivityLog::OpenForLine(std::string_view name, DosFile& file) {
+  // The quick way: a probe that only opens and closes, and the open for appending, which makes
+  // the sharing checks that the reading open would have made (an append is refused wherever a
+  // read is) and cannot open a directory. Anything else is left to the full way.
+  if (dos_.Probe(name) == DosError::None) {
+    if (auto opened = OpenForAppend(name); opened.ok()) {
+      file = std::move(opened.value());
+      return std::nullopt;
+    }
   }
-  const std::uint64_t cut = tail_start + static_cast<std::uint64_t>(mark - last.begin());
-  if (DosError error = file.Truncate(cut); error != DosError::None) return error;
-  return LogEnd{cut, false};
+  // The reading open only asks whether the log is there.
+  auto probe = dos_.Open(name, OpenMode::Of(Access::Read, Sharing::Compatibility));
+  if (!probe.ok()) return CreateLog(name, file);
+  if (const DosError error = probe.value().Close(); error != DosError::None) {
+    return IoFailure(error, {"closing", name});
+  }
+  auto opened = OpenForAppend(name);
+  if (!opened.ok()) return IoFailure(opened.error(), {"opening", name});
+  file = std::move(opened.value());
+  return std::nullopt;
 }
 
-void ActivityLog::LockLog(DosFile& file, std::string_view name) {
-  const DosError error =
-      RetryWhileHeld(console_, clock_, kLogLockWait, DosError::LockViolation,
-                     [&] { return file.LockRegion(LockFunction::Lock, kLogLockOffset, 1); });
-  if (error != DosError::None) RunError(console_, error, {"locking", name});
-}
-
-DosFile ActivityLog::CreateLog(std::string_view name) {
+ActivityLog::Failure ActivityLog::CreateLog(std::string_view name, DosFile& file) {
   auto created = dos_.CreateNew(name, WritePlacement::AtEnd);
   if (!created.ok() && created.error() == DosError::FileExists) {
     // Another run made the log since our open failed: emptying it would take its lines.
     created = OpenForAppend(name);
   }
-  return CheckIo(console_, std::move(created), {"creating", name});
+  if (!created.ok()) {
+    // What stands under the name and cannot be opened as a file (a socket, a directory) is named.
+    const DosResult<FileKind> kind = dos_.KindOf(name);
+    if (kind.ok() && kind.value() != FileKind::Regular) return NotAFile(name, kind.value());
+    return IoFailure(created.error(), {"creating", name});
+  }
+  file = std::move(created.value());
+  return std::nullopt;
 }
 
-void ActivityLog::AppendLines(DosFile& file, std::string_view name, const std::string& bytes) {
+ActivityLog::Failure ActivityLog::LockLog(DosFile& file, std::string_view name) {
+  const DosError error =
+      RetryWhileHeld(console_, clock_, kLogLockWait, DosError::LockViolation,
+                     [&] { return file.LockRegion(LockFunction::Lock, kLogTurnOffset, kOneByte); });
+  if (error != DosError::None) return IoFailure(error, {"locking", name});
+  return std::nullopt;
+}
+
+std::optional<ActivityLog::LogEnd> ActivityLog::EndAsLeft(DosFile& file) const {
+  if (!end_as_left_ || *end_as_left_ == 0) return std::nullopt;
+  const std::uint64_t end = *end_as_left_;
+  const std::uint64_t tail = std::min(end, kEndOfFileWindow);
+  // One byte more than should be there: a log that grew gives it, one that shrank gives less.
+  // A named pipe or a socket cannot be read at a position, and a device gives no end where the
+  // file did, so whatever now stands under the name is looked at in full.
+  std::array<std::uint8_t, kEndOfFileWindow + 1> last{};
+  if (file.Seek(end - tail) != DosError::None) return std::nullopt;
+  const auto read = file.ReadOnce(std::span(last.data(), tail + 1));
+  if (!read.ok() || read.value() != tail) return std::nullopt;
+  const auto text_end = last.begin() + static_cast<std::ptrdiff_t>(tail);
+  if (std::find(last.begin(), text_end, kEndOfFileMark) != text_end) return std::nullopt;
+  return LogEnd{end, *(text_end - 1) != '\n'};
+}
+
+ActivityLog::Failure ActivityLog::FindEnd(DosFile& file, std::string_view name, LogEnd& end) {
+  const DosResult<FileStat> stat = file.Stat();
+  if (!stat.ok()) return IoFailure(stat.error(), {"sizing", name});
+  if (stat.value().kind != FileKind::Regular) return NotAFile(name, stat.value().kind);
+  const std::uint64_t size = stat.value().size;
+  const std::uint64_t tail = std::min(size, kEndOfFileWindow);
+  if (tail == 0) {
+    end = LogEnd{};
+    return std::nullopt;
+  }
+  std::array<std::uint8_t, kEndOfFileWindow> last{};
+  const std::uint64_t tail_start = size - tail;
+  if (DosError error = file.Seek(tail_start); error != DosError::None) {
+    return IoFailure(error, {"seeking", name});
+  }
+  const auto read = file.Read(std::span(last.data(), tail));
+  if (!read.ok()) return IoFailure(read.error(), {"reading", name});
+  const auto text_end = last.begin() + static_cast<std::ptrdiff_t>(read.value());
+  const auto mark = std::find(last.begin(), text_end, kEndOfFileMark);
+  if (mark == text_end) {
+    // The tail just read holds the last byte: no second read to see whether a line is open.
+    end = LogEnd{tail_start + read.value(), read.value() > 0 && *(text_end - 1) != '\n'};
+    return std::nullopt;
+  }
+  const std::uint64_t cut = tail_start + static_cast<std::uint64_t>(mark - last.begin());
+  if (DosError error = file.Truncate(cut); error != DosError::None) {
+    return IoFailure(error, {"cutting", name});
+  }
+  end = LogEnd{cut, false};
+  return std::nullopt;
+}
+
+ActivityLog::Failure ActivityLog::AppendLines(DosFile& file, std::string_view name,
+                                              const std::string& bytes) {
   // Held until the close: another run's cut cannot fall between our look at the end and our
   // write behind it, which would cut our lines away or cut into its own.
-  LockLog(file, name);
-  auto end = CutAtEndOfFileMark(file);
-  CheckIo(console_, end, {"opening", name});
+  if (Failure failed = LockLog(file, name)) return failed;
+  LogEnd end;
+  if (const std::optional<LogEnd> as_left = EndAsLeft(file)) {
+    end = *as_left;
+  } else if (Failure failed = FindEnd(file, name, end)) {
+    return failed;
+  }
+  end_as_left_.reset();
   // A run killed (SIGKILL) inside a write that crossed a page may have left part of a line: it is
   // ended here, so our lines start on a line of their own and no byte is lost. Text in front of an
   // end-of-file mark is followed at once, as DOS editors leave it.
-  const std::string lines = end.value().open_line ? "\r\n" + bytes : bytes;
-  auto written =
+  const std::string lines = end.open_line ? "\r\n" + bytes : bytes;
+  const auto written =
       file.Write(std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
-  const std::size_t count = CheckIo(console_, written, {"writing", name});
-  if (count < lines.size()) {
+  if (!written.ok()) return IoFailure(written.error(), {"writing", name});
+  if (written.value() < lines.size()) {
     // A disk that filled part way: the part that landed is taken back, so the log never holds a
     // torn line. No other run has written behind it: they wait for our lock.
-    (void)file.Truncate(end.value().offset);
-    RunError(console_, DosError::DiskWrite, {"writing", name});
+    (void)file.Truncate(end.offset);
+    return IoFailure(DosError::DiskWrite, {"writing", name});
   }
+  if (const DosError error = file.Close(); error != DosError::None) {
+    return IoFailure(error, {"closing", name});
+  }
+  end_as_left_ = end.offset + lines.size();
+  return std::nullopt;
 }
 
 void ActivityLog::WriteLogHeader() {
@@ -130,30 +234,33 @@ void ActivityLog::WriteLogHeader() {
   if (opened.ok()) {
     file = std::move(opened.value());
   } else {
-    file = CreateLog(kHeaderName);
+    if (const Failure failed = CreateLog(kHeaderName, file)) failed->Report(console_);
     console_.WriteLn("Created Velbor.log");
     console_.Delay(std::chrono::milliseconds(200));
   }
   StopsWait stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
   // Both header lines in one append, so a run beside us cannot come between them.
-  AppendLines(file, kHeaderName, std::string(kLogHeaderLine) + "\r\n" + DateText(clock_) + "\r\n");
-  CheckIo(console_, file.Close(), {"closing", kHeaderName});
+  const std::string lines = std::string(kLogHeaderLine) + "\r\n" + DateText(clock_) + "\r\n";
+  if (const Failure failed = AppendLines(file, kHeaderName, lines)) {
+    (void)file.Close();  // the log's turn is given back before the report
+    failed->Report(console_);
+  }
 }
 
-void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record) {
+void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
+                            const std::function<std::string()>& take_back) {
   const std::string_view name = kind == ChangeKind::Downgrade ? kDowngradeName : kUpgradeName;
-  // The reading open only asks whether the log is there.
-  auto probe = dos_.Open(name, OpenMode::Of(Access::Read, Sharing::Compatibility));
+  // Made before the file, so it ends after the file's close on every way out: a stopped run holds
+  // no lock on the log.
+  StopsWait stops_wait;
   DosFile file;
-  if (!probe.ok()) {
-    file = CreateLog(name);
-  } else {
-    CheckIo(console_, probe.value().Close(), {"closing", name});
-    file = CheckIo(console_, OpenForAppend(name), {"opening", name});
-  }
-  StopsWait stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
-  AppendLines(file, name, ChangeLine(kind, record) + "\r\n");
-  CheckIo(console_, file.Close(), {"closing", name});
+  Failure failed = OpenForLine(name, file);
+  if (!failed) failed = AppendLines(file, name, ChangeLine(kind, record) + "\r\n");
+  if (!failed) return;
+  (void)file.Close();  // the log's turn is given back while the change is taken back
+  // A change the log does not show is what the log exists to prevent.
+  const std::string taken_back = take_back ? take_back() : std::string();
+  failed->Report(console_, taken_back);
 }
 
 }  // namespace velbor::checker

@@ -1,8 +1,12 @@
 #pragma once
 // velbor.log, the checker's text log in the work directory: a two-line dated header per run and
 // one CR LF line per change. Never held open between lines; every line goes out in one append,
-// made under the log's lock so that runs side by side take turns.
+// made under the log's lock so that runs side by side take turns. Only a regular file is taken
+// for the log: a named pipe, a socket, a device or a directory under its name is refused when
+// the header is written, before any record is touched.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +14,7 @@
 #include "checker/user_record.hpp"
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
+#include "runtime/io_check.hpp"
 #include "screen/console.hpp"
 
 namespace velbor::checker {
@@ -29,32 +34,43 @@ class ActivityLog {
   // Creates the log when it does not open (shown as "Created Velbor.log", then 200 ms).
   void WriteLogHeader();
   // `record` is the one just written back; its name and new level make the line. A missing log is
-  // created silently.
-  void LogChange(ChangeKind kind, const UserRecord& record);
+  // created silently. When the line cannot be written, `take_back` undoes the change before the
+  // run stops with the report of what failed, whose words then tell what it says it did.
+  void LogChange(ChangeKind kind, const UserRecord& record,
+                 const std::function<std::string()>& take_back = {});
 
  private:
-  // The log opened for appending: every write goes to its end.
-  DosResult<DosFile> OpenForAppend(std::string_view name);
-  // A new, empty log; one that appeared since our open failed is taken as it is.
-  DosFile CreateLog(std::string_view name);
   // Where the log's text ends, and whether a line stands open there.
   struct LogEnd {
     std::uint64_t offset = 0;
     bool open_line = false;  // the last byte is not a line feed
   };
-  // The log cut at the first 0x1A among its last 128 bytes, if there is one; one read of them
-  // tells both where the text ends and whether its last line is open.
-  static DosResult<LogEnd> CutAtEndOfFileMark(DosFile& file);
-  // Waits (1 ms steps, up to 10 s on the clock) while another run appends; stops the program
-  // past that.
-  void LockLog(DosFile& file, std::string_view name);
-  // Under the lock: the cut, then one host write of whole CR LF lines; a write cut short is
-  // taken back and stops the program with 101.
-  void AppendLines(DosFile& file, std::string_view name, const std::string& bytes);
+  using Failure = std::optional<IoFailure>;
+
+  // The log opened for appending: every write goes to its end.
+  DosResult<DosFile> OpenForAppend(std::string_view name);
+  // The reading open that asks whether the log is there, then the open for appending; a log
+  // that does not open for reading is created.
+  Failure OpenForLine(std::string_view name, DosFile& file);
+  // A new, empty log; one that appeared since our open failed is taken as it is.
+  Failure CreateLog(std::string_view name, DosFile& file);
+  // Waits (1 ms steps, up to 10 s on the clock) while another run appends.
+  Failure LockLog(DosFile& file, std::string_view name);
+  // The end where the last line of this run left it, from one read of the tail; nothing when
+  // the log is not as we left it.
+  std::optional<LogEnd> EndAsLeft(DosFile& file) const;
+  // The end from a look at the file: refused unless it is a regular file; then cut at the first
+  // 0x1A among its last 128 bytes, if there is one.
+  static Failure FindEnd(DosFile& file, std::string_view name, LogEnd& end);
+  // Under the lock: the end, then one host write of whole CR LF lines, then the close. A write
+  // cut short is taken back.
+  Failure AppendLines(DosFile& file, std::string_view name, const std::string& bytes);
 
   DosFileSystem& dos_;
   Console& console_;
   Clock& clock_;  // the date of the header and the wait for the log's lock
+  // Where this run's last line ended the log; forgotten while a line is on its way.
+  std::optional<std::uint64_t> end_as_left_;
 };
 
 }  // namespace velbor::checker

@@ -27,8 +27,9 @@ class PassActions {
   // Record n as `revise` changes the copy read afresh under the record's lock.
   virtual WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                                     const ReviseRecord& revise) = 0;
-  // A change that ChangeRecord made, in the record as written.
-  virtual void RecordChange(ChangeKind kind, const UserRecord& record) = 0;
+  // A change that ChangeRecord made, in the record as written; one that cannot be told is taken
+  // back from `users` before the run stops.
+  virtual void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) = 0;
 };
 
 // A real run: the log's header, each change written under its lock and then logged.
@@ -41,8 +42,8 @@ class WrittenChanges final : public PassActions {
                             const ReviseRecord& revise) override {
     return users.WriteUserRecord(n, record, revise);
   }
-  void RecordChange(ChangeKind kind, const UserRecord& record) override {
-    log_.LogChange(kind, record);
+  void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
+    log_.LogChange(kind, record, [&] { return users.TakeBackLastWrite(); });
   }
 
  private:
@@ -61,7 +62,7 @@ class DryRunChanges final : public PassActions {
                             const ReviseRecord& revise) override {
     return users.CheckUserRecord(n, record, revise);
   }
-  void RecordChange(ChangeKind kind, const UserRecord& record) override {
+  void RecordChange(UserFile&, ChangeKind kind, const UserRecord& record) override {
     tell_(ChangeLine(kind, record));
   }
 

@@ -12,8 +12,8 @@
 #include "checker/ratio_rules.hpp"
 #include "checker/user_file.hpp"
 #include "config/config_file.hpp"
-#include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
+#include "runtime/stop.hpp"
 
 namespace velbor::checker {
 
@@ -63,7 +63,8 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   });
   switch (outcome) {
     case WriteOutcome::Written:
-      actions.RecordChange(change->kind, record);
+      // A change the log cannot show is taken back before the run stops.
+      actions.RecordChange(users, change->kind, record);
       Count(watch.tally, change->kind);
       break;
     case WriteOutcome::InUse:
@@ -85,9 +86,8 @@ void WalkUserFile(const ConfigRecord& config, UserFile& users, PassActions& acti
     ProcessRecord(n, config, users, actions, watch, console);
   }
   if (users.CloseUserFile() != DosError::None) {
-    console.Write(" Problem Closing Users File ");
-    console.Write(" Program Halting... ");
-    Halt(1, "Problem Closing Users File");
+    StopWith(console, " Problem Closing Users File  Program Halting... ", 1, LineEnd::None,
+             "Problem Closing Users File");
   }
 }
 

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "checker/share_wait.hpp"
-#include "halt/halt.hpp"
+#include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
+#include "runtime/stop.hpp"
 #include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
@@ -16,8 +17,9 @@ constexpr std::uint8_t kShareKindReadWriteCompatibility = 2;
 // A dry run's open: read-only, shared as a real run shares the file.
 constexpr OpenMode kReadingMode = OpenMode::Of(Access::Read, Sharing::Compatibility);
 
-std::uint64_t RecordOffset(std::uint64_t n) {
-  return n * UserRecord::kSize;
+// Record n's bytes: where it is read and written, and the region its lock covers.
+LockSpan RecordRegion(std::uint64_t n) {
+  return RecordLockSpan(n, UserRecord::kSize);
 }
 
 // Made only when a report is due: the reads and writes run for every record.
@@ -31,22 +33,39 @@ DosError WholeRecord(const DosResult<std::size_t>& moved, DosError short_error) 
   return moved.value() < UserRecord::kSize ? short_error : DosError::None;
 }
 
-// What WriteUserRecord did under the record's lock; a failure is reported only once the lock is
-// given back.
+// What a change under a record's lock came to; a failure is reported only once the lock is given
+// back.
 struct LockedChange {
+  bool in_use = false;  // another holder kept the lock for the whole wait
   bool written = false;
   DosError error = DosError::None;
-  std::string_view failed;  // with an error: "reading" or "writing"
+  std::string_view failed;  // with an error: "locking", "reading" or "writing"
+  std::int16_t level_before = 0;
+
+  static LockedChange Failed(DosError error, std::string_view failed) {
+    LockedChange change;
+    change.error = error;
+    change.failed = failed;
+    return change;
+  }
+  static LockedChange Done(bool written, std::int16_t level_before) {
+    LockedChange change;
+    change.written = written;
+    change.level_before = level_before;
+    return change;
+  }
 };
 
-// Reads the record afresh, lets `revise` change it and writes it back when it did.
+// Reads the record afresh, lets `revise` change it and writes it back when it did. A write cut
+// short is put back as it was read.
 LockedChange ChangeUnderLock(DosFile& file, std::uint64_t offset, UserRecord& record,
                              const std::function<bool(UserRecord&)>& revise) {
   DosError error = file.Seek(offset);
   if (error == DosError::None) error = WholeRecord(file.Read(record.bytes()), DosError::DiskRead);
-  if (error != DosError::None) return {false, error, "reading"};
+  if (error != DosError::None) return LockedChange::Failed(error, "reading");
   const UserRecord as_read = record;
-  if (!revise(record)) return {};
+  const std::int16_t level_before = as_read.SecurityLevel();
+  if (!revise(record)) return LockedChange::Done(false, level_before);
   error = file.Seek(offset);
   if (error == DosError::None) {
     const DosResult<std::size_t> written = file.Write(record.bytes());
@@ -59,9 +78,38 @@ LockedChange ChangeUnderLock(DosFile& file, std::uint64_t offset, UserRecord& re
       (void)file.Write(std::span(as_read.bytes()).first(written.value()));
     }
   }
-  if (error != DosError::None) return {false, error, "writing"};
-  return {true, DosError::None, {}};
+  if (error != DosError::None) return LockedChange::Failed(error, "writing");
+  return LockedChange::Done(true, level_before);
 }
+
+// What a change that cannot be logged came to, shown under the user's lines: the sysop learns
+// whether the record is as it was before the run.
+constexpr std::string_view kTakenBack = " Not Logged - Change Taken Back ";
+constexpr std::string_view kChangedSince[] = {" Not Logged - Changed Since By ",
+                                              " Another Program: Left As It Is "};
+constexpr std::string_view kStillInUse[] = {" Not Logged - Record In Use, ",
+                                            " Change Not Taken Back "};
+constexpr std::string_view kNotTakenBack = " Not Logged - Not Taken Back: ";
+
+// Locks record n's region (waiting up to 10 s), changes it (ChangeUnderLock) and unlocks.
+LockedChange ChangeRecord(DosFile& file, Console& console, Clock& clock, std::uint64_t n,
+                          UserRecord& record, const std::function<bool(UserRecord&)>& revise) {
+  StopsWait stops_wait;  // a stopped run holds no record: a stop waits for the unlock
+  const LockSpan region = RecordRegion(n);
+  const DosError locked = RetryWhileHeld(console, clock, kShareWait, DosError::LockViolation, [&] {
+    return file.LockRegion(LockFunction::Lock, region.offset, region.length);
+  });
+  if (locked == DosError::LockViolation) {
+    LockedChange held;
+    held.in_use = true;
+    return held;
+  }
+  if (locked != DosError::None) return LockedChange::Failed(locked, "locking");
+  const LockedChange change = ChangeUnderLock(file, region.offset, record, revise);
+  (void)file.LockRegion(LockFunction::Unlock, region.offset, region.length);
+  return change;
+}
+
 }  // namespace
 
 void UserFile::OpenUserFile() {
@@ -87,8 +135,7 @@ void UserFile::OpenUserFile() {
   } else if (cause == DosError::SharingViolation) {
     message = "Unable to Open SFUSERS.Dat - File In Use";
   }
-  console_.WriteLn(message);
-  Halt(1, std::string(message));
+  StopWith(console_, message, 1, LineEnd::Added, std::string(message));
 }
 
 std::uint64_t UserFile::UserRecordCount() {
@@ -96,48 +143,72 @@ std::uint64_t UserFile::UserRecordCount() {
 }
 
 void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
-  if (const DosError error = file_.Seek(RecordOffset(n)); error != DosError::None) {
+  if (const DosError error = file_.Seek(RecordRegion(n).offset); error != DosError::None) {
     RunError(console_, error, {"seeking", RecordText(n)});
   }
   const DosError error = WholeRecord(file_.Read(record.bytes()), DosError::DiskRead);
   if (error != DosError::None) RunError(console_, error, {"reading", RecordText(n)});
 }
 
-bool UserFile::LockRecord(std::uint64_t n) {
-  const DosError locked = RetryWhileHeld(
-      console_, clock_, kShareWait, DosError::LockViolation,
-      [&] { return file_.LockRegion(LockFunction::Lock, RecordOffset(n), UserRecord::kSize); });
-  if (locked == DosError::LockViolation) return false;
-  if (locked != DosError::None) RunError(console_, locked, {"locking", RecordText(n)});
-  return true;
-}
-
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
-  const std::uint64_t offset = RecordOffset(n);
-  StopsWait stops_wait;  // a stopped run holds no record: a stop waits for the unlock
-  if (!LockRecord(n)) return WriteOutcome::InUse;
-
-  const LockedChange change = ChangeUnderLock(file_, offset, record, revise);
+  const LockedChange change = ChangeRecord(file_, console_, clock_, n, record, revise);
   // The region is given back before anything is reported.
-  (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize);
-  stops_wait.End();
+  if (change.in_use) return WriteOutcome::InUse;
   if (change.error != DosError::None) {
     RunError(console_, change.error, {change.failed, RecordText(n)});
   }
-  return change.written ? WriteOutcome::Written : WriteOutcome::Unchanged;
+  if (!change.written) return WriteOutcome::Unchanged;
+  last_write_ = WrittenChange{n, change.level_before, record.SecurityLevel()};
+  return WriteOutcome::Written;
+}
+
+std::string UserFile::TakeBackLastWrite() {
+  if (!last_write_) return {};
+  const WrittenChange written = *std::exchange(last_write_, std::nullopt);
+  bool changed_since = false;
+  UserRecord fresh;
+  const LockedChange undone =
+      ChangeRecord(file_, console_, clock_, written.n, fresh, [&](UserRecord& record) {
+        // Another program's level is newer than ours: it stays.
+        changed_since = record.SecurityLevel() != written.level;
+        if (changed_since) return false;
+        record.SetSecurityLevel(written.level_before);
+        return true;
+      });
+  const std::string record = RecordText(written.n) + ": its change is not logged";
+  if (undone.in_use) {
+    for (std::string_view line : kStillInUse) console_.WriteLn(line);
+    return record + " and could not be taken back: in use";
+  }
+  if (undone.error != DosError::None) {
+    const std::string failed = std::string(undone.failed) + " " + RecordText(written.n);
+    console_.WriteLn(kNotTakenBack);
+    console_.WriteLn(" Error " + std::to_string(DosCode(undone.error)) + " " + failed + " ");
+    return record + " and could not be taken back: " + failed + ": " +
+           std::string(DosErrorText(undone.error));
+  }
+  if (changed_since) {
+    for (std::string_view line : kChangedSince) console_.WriteLn(line);
+    return record + "; another program has set its level since, left as it is";
+  }
+  console_.WriteLn(kTakenBack);
+  return record + " and was taken back";
 }
 
 WriteOutcome UserFile::CheckUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
-  const std::uint64_t offset = RecordOffset(n);
-  StopsWait stops_wait;  // a stopped dry run holds no record either: its read lock keeps writers out
-  if (!LockRecord(n)) return WriteOutcome::InUse;
-  DosError error = file_.Seek(offset);
-  if (error == DosError::None) error = WholeRecord(file_.Read(record.bytes()), DosError::DiskRead);
-  (void)file_.LockRegion(LockFunction::Unlock, offset, UserRecord::kSize);
-  if (error != DosError::None) RunError(console_, error, {"reading", RecordText(n)});
-  return revise(record) ? WriteOutcome::Written : WriteOutcome::Unchanged;
+  bool called_for = false;
+  const LockedChange check =
+      ChangeRecord(file_, console_, clock_, n, record, [&](UserRecord& fresh) {
+        called_for = revise(fresh);
+        return false;  // nothing is written
+      });
+  if (check.in_use) return WriteOutcome::InUse;
+  if (check.error != DosError::None) {
+    RunError(console_, check.error, {check.failed, RecordText(n)});
+  }
+  return called_for ? WriteOutcome::Written : WriteOutcome::Unchanged;
 }
 
 DosError UserFile::CloseUserFile() {

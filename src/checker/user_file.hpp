@@ -4,6 +4,8 @@
 // each change is made under the record's own region lock on a copy read afresh under that lock.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "checker/user_record.hpp"
 #include "dos/dos_file_system.hpp"
@@ -42,18 +44,30 @@ class UserFile {
   // unlock; Written when `revise` called for a change that was not made.
   WriteOutcome CheckUserRecord(std::uint64_t n, UserRecord& record,
                                const std::function<bool(UserRecord&)>& revise);
+  // Takes back the change the last WriteUserRecord wrote, for a change whose log line could not
+  // be written: under the record's lock (waiting up to 10 s) the record is read afresh and, when
+  // it still holds the level written then, gets its level from before back; a level another
+  // program set since is left as it stands. The console says which, after the unlock; nothing
+  // stops the program here, so the caller's report of what failed comes next. The same in words,
+  // for that report: "record 3 of SFUSERS.Dat: its change is not logged and was taken back".
+  std::string TakeBackLastWrite();
   // The DOS result of the close.
   DosError CloseUserFile();
 
  private:
-  // Record n's region locked, waiting up to 10 s; false when another holder kept it all along.
-  bool LockRecord(std::uint64_t n);
+  // The level a write replaced, for taking it back.
+  struct WrittenChange {
+    std::uint64_t n = 0;
+    std::int16_t level_before = 0;
+    std::int16_t level = 0;
+  };
 
   DosFileSystem& dos_;
   Console& console_;
   Clock& clock_;  // the waits for the file and its records
   Access access_;
   DosFile file_;
+  std::optional<WrittenChange> last_write_;
 };
 
 }  // namespace velbor::checker

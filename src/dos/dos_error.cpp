@@ -1,6 +1,8 @@
 #include "dos/dos_error.hpp"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace velbor {
 
@@ -54,6 +56,11 @@ DosError DosErrorFromErrno(int host_errno) {
     default:  // EACCES, EPERM, EROFS, EISDIR and whatever else the host refuses
       return DosError::AccessDenied;
   }
+}
+
+void AbortOnMissingValue(DosError error) {
+  std::fprintf(stderr, "DosResult::value() on a result that holds DOS error %d\n", DosCode(error));
+  std::abort();
 }
 
 }  // namespace velbor

@@ -36,6 +36,10 @@ std::string_view DosErrorText(DosError error);
 // for "the system refused".
 DosError DosErrorFromErrno(int host_errno);
 
+// The value of a result taken where there is none: a fault in the caller, never a file's. Says so
+// on standard error, naming the error the result holds, and aborts, in every build.
+[[noreturn]] void AbortOnMissingValue(DosError error);
+
 // A value or the DOS error that kept it from being made.
 template <typename T>
 class [[nodiscard]] DosResult {
@@ -48,8 +52,15 @@ class [[nodiscard]] DosResult {
   // What DOS function 59h (get extended error) would tell of the failure: the cause behind a code
   // that stands for several, as SharingViolation behind AccessDenied; else the error itself.
   DosError extended_error() const { return extended_; }
-  T& value() { return *value_; }
-  const T& value() const { return *value_; }
+  // Only when ok(): a result that holds an error aborts the program.
+  T& value() {
+    if (!value_) AbortOnMissingValue(error_);
+    return *value_;
+  }
+  const T& value() const {
+    if (!value_) AbortOnMissingValue(error_);
+    return *value_;
+  }
 
  private:
   std::optional<T> value_;

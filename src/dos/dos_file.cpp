@@ -8,7 +8,19 @@
 #include <limits>
 #include <utility>
 
+#include "dos/private/file_kind.hpp"
+
 namespace velbor {
+
+FileKind FileKindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISFIFO(mode)) return FileKind::Fifo;
+  if (S_ISSOCK(mode)) return FileKind::Socket;
+  if (S_ISCHR(mode)) return FileKind::CharacterDevice;
+  if (S_ISBLK(mode)) return FileKind::BlockDevice;
+  return FileKind::Other;
+}
 
 DosFile::DosFile(DosFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -42,13 +54,6 @@ DosError DosFile::Seek(std::uint64_t offset) {
   return DosError::None;
 }
 
-DosError DosFile::SeekToEnd() {
-  auto size = Size();
-  if (!size.ok()) return size.error();
-  position_ = size.value();
-  return DosError::None;
-}
-
 DosResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
   if (!is_open()) return DosError::FileNotOpen;
   std::size_t total = 0;
@@ -66,6 +71,17 @@ DosResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
   }
   position_ += total;
   return total;
+}
+
+DosResult<std::size_t> DosFile::ReadOnce(std::span<std::uint8_t> buffer) {
+  if (!is_open()) return DosError::FileNotOpen;
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd_, buffer.data(), buffer.size(), static_cast<off_t>(position_));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return DosErrorFromErrno(errno);
+  position_ += static_cast<std::uint64_t>(got);
+  return static_cast<std::size_t>(got);
 }
 
 DosResult<std::size_t> DosFile::Write(std::span<const std::uint8_t> bytes) {
@@ -89,10 +105,16 @@ DosResult<std::size_t> DosFile::Write(std::span<const std::uint8_t> bytes) {
 }
 
 DosResult<std::uint64_t> DosFile::Size() const {
+  DosResult<FileStat> stat = Stat();
+  if (!stat.ok()) return stat.error();
+  return stat.value().size;
+}
+
+DosResult<FileStat> DosFile::Stat() const {
   if (!is_open()) return DosError::FileNotOpen;
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return DosErrorFromErrno(errno);
-  return static_cast<std::uint64_t>(info.st_size);
+  return FileStat{FileKindOf(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
 }
 
 DosError DosFile::Truncate(std::uint64_t length) {

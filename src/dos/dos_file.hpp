@@ -11,6 +11,23 @@ namespace velbor {
 
 enum class LockFunction : std::uint8_t { Lock = 0, Unlock = 1 };  // function 5Ch sub-functions
 
+// What the host holds under a name. Only a regular file is a DOS file; the others are what a
+// host may put in a file's place (a named pipe to feed a logger, a link to a device).
+enum class FileKind : std::uint8_t {
+  Regular,
+  Directory,
+  Fifo,
+  Socket,
+  CharacterDevice,
+  BlockDevice,
+  Other,
+};
+
+struct FileStat {
+  FileKind kind = FileKind::Regular;
+  std::uint64_t size = 0;
+};
+
 // Where writes land: at the handle's position, as DOS puts them, or always at the end of the file
 // whatever the position (host append mode, asked for when the file is opened).
 enum class WritePlacement : std::uint8_t { AtPosition, AtEnd };
@@ -33,13 +50,17 @@ class DosFile {
 
   // Every call on a closed handle answers FileNotOpen.
   DosError Seek(std::uint64_t offset);
-  DosError SeekToEnd();
   // The bytes read: fewer than asked at the end of the file; an error only when the host refuses.
   DosResult<std::size_t> Read(std::span<std::uint8_t> buffer);
+  // At most one host read at the position, for a caller that checks what it got: fewer bytes
+  // than asked are the end of a regular file, or what a host that reads in parts gave at once.
+  DosResult<std::size_t> ReadOnce(std::span<std::uint8_t> buffer);
   // The bytes stored: fewer than asked when the disk is full; one host write per call where the
   // host allows it, so an append of a line lands whole.
   DosResult<std::size_t> Write(std::span<const std::uint8_t> bytes);
   DosResult<std::uint64_t> Size() const;
+  // What the handle is open on, and its size, from one look.
+  DosResult<FileStat> Stat() const;
   DosError Truncate(std::uint64_t length);
   // A byte-region lock as DOS function 5Ch: an open-file-description lock on the same bytes, a
   // write lock when the handle may write, else a read lock. Never waits: a region held by another

@@ -14,12 +14,15 @@
 #include "dos/private/directory_cache.hpp"
 #include "dos/private/dos_path.hpp"
 #include "dos/private/drive_links.hpp"
+#include "dos/private/file_kind.hpp"
 #include "dos/private/share_marker.hpp"
 
 namespace velbor {
 namespace {
 
 constexpr mode_t kCreateMode = 0666;  // the umask takes off what the user does not grant
+// A DOS open answers at once: a named pipe or a device in a file's place never holds it up.
+constexpr int kHostOpenFlags = O_CLOEXEC | O_NONBLOCK;
 
 // Host open flags of a DOS access code; -1 for the codes DOS rejects (3 to 7).
 int AccessFlags(Access access) {
@@ -148,7 +151,7 @@ DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
   if (access_flags < 0 || mode.sharing() > Sharing::DenyNone) return DosError::AccessDenied;
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
-  const int fd = ::open(path.value().c_str(), access_flags | AppendFlag(placement) | O_CLOEXEC);
+  const int fd = ::open(path.value().c_str(), access_flags | AppendFlag(placement) | kHostOpenFlags);
   if (fd < 0) return DosErrorFromErrno(errno);
   DosFile file(fd, mode, placement);  // closes the descriptor on every refusal below
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
@@ -160,7 +163,7 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   if (!path.ok()) return path.error();
   // Truncated only once the sharing checks let us in, so a file another holder keeps to itself
   // is refused whole rather than emptied first.
-  const int fd = ::open(path.value().c_str(), O_CREAT | O_RDWR | O_CLOEXEC, kCreateMode);
+  const int fd = ::open(path.value().c_str(), O_CREAT | O_RDWR | kHostOpenFlags, kCreateMode);
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
   DosFile file(fd, mode);
@@ -179,12 +182,28 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   if (entry.error() != DosError::FileNotFound) return entry.error();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.
   const int fd = ::open(HostPath(dir, {name}).c_str(),
-                        O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | O_CLOEXEC, kCreateMode);
+                        O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | kHostOpenFlags, kCreateMode);
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
   DosFile file(fd, mode, placement);
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
   return file;
+}
+
+DosError DosFileSystem::Probe(std::string_view dos_name) {
+  DosResult<std::string> path = ResolveExisting(dos_name);
+  if (!path.ok()) return path.error();
+  const int fd = ::open(path.value().c_str(), O_RDONLY | kHostOpenFlags);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  return DosFile(fd, OpenMode::Of(Access::Read, Sharing::Compatibility)).Close();
+}
+
+DosResult<FileKind> DosFileSystem::KindOf(std::string_view dos_name) const {
+  DosResult<std::string> path = ResolveExisting(dos_name);
+  if (!path.ok()) return path.error();
+  struct stat info {};
+  if (::stat(path.value().c_str(), &info) != 0) return DosErrorFromErrno(errno);
+  return FileKindOf(info.st_mode);
 }
 
 DosError DosFileSystem::Delete(std::string_view dos_name) {
@@ -221,7 +240,6 @@ std::string DosFileSystem::CurrentHostDir() const {
 
 void DosFileSystem::SetShareMode(std::uint8_t kind) {
   // The DOS 3 column of the sharing kinds: every platform we run on is DOS 3 or later.
-  static_assert(kDosMajorVersion >= 3);
   constexpr std::uint8_t kOpenModes[] = {0x20, 0x11, 0x02, 0x40, 0x41};
   if (kind < std::size(kOpenModes)) record_open_mode_ = OpenMode{kOpenModes[kind]};
 }

@@ -34,6 +34,8 @@ class DosFileSystem {
   DosFileSystem(DosFileSystem&&) noexcept;
   DosFileSystem& operator=(DosFileSystem&&) noexcept;
 
+  // Opens and creates never wait: a named pipe or a device where a file should be is opened at
+  // once, for the caller to look at (DosFile::Stat).
   // Opens an existing file (never creates). Refused with AccessDenied when another holder's share
   // marker forbids this access, with SharingViolation as the extended error; a
   // non-compatibility, non-deny-none sharing sets our own marker. `placement` AtEnd opens it in
@@ -48,6 +50,12 @@ class DosFileSystem {
   // exists, else FileExists; never empties one that another program made in the meantime.
   DosResult<DosFile> CreateNew(std::string_view dos_name,
                                WritePlacement placement = WritePlacement::AtPosition);
+  // Whether the host opens the existing file for reading: one open and its close, without the
+  // checks of Open (a caller that opens the file next meets them there): a directory, which Open
+  // refuses, is let through.
+  DosError Probe(std::string_view dos_name);
+  // What the host holds under the name, following symbolic links.
+  DosResult<FileKind> KindOf(std::string_view dos_name) const;
   // DOS function 41h: deletes the existing file of that name (matched case-blind); a directory is
   // AccessDenied.
   DosError Delete(std::string_view dos_name);
@@ -69,11 +77,10 @@ class DosFileSystem {
   std::string CurrentHostDir() const;
 
   // The process-wide open mode of record-file opens, set from a sharing kind 0..4 as BCShare's
-  // SetShareMode does; any other kind leaves it unchanged.
+  // SetShareMode does on DOS 3 or later (every host has DOS 3 sharing); any other kind leaves it
+  // unchanged.
   void SetShareMode(std::uint8_t kind);
   OpenMode record_open_mode() const { return record_open_mode_; }
-  // We present DOS 7 to the code that asks: every platform we run on has DOS 3 sharing.
-  static constexpr int kDosMajorVersion = 7;
 
   // How many directory listings the lookups have read so far.
   std::uint64_t directory_listings() const;

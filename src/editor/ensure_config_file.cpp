@@ -4,8 +4,8 @@
 
 #include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
-#include "halt/halt.hpp"
 #include "runtime/io_check.hpp"
+#include "runtime/stop.hpp"
 
 namespace velbor::editor {
 
@@ -36,10 +36,7 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
     const std::uint8_t answer = AsciiUpper(parts.input.ReadChar());
     parts.input.SkipLine();
     if (answer == 'Y') break;
-    if (answer == 'N') {
-      console.WriteLn(kHaltingLine);
-      Halt(1);
-    }
+    if (answer == 'N') StopWith(console, kHaltingLine, 1);
   }
 
   record = ConfigRecord{};

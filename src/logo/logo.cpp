@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "halt/halt.hpp"
 #include "logo/logo_drawing.hpp"
+#include "runtime/stop.hpp"
 
 namespace velbor {
 namespace {
@@ -23,17 +23,11 @@ constexpr std::array<LogoDriver, 5> kLogoDrivers{{
     {BgiDriver::kPc3270, "PC3270"},
 }};
 
-[[noreturn]] void StopWith(Console& console, const std::string& line) {
-  console.WriteLn(line);
-  console.Present();
-  Halt(1);
-}
-
 }  // namespace
 
 void ReportGraphFailure(Console& console, Graph& graph, std::string_view label) {
   const int status = graph.GraphResult();
-  StopWith(console, std::string(label) + ": " + graph.GraphErrorMsg(status));
+  StopWith(console, std::string(label) + ": " + graph.GraphErrorMsg(status), 1);
 }
 
 void ShowLogo(Console& console, Graph& graph, Clock& clock) {
@@ -45,7 +39,7 @@ void ShowLogo(Console& console, Graph& graph, Clock& clock) {
   int graph_mode = 0;
   graph.InitGraph(graph_driver, graph_mode, "");
   const int init_result = graph.GraphResult();
-  if (init_result != 0) StopWith(console, "Graphics error:" + graph.GraphErrorMsg(init_result));
+  if (init_result != 0) StopWith(console, "Graphics error:" + graph.GraphErrorMsg(init_result), 1);
 
   DrawLogo(graph);
   // The hold waits on the clock itself: a console wait would show the text screen again.

@@ -1,8 +1,9 @@
 #include "runtime/io_check.hpp"
 
 #include <string>
+#include <utility>
 
-#include "halt/halt.hpp"
+#include "runtime/stop.hpp"
 
 namespace velbor {
 
@@ -15,13 +16,18 @@ std::string WhatFailed::Text() const {
   return text;
 }
 
-void RunError(Console& console, DosError error, const WhatFailed& what_failed) {
+void RunError(Console& console, DosError error, const WhatFailed& what_failed,
+              std::string_view also) {
   const int code = DosCode(error);
   const std::string text = what_failed.Text();
-  console.WriteLn("Runtime error " + std::to_string(code) + " " + text);
-  console.Present();
-  Halt(code, text + ": " + std::string(DosErrorText(error)) + " (runtime error " +
-                 std::to_string(code) + ")");
+  std::string words = text + ": " + std::string(DosErrorText(error)) + " (runtime error " +
+                      std::to_string(code) + ")";
+  if (!also.empty()) {
+    words += "; ";
+    words += also;
+  }
+  StopWith(console, "Runtime error " + std::to_string(code) + " " + text, code, LineEnd::Added,
+           std::move(words));
 }
 
 }  // namespace velbor

@@ -1,8 +1,8 @@
 #pragma once
 // The run-time I/O error report: the one way a checked operation stops a program. It writes
-// "Runtime error N " and what failed at the console's cursor, then halts with N; the halt carries
-// the same in words ("opening velbor.cfg: file not found (runtime error 2)") for a run without a
-// screen.
+// "Runtime error N " and what failed at the console's cursor, then halts with N (StopWith); the
+// halt carries the same in words ("opening velbor.cfg: file not found (runtime error 2)") for a run
+// without a screen.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +27,27 @@ class WhatFailed {
   std::string_view name_;
 };
 
-[[noreturn]] void RunError(Console& console, DosError error, const WhatFailed& what_failed);
+// `also`: what the words of the halt add behind the error, for what the program did about it
+// before it stopped.
+[[noreturn]] void RunError(Console& console, DosError error, const WhatFailed& what_failed,
+                           std::string_view also = {});
+
+// A checked operation's failure whose report comes later: once the caller has put right what the
+// failure would leave wrong. It keeps its own copy of what failed.
+class IoFailure {
+ public:
+  IoFailure(DosError error, const WhatFailed& what_failed)
+      : error_(error), what_failed_(what_failed.Text()) {}
+  DosError error() const { return error_; }
+  const std::string& what_failed() const { return what_failed_; }
+  [[noreturn]] void Report(Console& console, std::string_view also = {}) const {
+    RunError(console, error_, what_failed_, also);
+  }
+
+ private:
+  DosError error_;
+  std::string what_failed_;
+};
 
 inline void CheckIo(Console& console, DosError error, const WhatFailed& what_failed) {
   if (error != DosError::None) RunError(console, error, what_failed);

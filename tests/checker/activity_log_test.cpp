@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "clock/virtual_clock.hpp"
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
+#include "support/special_files.hpp"
 
 namespace velbor::test {
 namespace {
@@ -185,6 +187,121 @@ TEST_F(LogTest, log_that_cannot_be_created_stops_with_its_dos_code) {
   const CheckerRun run = Do([](ActivityLog& log) { log.WriteLogHeader(); });
   EXPECT_EQ(run.exit_code, 5);
   EXPECT_EQ(run.transcript.rfind("Runtime error 5 ", 0), 0u) << run.transcript;
+}
+
+// What another program may do to the log between two change lines of a run, and what the second
+// line then makes of it. A line follows the one before it at the end this run left, read back in
+// one look at the tail; whatever else it finds is looked at in full, so that the log comes out as
+// if every line had been looked at in full.
+struct BetweenLines {
+  const char* what;
+  std::function<void(TempDir&, std::vector<DosFile>&)> meddle;  // with work/velbor.log
+  std::string log;                  // the log afterwards; empty when the run stops
+  std::string report = {};          // the run's last line when it stops
+  const char* name = "velbor.log";  // the spelling the log then has
+};
+
+constexpr std::string_view kOld = "old\r\n";
+constexpr std::string_view kFirst = "First Was Downgraded to a..: 9\r\n";
+constexpr std::string_view kSecond = "Second Was Downgraded to a..: 9\r\n";
+
+std::string LogAfterFirst() {
+  return std::string(kOld) + kHeader + "Friday March 15, 1991\r\n" + std::string(kFirst);
+}
+
+void Append(TempDir& dir, std::string_view bytes) {
+  std::ofstream(dir.Join("work/velbor.log"), std::ios::binary | std::ios::app) << bytes;
+}
+
+// The log replaced by one of `text`, made beside it and moved in, as an editor saves it.
+void Replace(TempDir& dir, const std::string& text) {
+  dir.WriteText("work/new.log", text);
+  std::filesystem::rename(dir.Join("work/new.log"), dir.Join("work/velbor.log"));
+}
+
+void ReplaceBy(TempDir& dir, SpecialFile kind) {
+  std::filesystem::remove(dir.Join("work/velbor.log"));
+  MakeSpecialFile(kind, dir.Join("work/velbor.log"));
+}
+
+// Another program's open of the log in a sharing mode, held through the second line.
+void HoldLog(TempDir& dir, std::vector<DosFile>& held, Access access, Sharing sharing) {
+  DosFileSystem node(dir.Join("work"));
+  auto opened = node.Open("velbor.log", OpenMode::Of(access, sharing));
+  ASSERT_TRUE(opened.ok());
+  held.push_back(std::move(opened.value()));
+}
+
+TEST(LogBetweenLines, each_change_is_met_as_a_full_look_would_meet_it) {
+  using Held = std::vector<DosFile>;
+  const std::string first = LogAfterFirst();
+  const std::string second(kSecond);
+  const std::string same_length = std::string(first.size() - 2, 'r') + "\r\n";
+  std::string marked = first;
+  marked.replace(marked.size() - 2, 2, "\x1A\x1A");
+  const BetweenLines cases[] = {
+      {"nothing", [](TempDir&, Held&) {}, first + second},
+      {"a whole line appended", [](TempDir& d, Held&) { Append(d, "Other\r\n"); },
+       first + "Other\r\n" + second},
+      {"a line left open", [](TempDir& d, Held&) { Append(d, "Torn"); },
+       first + "Torn\r\n" + second},
+      {"an end-of-file mark appended", [](TempDir& d, Held&) { Append(d, "\x1A"); },
+       first + second},
+      // The text in front of a mark is followed at once.
+      {"a mark over the line end, the length kept", [&](TempDir& d, Held&) { Replace(d, marked); },
+       first.substr(0, first.size() - 2) + second},
+      {"cut shorter",
+       [](TempDir& d, Held&) { std::filesystem::resize_file(d.Join("work/velbor.log"), 5); },
+       std::string(kOld) + second},
+      {"emptied",
+       [](TempDir& d, Held&) { std::filesystem::resize_file(d.Join("work/velbor.log"), 0); },
+       second},
+      {"replaced by another of the same length",
+       [&](TempDir& d, Held&) { Replace(d, same_length); }, same_length + second},
+      {"removed",
+       [](TempDir& d, Held&) { std::filesystem::remove(d.Join("work/velbor.log")); },
+       second,
+       {},
+       "Velbor.log"},
+      {"held by a program that lets others only read",
+       [](TempDir& d, Held& held) { HoldLog(d, held, Access::Read, Sharing::DenyWrite); }, "",
+       "Runtime error 5 opening Velbor.log"},
+      {"held by a program that lets no one read",
+       [](TempDir& d, Held& held) { HoldLog(d, held, Access::ReadWrite, Sharing::DenyRead); }, "",
+       "Runtime error 5 creating Velbor.log"},
+      {"replaced by a named pipe", [](TempDir& d, Held&) { ReplaceBy(d, SpecialFile::Fifo); }, "",
+       "Runtime error 5 opening Velbor.log: a FIFO (named pipe), not a regular file"},
+      {"replaced by a directory", [](TempDir& d, Held&) { ReplaceBy(d, SpecialFile::Directory); },
+       "", "Runtime error 5 opening Velbor.log: a directory, not a regular file"},
+  };
+  for (const BetweenLines& c : cases) {
+    TempDir dir;
+    dir.MakeDir("work");
+    dir.WriteText("work/velbor.log", kOld);
+    CheckerHarness harness(dir.Join("work"));
+    Held held;
+    const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
+      ActivityLog log(dos, console, harness.clock);
+      // What the pass does when a line cannot be written: shown before the report.
+      const auto take_back = [&] {
+        console.WriteLn("taken back");
+        return std::string("record 1 taken back");
+      };
+      log.WriteLogHeader();
+      log.LogChange(ChangeKind::Downgrade, RecordOf({"First", 9, 0, 0}), take_back);
+      c.meddle(dir, held);
+      log.LogChange(ChangeKind::Downgrade, RecordOf({"Second", 9, 0, 0}), take_back);
+      return 0;
+    });
+    if (!c.report.empty()) {
+      EXPECT_EQ(run.exit_code, 5) << c.what;
+      EXPECT_EQ(run.transcript, "taken back\n" + c.report + "\n") << c.what;
+      continue;
+    }
+    EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.transcript;
+    EXPECT_EQ(run.transcript, "") << c.what;
+    EXPECT_EQ(dir.ReadText(std::string("work/") + c.name), c.log) << c.what;
+  }
 }
 
 }  // namespace

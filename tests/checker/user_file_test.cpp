@@ -2,19 +2,21 @@
 #include "checker/user_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
+#include "support/test_mounts.hpp"
 
 namespace velbor::test {
 namespace {
 
-constexpr std::uint32_t kRecord = 315;
+using checker::UserFile;
+using checker::UserRecord;
+using checker::WriteOutcome;
+
+constexpr std::uint32_t kRecord = UserRecord::kSize;
 
 class LockedRecord : public ::testing::Test {
  protected:
@@ -33,28 +35,76 @@ class LockedRecord : public ::testing::Test {
   void Unlock(std::uint64_t n) {
     (void)node_.LockRegion(LockFunction::Unlock, n * kRecord, kRecord);
   }
-  void Poke(std::uint64_t offset, std::vector<std::uint8_t> bytes) {
+  void Write(std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
     ASSERT_EQ(node_.Seek(offset), DosError::None);
     auto written = node_.Write(bytes);
     ASSERT_TRUE(written.ok());
   }
 
   BoardFixture board_;
+  const std::vector<std::uint8_t> before_ = board_.UserFile();
   DosFileSystem holder_;
   DosFile node_;
   CheckerHarness harness_;
 };
 
-TEST_F(LockedRecord, write_waits_for_the_lock_on_that_record) {
-  Lock(1);
-  harness_.clock.on_sleep = [&](long long slept_ms) {
-    if (slept_ms == 200 + 1000) Unlock(1);
+struct Poke {
+  std::uint64_t offset;
+  std::vector<std::uint8_t> bytes;
+};
+
+// A node holds record 1 while the pass wants to write it, changes it or not, and lets it go when
+// the pass has slept `release_after_ms` in all (the header's 200 ms among them). The pass writes
+// what the copy read under its own lock calls for.
+struct NodeHoldsTheRecord {
+  const char* what;
+  long long release_after_ms;
+  std::vector<Poke> pokes;  // the node's writes before it lets go
+  std::int16_t level;       // record 1's level afterwards
+  bool logged;
+  std::vector<long long> sleeps;
+};
+
+TEST_F(LockedRecord, a_held_record_is_written_once_let_go_on_a_fresh_copy) {
+  const NodeHoldsTheRecord cases[] = {
+      {"let go unchanged", 200 + 1000, {}, 9, true, {200, 500, 500}},
+      {"another field updated: kept",
+       200 + 500,
+       {{kRecord + 200, {0xAB, 0xCD}}},
+       9,
+       true,
+       {200, 500}},
+      // 50 uploads now: 99 / 50 is within the limit.
+      {"the decision made again",
+       200 + 500,
+       {{kRecord + UserRecord::kUploadsOffset, {50, 0, 0, 0}}},
+       30,
+       false,
+       {200, 500}},
   };
-  const CheckerRun run = harness_.Run();
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(harness_.clock.sleeps_ms(), (std::vector<long long>{200, 500, 500}));
-  EXPECT_EQ(LevelInFile(board_.UserFile(), 1), 9);
-  EXPECT_NE(board_.Log().find("Leech Was Downgraded"), std::string::npos);
+  for (const NodeHoldsTheRecord& c : cases) {
+    // Each case on the board as it was laid out.
+    board_.dir().WriteFile(BoardFixture::kUserFile, before_);
+    std::filesystem::remove(board_.dir().Join(BoardFixture::kLog));
+    CheckerHarness harness(board_.start_dir());
+    Lock(1);
+    harness.clock.on_sleep = [&](long long slept_ms) {
+      if (slept_ms != c.release_after_ms) return;
+      for (const Poke& poke : c.pokes) Write(poke.offset, poke.bytes);
+      Unlock(1);
+    };
+    const CheckerRun run = harness.Run();
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+    EXPECT_EQ(harness.clock.sleeps_ms(), c.sleeps) << c.what;
+    const auto after = board_.UserFile();
+    EXPECT_EQ(LevelInFile(after, 1), c.level) << c.what;
+    for (const Poke& poke : c.pokes) {
+      EXPECT_TRUE(std::equal(poke.bytes.begin(), poke.bytes.end(), after.begin() + poke.offset))
+          << c.what;
+    }
+    EXPECT_EQ(board_.Log().find("\r\nLeech Was Downgraded") != std::string::npos, c.logged)
+        << c.what;
+  }
 }
 
 TEST_F(LockedRecord, lock_on_another_record_does_not_hold_up_a_write) {
@@ -83,95 +133,113 @@ TEST_F(LockedRecord, record_held_past_10_seconds_is_left_and_the_pass_goes_on) {
   EXPECT_EQ(board_.Log().find("Leech Was"), board_.Log().find("Other Leech Was") + 6);
 }
 
-TEST_F(LockedRecord, node_update_made_while_we_wait_is_kept) {
-  Lock(1);
-  harness_.clock.on_sleep = [&](long long slept_ms) {
-    if (slept_ms != 200 + 500) return;
-    Poke(kRecord + 200, {0xAB, 0xCD});  // the node updates another field of the record
-    Unlock(1);
-  };
-  const CheckerRun run = harness_.Run();
-  EXPECT_EQ(run.exit_code, 0);
-  const auto after = board_.UserFile();
-  EXPECT_EQ(LevelInFile(after, 1), 9);
-  EXPECT_EQ(after[kRecord + 200], 0xAB);
-  EXPECT_EQ(after[kRecord + 201], 0xCD);
-}
+// The change to record 1 written, and then taken back as when its log line could not be written,
+// after a node did what it does meanwhile.
+struct TakeBackCase {
+  const char* what;
+  std::vector<Poke> pokes;  // the node's writes between the change and its taking back
+  long long hold_ms;   // how long the node then holds the record: 0 not at all, -1 past the wait
+  std::int16_t level;  // record 1's level afterwards
+  const char* said;    // the console's lines
+  const char* words;   // the same for a report without a screen, behind "record 1 of SFUSERS.Dat: "
+  std::size_t sleeps;
+};
 
-TEST_F(LockedRecord, decision_is_made_again_on_the_fresh_copy) {
-  Lock(1);
-  harness_.clock.on_sleep = [&](long long slept_ms) {
-    if (slept_ms != 200 + 500) return;
-    Poke(kRecord + 116, {50, 0, 0, 0});  // 50 uploads now: 99 / 50 is within the limit
-    Unlock(1);
+TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours_still_stands) {
+  const char* const kTakenBack = " Not Logged - Change Taken Back \n";
+  const char* const kTakenBackWords = "its change is not logged and was taken back";
+  const TakeBackCase cases[] = {
+      {"left alone", {}, 0, 30, kTakenBack, kTakenBackWords, 0},
+      {"another field updated: kept",
+       {{kRecord + 200, {0xAB, 0xCD}}},
+       0,
+       30,
+       kTakenBack,
+       kTakenBackWords,
+       0},
+      {"another level set",
+       {{kRecord + UserRecord::kSecurityLevelOffset, {77, 0}}},
+       0,
+       77,
+       " Not Logged - Changed Since By \n Another Program: Left As It Is \n",
+       "its change is not logged; another program has set its level since, left as it is",
+       0},
+      {"held a while", {}, 1000, 30, kTakenBack, kTakenBackWords, 2},
+      {"held past the wait",
+       {},
+       -1,
+       9,
+       " Not Logged - Record In Use, \n Change Not Taken Back \n",
+       "its change is not logged and could not be taken back: in use",
+       20},
   };
-  const auto run = harness_.Run();
-  EXPECT_EQ(run.exit_code, 0);
-  const auto after = board_.UserFile();
-  EXPECT_EQ(LevelInFile(after, 1), 30);
-  EXPECT_EQ(after[kRecord + 116], 50);
-  EXPECT_EQ(board_.Log().find("\r\nLeech Was"), std::string::npos);
+  for (const TakeBackCase& c : cases) {
+    board_.dir().WriteFile(BoardFixture::kUserFile, before_);
+    CheckerHarness harness(board_.start_dir());
+    if (c.hold_ms > 0) {
+      harness.clock.on_sleep = [&](long long slept_ms) {
+        if (slept_ms == c.hold_ms) Unlock(1);
+      };
+    }
+    const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
+      EXPECT_EQ(dos.ChangeDir("d:\\sf\\work"), DosError::None);
+      UserFile users(dos, console, harness.clock);
+      users.OpenUserFile();
+      UserRecord record;
+      users.ReadUserRecord(1, record);
+      const WriteOutcome written = users.WriteUserRecord(1, record, [](UserRecord& fresh) {
+        fresh.SetSecurityLevel(9);
+        return true;
+      });
+      EXPECT_EQ(written, WriteOutcome::Written);
+      for (const Poke& poke : c.pokes) Write(poke.offset, poke.bytes);
+      if (c.hold_ms != 0) Lock(1);
+      EXPECT_EQ(users.TakeBackLastWrite(), std::string("record 1 of SFUSERS.Dat: ") + c.words)
+          << c.what;
+      return 0;
+    });
+    if (c.hold_ms < 0) Unlock(1);
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+    EXPECT_EQ(run.transcript, c.said) << c.what;
+    EXPECT_EQ(harness.clock.sleeps_ms().size(), c.sleeps) << c.what;
+    std::vector<std::uint8_t> expected = before_;
+    for (const Poke& poke : c.pokes) {
+      std::copy(poke.bytes.begin(), poke.bytes.end(), expected.begin() + poke.offset);
+    }
+    SetLevelInFile(expected, 1, c.level);
+    EXPECT_EQ(board_.UserFile(), expected) << c.what;
+  }
 }
 
 // A small tmpfs filled to the brim: writing into a hole of a sparse user file needs a page that is
 // not there. Needs the right to mount; skipped where it is not given.
-class FullDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_.MakeDir("mnt");
-    if (mount("velbor-test", dir_.Join("mnt").c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
-                   << "): full-disk write not tested";
-    }
-    mounted_ = true;
-  }
-  void TearDown() override {
-    if (mounted_) umount2(dir_.Join("mnt").c_str(), MNT_DETACH);
-  }
-  // Fills what is left of the file system.
-  void Fill() {
-    std::FILE* filler = std::fopen(dir_.Join("mnt/filler").c_str(), "wb");
-    ASSERT_NE(filler, nullptr);
-    const std::vector<char> block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-           std::fflush(filler) == 0) {
-    }
-    std::fclose(filler);
-    std::FILE* last = std::fopen(dir_.Join("mnt/filler2").c_str(), "wb");
-    while (last != nullptr && std::fputc('f', last) != EOF && std::fflush(last) == 0) {
-    }
-    if (last != nullptr) std::fclose(last);
-  }
-
-  TempDir dir_;
-  bool mounted_ = false;
-};
-
-TEST_F(FullDisk, failed_and_short_record_writes_stop_before_the_log_line) {
+TEST(FullDisk, failed_and_short_record_writes_stop_before_the_log_line) {
   struct WriteCase {
     std::uint64_t record;  // wholly in the hole (0: nothing stored), or its first byte in a page
                            // that exists (13: a short write of one byte)
     int exit_code;
   };
   for (const WriteCase c : {WriteCase{0, 101}, WriteCase{13, 101}}) {
-    std::filesystem::remove_all(dir_.Join("mnt/work"));
-    std::filesystem::remove(dir_.Join("mnt/filler"));
-    std::filesystem::remove(dir_.Join("mnt/filler2"));
-    dir_.MakeDir("mnt/work");
+    TempDir dir;
+    const SmallDisk disk(dir.Join("mnt"), 64);
+    if (!disk.unavailable().empty()) {
+      GTEST_SKIP() << disk.unavailable() << ": full-disk write not tested";
+    }
+    dir.MakeDir("mnt/work");
     ConfigRecord config;
     config.work_path = "mnt/work";
     config.data_path = "";
     config.ratio_level = 0;  // an all-zero record has ratio 1: above it, so it is downgraded
-    dir_.WriteFile("velbor.cfg", ConfigFileBytes(config));
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(config));
     // Record `c.record` is all zeros and lies in a hole behind the records in front of it.
     const auto users = MakeUserFile(std::vector<UserSpec>(c.record, UserSpec{"Fine", 5, 1, 1}));
-    dir_.WriteFile("mnt/work/SFUSERS.DAT", users);
-    std::filesystem::resize_file(dir_.Join("mnt/work/SFUSERS.DAT"), (c.record + 1) * kRecord);
+    dir.WriteFile("mnt/work/SFUSERS.DAT", users);
+    std::filesystem::resize_file(dir.Join("mnt/work/SFUSERS.DAT"), (c.record + 1) * kRecord);
     // The log's last page has room for this run's header, so only the record write meets the
     // full disk.
-    dir_.WriteText("mnt/work/velbor.log", std::string(1000, 'x') + "\r\n");
-    Fill();
-    CheckerHarness harness(dir_.path());
+    dir.WriteText("mnt/work/velbor.log", std::string(1000, 'x') + "\r\n");
+    disk.Fill();
+    CheckerHarness harness(dir.path());
 
     const CheckerRun run = harness.Run();
 
@@ -179,7 +247,7 @@ TEST_F(FullDisk, failed_and_short_record_writes_stop_before_the_log_line) {
     EXPECT_NE(run.transcript.find("Runtime error 101 writing record " + std::to_string(c.record)),
               std::string::npos)
         << run.transcript;
-    EXPECT_EQ(dir_.ReadText("mnt/work/velbor.log").find("Downgraded"), std::string::npos);
+    EXPECT_EQ(dir.ReadText("mnt/work/velbor.log").find("Downgraded"), std::string::npos);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 
 #include "dos_test_helpers.hpp"
 
@@ -28,6 +29,15 @@ TEST(DosErrorFromErrno, maps_each_host_error_onto_its_dos_code) {
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(DosErrorFromErrno(c.host_errno), c.expected) << "errno " << c.host_errno;
   }
+}
+
+TEST(DosResultDeathTest, value_of_an_error_aborts_naming_the_error_in_every_build) {
+  const DosResult<int> refused(DosError::AccessDenied, DosError::SharingViolation);
+  EXPECT_DEATH((void)refused.value(), "DosResult::value\\(\\) on a result that holds DOS error 5");
+  DosResult<std::string> missing(DosError::FileNotFound);
+  EXPECT_DEATH((void)missing.value(), "DOS error 2");
+  DosResult<int> made(7);
+  EXPECT_EQ(made.value(), 7);
 }
 
 }  // namespace

@@ -54,13 +54,13 @@ TEST_F(DosFileTest, read_past_the_end_delivers_only_what_is_there) {
   EXPECT_EQ(ReadAll(file, 8), "");
 }
 
-TEST_F(DosFileTest, write_lands_at_the_position_and_seek_to_end_appends) {
+TEST_F(DosFileTest, write_lands_at_the_position_and_at_the_end_when_positioned_there) {
   DosFile file = OpenFile("0123456789");
   ASSERT_EQ(file.Seek(2), DosError::None);
   DosResult<std::size_t> put = file.Write(Bytes("ab"));
   ASSERT_TRUE(put.ok());
   EXPECT_EQ(put.value(), 2U);
-  ASSERT_EQ(file.SeekToEnd(), DosError::None);
+  ASSERT_EQ(file.Seek(file.Size().value()), DosError::None);
   ASSERT_TRUE(file.Write(Bytes("XY")).ok());
   EXPECT_EQ(dir_.ReadText("f"), "01ab456789XY");
 }
@@ -129,7 +129,6 @@ TEST_F(DosFileTest, every_call_on_a_closed_handle_is_file_not_open) {
   const std::pair<const char*, std::function<DosError()>> calls[] = {
       {"Close", [&] { return file.Close(); }},
       {"Seek", [&] { return file.Seek(0); }},
-      {"SeekToEnd", [&] { return file.SeekToEnd(); }},
       {"Read", [&] { return file.Read(buffer).error(); }},
       {"Write", [&] { return file.Write(Bytes("x")).error(); }},
       {"Size", [&] { return file.Size().error(); }},

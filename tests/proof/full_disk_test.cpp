@@ -1,6 +1,7 @@
 // velbor on a work path whose file system is full: the run stops with 101 and says what it could
 // not write; the log keeps only whole lines, and the user file holds only changes that are
-// logged, but for the one whose line met the full disk (the report names the log).
+// logged: the one whose line met the full disk is taken back before the report (which names the
+// log).
 #include <gtest/gtest.h>
 
 #include "proof/disk_board.hpp"
@@ -64,8 +65,10 @@ TEST_F(DiskBoard, full_disk_during_the_pass_stops_with_101_and_leaves_whole_line
     const LogReading log = ReadLog(Log(), old, {std::string(kHarnessDate)});
     EXPECT_EQ(log.problem, "") << what;
     EXPECT_EQ(log.headers, room >= kHeaderBytes ? 1 : 0) << what;
-    // The record whose line found no room is on disk: the report says the line is missing.
-    ExpectDiskMatchesLog(log, log.headers == 1 ? 1 : 0);
+    if (log.headers == 1) {
+      EXPECT_TRUE(run.transcript.ends_with(" Not Logged - Change Taken Back \n" + report)) << what;
+    }
+    ExpectDiskMatchesLog(log, 0);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "dos/lock_map.hpp"
+
 namespace velbor {
 namespace {
 
@@ -11,8 +13,8 @@ struct flock MarkerLock(short type) {
   struct flock marker {};
   marker.l_type = type;
   marker.l_whence = SEEK_SET;
-  marker.l_start = kShareMarkerOffset;
-  marker.l_len = 1;
+  marker.l_start = static_cast<off_t>(kShareMarkerOffset);
+  marker.l_len = kOneByte;
   return marker;
 }
 

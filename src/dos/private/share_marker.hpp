@@ -1,13 +1,11 @@
 #pragma once
 // The share marker: DOS sharing modes as the emulators show them on the host, a one-byte lock at
-// offset 2^32 of the file (the byte DOSBox-X uses). A read lock there means "others may only
-// read", a write lock "others may only write".
+// kShareMarkerOffset of the file (the byte DOSBox-X uses; see dos/lock_map.hpp). A read lock there
+// means "others may only read", a write lock "others may only write".
 #include "dos/dos_error.hpp"
 #include "dos/open_mode.hpp"
 
 namespace velbor {
-
-constexpr long long kShareMarkerOffset = 1LL << 32;
 
 // SharingViolation when another holder's marker forbids an open with this access.
 DosError CheckShareMarker(int fd, Access access);

@@ -1,0 +1,20 @@
+#include "runtime/stop.hpp"
+
+#include <utility>
+
+#include "halt/halt.hpp"
+
+namespace velbor {
+
+void StopWith(Console& console, std::string_view text, int exit_code, LineEnd line_end,
+              std::string report) {
+  if (line_end == LineEnd::Added) {
+    console.WriteLn(text);
+  } else {
+    console.Write(text);
+  }
+  console.Present();
+  Halt(exit_code, std::move(report));
+}
+
+}  // namespace velbor

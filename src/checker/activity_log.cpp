@@ -25,7 +25,7 @@ constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
 // A run holds it for one write; 10 s of it is a hung run.
 constexpr RetryWait kLogLockWait{std::chrono::milliseconds(1), std::chrono::seconds(10),
-                                 WaitMeasure::Monotonic};
+                                 WaitMeasure::kMonotonic};
 
 constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
@@ -49,7 +49,7 @@ std::string LogSafeName(std::string_view name) {
 
 std::string ChangeLine(ChangeKind kind, const UserRecord& record) {
   const std::string_view text =
-      kind == ChangeKind::Downgrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
+      kind == ChangeKind::kDowngrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
   return LogSafeName(record.UserName()) + std::string(text) +
          std::to_string(record.SecurityLevel());
 }
@@ -59,18 +59,18 @@ namespace {
 // What stands where the log should be, as the report names it.
 std::string_view KindText(FileKind kind) {
   switch (kind) {
-    case FileKind::Directory:
+    case FileKind::kDirectory:
       return "a directory";
-    case FileKind::Fifo:
+    case FileKind::kFifo:
       return "a FIFO (named pipe)";
-    case FileKind::Socket:
+    case FileKind::kSocket:
       return "a socket";
-    case FileKind::CharacterDevice:
+    case FileKind::kCharacterDevice:
       return "a character device";
-    case FileKind::BlockDevice:
+    case FileKind::kBlockDevice:
       return "a block device";
-    case FileKind::Regular:
-    case FileKind::Other:
+    case FileKind::kRegular:
+    case FileKind::kOther:
       break;
   }
   return "a file of another kind";
@@ -81,7 +81,7 @@ std::string_view KindText(FileKind kind) {
 // stand there the same way.
 IoFailure NotAFile(std::string_view name, FileKind kind) {
   return IoFailure(
-      DosError::AccessDenied,
+      DosError::kAccessDenied,
       "opening " + std::string(name) + ": " + std::string(KindText(kind)) + ", not a regular file");
 }
 
@@ -98,24 +98,24 @@ std::string DateText(Clock& clock) {
 
 DosResult<DosFile> ActivityLog::OpenForAppend(std::string_view name) {
   // Appends land at the end even when another run appends between our lines.
-  return dos_.Open(name, OpenMode::Of(Access::ReadWrite, Sharing::Compatibility),
-                   WritePlacement::AtEnd);
+  return dos_.Open(name, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility),
+                   WritePlacement::kAtEnd);
 }
 
 ActivityLog::Failure ActivityLog::OpenForLine(std::string_view name, DosFile& file) {
   // The quick way: a probe that only opens and closes, and the open for appending, which makes
   // the sharing checks that the reading open would have made (an append is refused wherever a
   // read is) and cannot open a directory. Anything else is left to the full way.
-  if (dos_.Probe(name) == DosError::None) {
+  if (dos_.Probe(name) == DosError::kNone) {
     if (auto opened = OpenForAppend(name); opened.ok()) {
       file = std::move(opened.value());
       return std::nullopt;
     }
   }
   // The reading open only asks whether the log is there.
-  auto probe = dos_.Open(name, OpenMode::Of(Access::Read, Sharing::Compatibility));
+  auto probe = dos_.Open(name, OpenMode::Of(Access::kRead, Sharing::kCompatibility));
   if (!probe.ok()) return CreateLog(name, file);
-  if (const DosError error = probe.value().Close(); error != DosError::None) {
+  if (const DosError error = probe.value().Close(); error != DosError::kNone) {
     return IoFailure(error, {"closing", name});
   }
   auto opened = OpenForAppend(name);
@@ -125,15 +125,15 @@ ActivityLog::Failure ActivityLog::OpenForLine(std::string_view name, DosFile& fi
 }
 
 ActivityLog::Failure ActivityLog::CreateLog(std::string_view name, DosFile& file) {
-  auto created = dos_.CreateNew(name, WritePlacement::AtEnd);
-  if (!created.ok() && created.error() == DosError::FileExists) {
+  auto created = dos_.CreateNew(name, WritePlacement::kAtEnd);
+  if (!created.ok() && created.error() == DosError::kFileExists) {
     // Another run made the log since our open failed: emptying it would take its lines.
     created = OpenForAppend(name);
   }
   if (!created.ok()) {
     // What stands under the name and cannot be opened as a file (a socket, a directory) is named.
     const DosResult<FileKind> kind = dos_.KindOf(name);
-    if (kind.ok() && kind.value() != FileKind::Regular) return NotAFile(name, kind.value());
+    if (kind.ok() && kind.value() != FileKind::kRegular) return NotAFile(name, kind.value());
     return IoFailure(created.error(), {"creating", name});
   }
   file = std::move(created.value());
@@ -141,10 +141,10 @@ ActivityLog::Failure ActivityLog::CreateLog(std::string_view name, DosFile& file
 }
 
 ActivityLog::Failure ActivityLog::LockLog(DosFile& file, std::string_view name) {
-  const DosError error =
-      RetryWhileHeld(console_, clock_, kLogLockWait, DosError::LockViolation,
-                     [&] { return file.LockRegion(LockFunction::Lock, kLogTurnOffset, kOneByte); });
-  if (error != DosError::None) return IoFailure(error, {"locking", name});
+  const DosError error = RetryWhileHeld(
+      console_, clock_, kLogLockWait, DosError::kLockViolation,
+      [&] { return file.LockRegion(LockFunction::kLock, kLogTurnOffset, kOneByte); });
+  if (error != DosError::kNone) return IoFailure(error, {"locking", name});
   return std::nullopt;
 }
 
@@ -156,7 +156,7 @@ std::optional<ActivityLog::LogEnd> ActivityLog::EndAsLeft(DosFile& file) const {
   // A named pipe or a socket cannot be read at a position, and a device gives no end where the
   // file did, so whatever now stands under the name is looked at in full.
   std::array<std::uint8_t, kEndOfFileWindow + 1> last{};
-  if (file.Seek(end - tail) != DosError::None) return std::nullopt;
+  if (file.Seek(end - tail) != DosError::kNone) return std::nullopt;
   const auto read = file.ReadOnce(std::span(last.data(), tail + 1));
   if (!read.ok() || read.value() != tail) return std::nullopt;
   const auto text_end = last.begin() + static_cast<std::ptrdiff_t>(tail);
@@ -167,7 +167,7 @@ std::optional<ActivityLog::LogEnd> ActivityLog::EndAsLeft(DosFile& file) const {
 ActivityLog::Failure ActivityLog::FindEnd(DosFile& file, std::string_view name, LogEnd& end) {
   const DosResult<FileStat> stat = file.Stat();
   if (!stat.ok()) return IoFailure(stat.error(), {"sizing", name});
-  if (stat.value().kind != FileKind::Regular) return NotAFile(name, stat.value().kind);
+  if (stat.value().kind != FileKind::kRegular) return NotAFile(name, stat.value().kind);
   const std::uint64_t size = stat.value().size;
   const std::uint64_t tail = std::min(size, kEndOfFileWindow);
   if (tail == 0) {
@@ -176,7 +176,7 @@ ActivityLog::Failure ActivityLog::FindEnd(DosFile& file, std::string_view name, 
   }
   std::array<std::uint8_t, kEndOfFileWindow> last{};
   const std::uint64_t tail_start = size - tail;
-  if (DosError error = file.Seek(tail_start); error != DosError::None) {
+  if (DosError error = file.Seek(tail_start); error != DosError::kNone) {
     return IoFailure(error, {"seeking", name});
   }
   const auto read = file.Read(std::span(last.data(), tail));
@@ -189,7 +189,7 @@ ActivityLog::Failure ActivityLog::FindEnd(DosFile& file, std::string_view name, 
     return std::nullopt;
   }
   const std::uint64_t cut = tail_start + static_cast<std::uint64_t>(mark - last.begin());
-  if (DosError error = file.Truncate(cut); error != DosError::None) {
+  if (DosError error = file.Truncate(cut); error != DosError::kNone) {
     return IoFailure(error, {"cutting", name});
   }
   end = LogEnd{cut, false};
@@ -219,9 +219,9 @@ ActivityLog::Failure ActivityLog::AppendLines(DosFile& file, std::string_view na
     // A disk that filled part way: the part that landed is taken back, so the log never holds a
     // torn line. No other run has written behind it: they wait for our lock.
     (void)file.Truncate(end.offset);
-    return IoFailure(DosError::DiskWrite, {"writing", name});
+    return IoFailure(DosError::kDiskWrite, {"writing", name});
   }
-  if (const DosError error = file.Close(); error != DosError::None) {
+  if (const DosError error = file.Close(); error != DosError::kNone) {
     return IoFailure(error, {"closing", name});
   }
   end_as_left_ = end.offset + lines.size();
@@ -249,7 +249,7 @@ void ActivityLog::WriteLogHeader() {
 
 void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
                             const std::function<std::string()>& take_back) {
-  const std::string_view name = kind == ChangeKind::Downgrade ? kDowngradeName : kUpgradeName;
+  const std::string_view name = kind == ChangeKind::kDowngrade ? kDowngradeName : kUpgradeName;
   // Made before the file, so it ends after the file's close on every way out: a stopped run holds
   // no lock on the log.
   StopsWait stops_wait;

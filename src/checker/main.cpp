@@ -2,5 +2,5 @@
 #include "checker/velbor_command.hpp"
 
 int main(int argc, char* argv[]) {
-  return velbor::checker::VelborCommand(argc, argv, velbor::ListingCache::On);
+  return velbor::checker::VelborCommand(argc, argv, velbor::ListingCache::kOn);
 }

@@ -36,7 +36,7 @@ class PassActions {
 class WrittenChanges final : public PassActions {
  public:
   explicit WrittenChanges(ActivityLog& log) : log_(log) {}
-  Access access() const override { return Access::ReadWrite; }
+  Access access() const override { return Access::kReadWrite; }
   void BeginPass() override { log_.WriteLogHeader(); }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                             const ReviseRecord& revise) override {
@@ -56,7 +56,7 @@ class DryRunChanges final : public PassActions {
  public:
   using Tell = std::function<void(std::string_view line)>;
   explicit DryRunChanges(Tell tell) : tell_(std::move(tell)) {}
-  Access access() const override { return Access::Read; }
+  Access access() const override { return Access::kRead; }
   void BeginPass() override {}
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                             const ReviseRecord& revise) override {

@@ -41,7 +41,7 @@ double RateUser(Console& console, const UserRecord& record) {
 }
 
 void Count(PassTally& tally, ChangeKind kind) {
-  ++(kind == ChangeKind::Downgrade ? tally.downgraded : tally.upgraded);
+  ++(kind == ChangeKind::kDowngrade ? tally.downgraded : tally.upgraded);
 }
 
 void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
@@ -62,17 +62,17 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
     return change.has_value();
   });
   switch (outcome) {
-    case WriteOutcome::Written:
+    case WriteOutcome::kWritten:
       // A change the log cannot show is taken back before the run stops.
       actions.RecordChange(users, change->kind, record);
       Count(watch.tally, change->kind);
       break;
-    case WriteOutcome::InUse:
+    case WriteOutcome::kInUse:
       console.WriteLn(" Record In Use - Not Changed ");
       ++watch.tally.in_use;
       if (watch.record_in_use) watch.record_in_use(n, record);
       break;
-    case WriteOutcome::Unchanged:
+    case WriteOutcome::kUnchanged:
       break;
   }
 }
@@ -85,8 +85,8 @@ void WalkUserFile(const ConfigRecord& config, UserFile& users, PassActions& acti
   for (std::uint64_t n = 0; n < count; ++n) {
     ProcessRecord(n, config, users, actions, watch, console);
   }
-  if (users.CloseUserFile() != DosError::None) {
-    StopWith(console, " Problem Closing Users File  Program Halting... ", 1, LineEnd::None,
+  if (users.CloseUserFile() != DosError::kNone) {
+    StopWith(console, " Problem Closing Users File  Program Halting... ", 1, LineEnd::kNone,
              "Problem Closing Users File");
   }
 }

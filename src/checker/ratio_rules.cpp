@@ -15,10 +15,10 @@ std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t
       security_level == config.unaffected_level1 || security_level == config.unaffected_level2 ||
       security_level == config.unaffected_level3 || security_level == config.unaffected_level4 ||
       security_level == config.unaffected_level5;
-  if (ratio > limit && !exempt) return LevelChange{ChangeKind::Downgrade, config.downgrade_level};
+  if (ratio > limit && !exempt) return LevelChange{ChangeKind::kDowngrade, config.downgrade_level};
   if (ratio > limit) return std::nullopt;
   if (security_level == config.downgrade_level) {
-    return LevelChange{ChangeKind::Upgrade, config.upgrade_level};
+    return LevelChange{ChangeKind::kUpgrade, config.upgrade_level};
   }
   return std::nullopt;
 }

@@ -7,13 +7,13 @@
 
 namespace velbor::checker {
 
-enum class ChangeKind { Downgrade, Upgrade };
+enum class ChangeKind { kDowngrade, kUpgrade };
 
 // Downloads / uploads, each 0 counted as 1; negative counts are used as they stand.
 double UserRatio(std::int32_t uploads, std::int32_t downloads);
 
 struct LevelChange {
-  ChangeKind kind = ChangeKind::Downgrade;
+  ChangeKind kind = ChangeKind::kDowngrade;
   std::int16_t new_level = 0;
 };
 

@@ -4,7 +4,7 @@ namespace velbor::checker {
 
 DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt) {
-  DosError answer = DosError::None;
+  DosError answer = DosError::kNone;
   RetryUntil(
       clock, wait,
       [&] {

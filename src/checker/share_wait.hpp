@@ -14,7 +14,7 @@ namespace velbor::checker {
 // The user file and its records: a pause of 500 ms after every try, until 10 whole seconds have
 // passed since the first (by the time of day, so across midnight too).
 inline constexpr RetryWait kShareWait{std::chrono::milliseconds(500), std::chrono::seconds(10),
-                                      WaitMeasure::TimeOfDay};
+                                      WaitMeasure::kTimeOfDay};
 
 // The attempt's last answer: `held` only when it still answered so after the wait ran out. The
 // screen is shown before every pause, which sleeps on `clock`.

@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kUserFileName = "SFUSERS.Dat";
 constexpr std::uint8_t kShareKindReadWriteCompatibility = 2;
 // A dry run's open: read-only, shared as a real run shares the file.
-constexpr OpenMode kReadingMode = OpenMode::Of(Access::Read, Sharing::Compatibility);
+constexpr OpenMode kReadingMode = OpenMode::Of(Access::kRead, Sharing::kCompatibility);
 
 // Record n's bytes: where it is read and written, and the region its lock covers.
 LockSpan RecordRegion(std::uint64_t n) {
@@ -30,7 +30,7 @@ std::string RecordText(std::uint64_t n) {
 // The host's error of a record's transfer, or `short_error` when fewer than its 315 bytes moved.
 DosError WholeRecord(const DosResult<std::size_t>& moved, DosError short_error) {
   if (!moved.ok()) return moved.error();
-  return moved.value() < UserRecord::kSize ? short_error : DosError::None;
+  return moved.value() < UserRecord::kSize ? short_error : DosError::kNone;
 }
 
 // What a change under a record's lock came to; a failure is reported only once the lock is given
@@ -38,7 +38,7 @@ DosError WholeRecord(const DosResult<std::size_t>& moved, DosError short_error) 
 struct LockedChange {
   bool in_use = false;  // another holder kept the lock for the whole wait
   bool written = false;
-  DosError error = DosError::None;
+  DosError error = DosError::kNone;
   std::string_view failed;  // with an error: "locking", "reading" or "writing"
   std::int16_t level_before = 0;
 
@@ -61,15 +61,15 @@ struct LockedChange {
 LockedChange ChangeUnderLock(DosFile& file, std::uint64_t offset, UserRecord& record,
                              const std::function<bool(UserRecord&)>& revise) {
   DosError error = file.Seek(offset);
-  if (error == DosError::None) error = WholeRecord(file.Read(record.bytes()), DosError::DiskRead);
-  if (error != DosError::None) return LockedChange::Failed(error, "reading");
+  if (error == DosError::kNone) error = WholeRecord(file.Read(record.bytes()), DosError::kDiskRead);
+  if (error != DosError::kNone) return LockedChange::Failed(error, "reading");
   const UserRecord as_read = record;
   const std::int16_t level_before = as_read.SecurityLevel();
   if (!revise(record)) return LockedChange::Done(false, level_before);
   error = file.Seek(offset);
-  if (error == DosError::None) {
+  if (error == DosError::kNone) {
     const DosResult<std::size_t> written = file.Write(record.bytes());
-    error = WholeRecord(written, DosError::DiskWrite);
+    error = WholeRecord(written, DosError::kDiskWrite);
     if (written.ok() && written.value() < UserRecord::kSize) {
       // Cut short by a full disk or the file-size limit: what landed may hold the new level, and
       // no log line will tell of it. It is put back as it was read; those bytes are already
@@ -78,7 +78,7 @@ LockedChange ChangeUnderLock(DosFile& file, std::uint64_t offset, UserRecord& re
       (void)file.Write(std::span(as_read.bytes()).first(written.value()));
     }
   }
-  if (error != DosError::None) return LockedChange::Failed(error, "writing");
+  if (error != DosError::kNone) return LockedChange::Failed(error, "writing");
   return LockedChange::Done(true, level_before);
 }
 
@@ -96,17 +96,17 @@ LockedChange ChangeRecord(DosFile& file, Console& console, Clock& clock, std::ui
                           UserRecord& record, const std::function<bool(UserRecord&)>& revise) {
   StopsWait stops_wait;  // a stopped run holds no record: a stop waits for the unlock
   const LockSpan region = RecordRegion(n);
-  const DosError locked = RetryWhileHeld(console, clock, kShareWait, DosError::LockViolation, [&] {
-    return file.LockRegion(LockFunction::Lock, region.offset, region.length);
+  const DosError locked = RetryWhileHeld(console, clock, kShareWait, DosError::kLockViolation, [&] {
+    return file.LockRegion(LockFunction::kLock, region.offset, region.length);
   });
-  if (locked == DosError::LockViolation) {
+  if (locked == DosError::kLockViolation) {
     LockedChange held;
     held.in_use = true;
     return held;
   }
-  if (locked != DosError::None) return LockedChange::Failed(locked, "locking");
+  if (locked != DosError::kNone) return LockedChange::Failed(locked, "locking");
   const LockedChange change = ChangeUnderLock(file, region.offset, record, revise);
-  (void)file.LockRegion(LockFunction::Unlock, region.offset, region.length);
+  (void)file.LockRegion(LockFunction::kUnlock, region.offset, region.length);
   return change;
 }
 
@@ -117,25 +117,25 @@ void UserFile::OpenUserFile() {
   // DOS answers 5 both for another holder's sharing and for the host's refusal (permissions, a
   // directory of that name); both are waited out, as a node may hold the file either way, and
   // the last refusal's extended error says which the message names.
-  DosError cause = DosError::None;
-  const DosError code = RetryWhileHeld(console_, clock_, kShareWait, DosError::AccessDenied, [&] {
+  DosError cause = DosError::kNone;
+  const DosError code = RetryWhileHeld(console_, clock_, kShareWait, DosError::kAccessDenied, [&] {
     auto opened =
-        dos_.Open(kUserFileName, access_ == Access::Read ? kReadingMode : dos_.record_open_mode());
+        dos_.Open(kUserFileName, access_ == Access::kRead ? kReadingMode : dos_.record_open_mode());
     if (!opened.ok()) {
       cause = opened.extended_error();
       return opened.error();
     }
     file_ = std::move(opened.value());
-    return DosError::None;
+    return DosError::kNone;
   });
-  if (code == DosError::None) return;
+  if (code == DosError::kNone) return;
   std::string_view message = "Unable to Open SFUSERS.Dat - Access Denied";
-  if (code != DosError::AccessDenied) {
+  if (code != DosError::kAccessDenied) {
     message = "Unable to Find SFUSERS.Dat";
-  } else if (cause == DosError::SharingViolation) {
+  } else if (cause == DosError::kSharingViolation) {
     message = "Unable to Open SFUSERS.Dat - File In Use";
   }
-  StopWith(console_, message, 1, LineEnd::Added, std::string(message));
+  StopWith(console_, message, 1, LineEnd::kAdded, std::string(message));
 }
 
 std::uint64_t UserFile::UserRecordCount() {
@@ -143,24 +143,24 @@ std::uint64_t UserFile::UserRecordCount() {
 }
 
 void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
-  if (const DosError error = file_.Seek(RecordRegion(n).offset); error != DosError::None) {
+  if (const DosError error = file_.Seek(RecordRegion(n).offset); error != DosError::kNone) {
     RunError(console_, error, {"seeking", RecordText(n)});
   }
-  const DosError error = WholeRecord(file_.Read(record.bytes()), DosError::DiskRead);
-  if (error != DosError::None) RunError(console_, error, {"reading", RecordText(n)});
+  const DosError error = WholeRecord(file_.Read(record.bytes()), DosError::kDiskRead);
+  if (error != DosError::kNone) RunError(console_, error, {"reading", RecordText(n)});
 }
 
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
                                        const std::function<bool(UserRecord&)>& revise) {
   const LockedChange change = ChangeRecord(file_, console_, clock_, n, record, revise);
   // The region is given back before anything is reported.
-  if (change.in_use) return WriteOutcome::InUse;
-  if (change.error != DosError::None) {
+  if (change.in_use) return WriteOutcome::kInUse;
+  if (change.error != DosError::kNone) {
     RunError(console_, change.error, {change.failed, RecordText(n)});
   }
-  if (!change.written) return WriteOutcome::Unchanged;
+  if (!change.written) return WriteOutcome::kUnchanged;
   last_write_ = WrittenChange{n, change.level_before, record.SecurityLevel()};
-  return WriteOutcome::Written;
+  return WriteOutcome::kWritten;
 }
 
 std::string UserFile::TakeBackLastWrite() {
@@ -181,7 +181,7 @@ std::string UserFile::TakeBackLastWrite() {
     for (std::string_view line : kStillInUse) console_.WriteLn(line);
     return record + " and could not be taken back: in use";
   }
-  if (undone.error != DosError::None) {
+  if (undone.error != DosError::kNone) {
     const std::string failed = std::string(undone.failed) + " " + RecordText(written.n);
     console_.WriteLn(kNotTakenBack);
     console_.WriteLn(" Error " + std::to_string(DosCode(undone.error)) + " " + failed + " ");
@@ -204,11 +204,11 @@ WriteOutcome UserFile::CheckUserRecord(std::uint64_t n, UserRecord& record,
         called_for = revise(fresh);
         return false;  // nothing is written
       });
-  if (check.in_use) return WriteOutcome::InUse;
-  if (check.error != DosError::None) {
+  if (check.in_use) return WriteOutcome::kInUse;
+  if (check.error != DosError::kNone) {
     RunError(console_, check.error, {check.failed, RecordText(n)});
   }
-  return called_for ? WriteOutcome::Written : WriteOutcome::Unchanged;
+  return called_for ? WriteOutcome::kWritten : WriteOutcome::kUnchanged;
 }
 
 DosError UserFile::CloseUserFile() {

@@ -14,15 +14,15 @@
 namespace velbor::checker {
 
 enum class WriteOutcome {
-  Written,    // the revised record is on disk
-  Unchanged,  // the fresh copy no longer called for a change: nothing written
-  InUse,      // another holder kept the record locked for the whole wait: nothing written
+  kWritten,    // the revised record is on disk
+  kUnchanged,  // the fresh copy no longer called for a change: nothing written
+  kInUse,      // another holder kept the record locked for the whole wait: nothing written
 };
 
 class UserFile {
  public:
   // access Read: the file is opened read-only (a dry run), in the same sharing as for writing.
-  UserFile(DosFileSystem& dos, Console& console, Clock& clock, Access access = Access::ReadWrite)
+  UserFile(DosFileSystem& dos, Console& console, Clock& clock, Access access = Access::kReadWrite)
       : dos_(dos), console_(console), clock_(clock), access_(access) {}
 
   // Waits up to 10 s while the open is refused. Does not return when it cannot be opened, but

@@ -85,7 +85,7 @@ int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run,
   SystemClock clock;
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.
   ProgramScreen screen(clock, CtrlC::kSignal, {"velbor", "velbor -q runs without a screen"},
-                       screen_shown ? ScreenUse::Shown : ScreenUse::Hidden);
+                       screen_shown ? ScreenUse::kShown : ScreenUse::kHidden);
   transcript = screen.transcript();
   DosFileSystem dos(start_dir, listings);
   Console& console = screen.console();

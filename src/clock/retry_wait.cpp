@@ -20,7 +20,7 @@ bool TimedOut(Clock& clock, double start, std::int16_t limit_s) {
 bool RetryUntil(Clock& clock, const RetryWait& wait, const std::function<bool()>& attempt,
                 const std::function<void(std::chrono::milliseconds)>& pause) {
   // The start is read on the measure's own clock only.
-  const bool by_time_of_day = wait.measure == WaitMeasure::TimeOfDay;
+  const bool by_time_of_day = wait.measure == WaitMeasure::kTimeOfDay;
   const double start_of_day = by_time_of_day ? SecondsSinceMidnight(clock) : 0.0;
   const auto start = by_time_of_day ? std::chrono::steady_clock::time_point{} : clock.Now();
   const auto limit_s = static_cast<std::int16_t>(wait.limit.count());

@@ -18,14 +18,14 @@ double SecondsSinceMidnight(Clock& clock);
 bool TimedOut(Clock& clock, double start, std::int16_t limit_s);
 
 enum class WaitMeasure {
-  TimeOfDay,  // whole seconds by the time of day (TimedOut), across midnight, as DOS times it
-  Monotonic,  // the monotonic clock: a change of the wall clock neither ends nor stretches it
+  kTimeOfDay,  // whole seconds by the time of day (TimedOut), across midnight, as DOS times it
+  kMonotonic,  // the monotonic clock: a change of the wall clock neither ends nor stretches it
 };
 
 struct RetryWait {
   std::chrono::milliseconds pause{};
   std::chrono::seconds limit{};
-  WaitMeasure measure = WaitMeasure::Monotonic;
+  WaitMeasure measure = WaitMeasure::kMonotonic;
 };
 
 // Calls `attempt` until it answers true. Every false answer is followed by `pause` (a sleep of

@@ -17,7 +17,7 @@ inline constexpr std::string_view kConfigExistenceTestName = "Velbor.cfg";
 
 // In compatibility mode, for reading and writing unless `access` says otherwise (a dry run reads).
 DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name,
-                                  Access access = Access::ReadWrite);
+                                  Access access = Access::kReadWrite);
 // Creates the file (or truncates it), writes `record` at record 0 and closes it. The first step
 // that fails answers with its error: the create (AccessDenied for a read-only file), the write,
 // the close; a file made but not written whole is deleted again.

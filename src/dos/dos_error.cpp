@@ -8,31 +8,31 @@ namespace velbor {
 
 std::string_view DosErrorText(DosError error) {
   switch (error) {
-    case DosError::None:
+    case DosError::kNone:
       return "no error";
-    case DosError::FileNotFound:
+    case DosError::kFileNotFound:
       return "file not found";
-    case DosError::PathNotFound:
+    case DosError::kPathNotFound:
       return "path not found";
-    case DosError::TooManyOpenFiles:
+    case DosError::kTooManyOpenFiles:
       return "too many open files";
-    case DosError::AccessDenied:
+    case DosError::kAccessDenied:
       return "access denied";
-    case DosError::InvalidDrive:
+    case DosError::kInvalidDrive:
       return "invalid drive";
-    case DosError::SharingViolation:
+    case DosError::kSharingViolation:
       return "sharing violation";
-    case DosError::LockViolation:
+    case DosError::kLockViolation:
       return "locked by another program";
-    case DosError::FileExists:
+    case DosError::kFileExists:
       return "file exists";
-    case DosError::DiskRead:
+    case DosError::kDiskRead:
       return "short read";
-    case DosError::DiskWrite:
+    case DosError::kDiskWrite:
       return "short write, the disk is full or the file-size limit is reached";
-    case DosError::FileNotOpen:
+    case DosError::kFileNotOpen:
       return "file not open";
-    case DosError::InvalidNumeric:
+    case DosError::kInvalidNumeric:
       return "invalid number";
   }
   return "unknown error";
@@ -41,20 +41,20 @@ std::string_view DosErrorText(DosError error) {
 DosError DosErrorFromErrno(int host_errno) {
   switch (host_errno) {
     case ENOENT:
-      return DosError::FileNotFound;
+      return DosError::kFileNotFound;
     case ENOTDIR:
-      return DosError::PathNotFound;
+      return DosError::kPathNotFound;
     case EEXIST:
-      return DosError::FileExists;
+      return DosError::kFileExists;
     case EMFILE:
     case ENFILE:
-      return DosError::TooManyOpenFiles;
+      return DosError::kTooManyOpenFiles;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return DosError::DiskWrite;
+      return DosError::kDiskWrite;
     default:  // EACCES, EPERM, EROFS, EISDIR and whatever else the host refuses
-      return DosError::AccessDenied;
+      return DosError::kAccessDenied;
   }
 }
 

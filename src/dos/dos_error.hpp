@@ -9,20 +9,20 @@
 namespace velbor {
 
 enum class DosError : int {
-  None = 0,
-  FileNotFound = 2,
-  PathNotFound = 3,
-  TooManyOpenFiles = 4,
-  AccessDenied = 5,
-  InvalidDrive = 15,
+  kNone = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidDrive = 15,
   // Another holder's sharing refused an open: only an extended error, as the open answers 5.
-  SharingViolation = 32,
-  LockViolation = 33,  // the region is locked by another holder (function 5Ch)
-  FileExists = 80,     // create-new of a name that is taken (function 5Bh)
-  DiskRead = 100,      // a read delivered fewer bytes than asked
-  DiskWrite = 101,     // a write stored fewer bytes than asked
-  FileNotOpen = 103,
-  InvalidNumeric = 106,
+  kSharingViolation = 32,
+  kLockViolation = 33,  // the region is locked by another holder (function 5Ch)
+  kFileExists = 80,     // create-new of a name that is taken (function 5Bh)
+  kDiskRead = 100,      // a read delivered fewer bytes than asked
+  kDiskWrite = 101,     // a write stored fewer bytes than asked
+  kFileNotOpen = 103,
+  kInvalidNumeric = 106,
 };
 
 constexpr int DosCode(DosError error) {
@@ -47,7 +47,7 @@ class [[nodiscard]] DosResult {
   DosResult(T value) : value_(std::move(value)) {}                // NOLINT: implicit on purpose
   DosResult(DosError error) : error_(error), extended_(error) {}  // NOLINT
   DosResult(DosError error, DosError extended) : error_(error), extended_(extended) {}
-  bool ok() const { return error_ == DosError::None; }
+  bool ok() const { return error_ == DosError::kNone; }
   DosError error() const { return error_; }
   // What DOS function 59h (get extended error) would tell of the failure: the cause behind a code
   // that stands for several, as SharingViolation behind AccessDenied; else the error itself.
@@ -64,8 +64,8 @@ class [[nodiscard]] DosResult {
 
  private:
   std::optional<T> value_;
-  DosError error_ = DosError::None;
-  DosError extended_ = DosError::None;
+  DosError error_ = DosError::kNone;
+  DosError extended_ = DosError::kNone;
 };
 
 }  // namespace velbor

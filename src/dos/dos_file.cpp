@@ -13,13 +13,13 @@
 namespace velbor {
 
 FileKind FileKindOf(mode_t mode) {
-  if (S_ISREG(mode)) return FileKind::Regular;
-  if (S_ISDIR(mode)) return FileKind::Directory;
-  if (S_ISFIFO(mode)) return FileKind::Fifo;
-  if (S_ISSOCK(mode)) return FileKind::Socket;
-  if (S_ISCHR(mode)) return FileKind::CharacterDevice;
-  if (S_ISBLK(mode)) return FileKind::BlockDevice;
-  return FileKind::Other;
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISDIR(mode)) return FileKind::kDirectory;
+  if (S_ISFIFO(mode)) return FileKind::kFifo;
+  if (S_ISSOCK(mode)) return FileKind::kSocket;
+  if (S_ISCHR(mode)) return FileKind::kCharacterDevice;
+  if (S_ISBLK(mode)) return FileKind::kBlockDevice;
+  return FileKind::kOther;
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
@@ -46,16 +46,16 @@ DosFile::~DosFile() {
 // The position is ours, and reads and writes name it (pread, pwrite): one host call per transfer
 // instead of a seek and a transfer.
 DosError DosFile::Seek(std::uint64_t offset) {
-  if (!is_open()) return DosError::FileNotOpen;
+  if (!is_open()) return DosError::kFileNotOpen;
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
     return DosErrorFromErrno(EINVAL);
   }
   position_ = offset;
-  return DosError::None;
+  return DosError::kNone;
 }
 
 DosResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
-  if (!is_open()) return DosError::FileNotOpen;
+  if (!is_open()) return DosError::kFileNotOpen;
   std::size_t total = 0;
   while (total < buffer.size()) {
     const ssize_t got = ::pread(fd_, buffer.data() + total, buffer.size() - total,
@@ -74,7 +74,7 @@ DosResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
 }
 
 DosResult<std::size_t> DosFile::ReadOnce(std::span<std::uint8_t> buffer) {
-  if (!is_open()) return DosError::FileNotOpen;
+  if (!is_open()) return DosError::kFileNotOpen;
   ssize_t got = 0;
   do {
     got = ::pread(fd_, buffer.data(), buffer.size(), static_cast<off_t>(position_));
@@ -85,7 +85,7 @@ DosResult<std::size_t> DosFile::ReadOnce(std::span<std::uint8_t> buffer) {
 }
 
 DosResult<std::size_t> DosFile::Write(std::span<const std::uint8_t> bytes) {
-  if (!is_open()) return DosError::FileNotOpen;
+  if (!is_open()) return DosError::kFileNotOpen;
   std::size_t total = 0;
   while (total < bytes.size()) {
     // In append mode the host puts every write at the end, wherever our position stands.
@@ -111,44 +111,44 @@ DosResult<std::uint64_t> DosFile::Size() const {
 }
 
 DosResult<FileStat> DosFile::Stat() const {
-  if (!is_open()) return DosError::FileNotOpen;
+  if (!is_open()) return DosError::kFileNotOpen;
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return DosErrorFromErrno(errno);
   return FileStat{FileKindOf(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
 }
 
 DosError DosFile::Truncate(std::uint64_t length) {
-  if (!is_open()) return DosError::FileNotOpen;
+  if (!is_open()) return DosError::kFileNotOpen;
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return DosErrorFromErrno(errno);
-  return DosError::None;
+  return DosError::kNone;
 }
 
 DosError DosFile::LockRegion(LockFunction function, std::uint64_t offset, std::uint32_t length) {
-  if (!is_open()) return DosError::FileNotOpen;
+  if (!is_open()) return DosError::kFileNotOpen;
   // A zero length would mean "to the end of the file and beyond" to the host; DOS locks nothing.
-  if (length == 0) return DosError::None;
+  if (length == 0) return DosError::kNone;
   struct flock region {};
   region.l_whence = SEEK_SET;
   region.l_start = static_cast<off_t>(offset);
   region.l_len = static_cast<off_t>(length);
-  if (function == LockFunction::Unlock) {
+  if (function == LockFunction::kUnlock) {
     region.l_type = F_UNLCK;
   } else {
-    region.l_type = mode_.access() == Access::Read ? F_RDLCK : F_WRLCK;
+    region.l_type = mode_.access() == Access::kRead ? F_RDLCK : F_WRLCK;
   }
   if (::fcntl(fd_, F_OFD_SETLK, &region) != 0) {
-    if (errno == EAGAIN || errno == EACCES) return DosError::LockViolation;
+    if (errno == EAGAIN || errno == EACCES) return DosError::kLockViolation;
     return DosErrorFromErrno(errno);
   }
-  return DosError::None;
+  return DosError::kNone;
 }
 
 DosError DosFile::Close() {
-  if (!is_open()) return DosError::FileNotOpen;
+  if (!is_open()) return DosError::kFileNotOpen;
   // The descriptor is gone after close() whatever it answers, so it is never closed twice.
   const int result = ::close(std::exchange(fd_, -1));
   if (result != 0) return DosErrorFromErrno(errno);
-  return DosError::None;
+  return DosError::kNone;
 }
 
 }  // namespace velbor

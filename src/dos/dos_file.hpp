@@ -9,35 +9,35 @@
 
 namespace velbor {
 
-enum class LockFunction : std::uint8_t { Lock = 0, Unlock = 1 };  // function 5Ch sub-functions
+enum class LockFunction : std::uint8_t { kLock = 0, kUnlock = 1 };  // function 5Ch sub-functions
 
 // What the host holds under a name. Only a regular file is a DOS file; the others are what a
 // host may put in a file's place (a named pipe to feed a logger, a link to a device).
 enum class FileKind : std::uint8_t {
-  Regular,
-  Directory,
-  Fifo,
-  Socket,
-  CharacterDevice,
-  BlockDevice,
-  Other,
+  kRegular,
+  kDirectory,
+  kFifo,
+  kSocket,
+  kCharacterDevice,
+  kBlockDevice,
+  kOther,
 };
 
 struct FileStat {
-  FileKind kind = FileKind::Regular;
+  FileKind kind = FileKind::kRegular;
   std::uint64_t size = 0;
 };
 
 // Where writes land: at the handle's position, as DOS puts them, or always at the end of the file
 // whatever the position (host append mode, asked for when the file is opened).
-enum class WritePlacement : std::uint8_t { AtPosition, AtEnd };
+enum class WritePlacement : std::uint8_t { kAtPosition, kAtEnd };
 
 class DosFile {
  public:
   DosFile() = default;
   // A descriptor that writes at the end was opened with O_APPEND.
-  DosFile(int fd, OpenMode mode, WritePlacement placement = WritePlacement::AtPosition)
-      : fd_(fd), mode_(mode), append_(placement == WritePlacement::AtEnd) {}
+  DosFile(int fd, OpenMode mode, WritePlacement placement = WritePlacement::kAtPosition)
+      : fd_(fd), mode_(mode), append_(placement == WritePlacement::kAtEnd) {}
   DosFile(DosFile&& other) noexcept;
   DosFile& operator=(DosFile&& other) noexcept;
   DosFile(const DosFile&) = delete;

@@ -27,18 +27,18 @@ constexpr int kHostOpenFlags = O_CLOEXEC | O_NONBLOCK;
 // Host open flags of a DOS access code; -1 for the codes DOS rejects (3 to 7).
 int AccessFlags(Access access) {
   switch (access) {
-    case Access::Read:
+    case Access::kRead:
       return O_RDONLY;
-    case Access::Write:
+    case Access::kWrite:
       return O_WRONLY;
-    case Access::ReadWrite:
+    case Access::kReadWrite:
       return O_RDWR;
   }
   return -1;
 }
 
 int AppendFlag(WritePlacement placement) {
-  return placement == WritePlacement::AtEnd ? O_APPEND : 0;
+  return placement == WritePlacement::kAtEnd ? O_APPEND : 0;
 }
 
 std::string AbsoluteStartDir(const std::string& start_dir) {
@@ -52,12 +52,12 @@ std::string AbsoluteStartDir(const std::string& start_dir) {
 DosError AdmitOpen(int fd, OpenMode mode) {
   // The host refuses to open a directory for writing (EISDIR, so AccessDenied); only a read-only
   // open needs the look.
-  if (mode.access() == Access::Read) {
+  if (mode.access() == Access::kRead) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return DosErrorFromErrno(errno);
-    if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+    if (S_ISDIR(info.st_mode)) return DosError::kAccessDenied;
   }
-  if (const DosError error = CheckShareMarker(fd, mode.access()); error != DosError::None) {
+  if (const DosError error = CheckShareMarker(fd, mode.access()); error != DosError::kNone) {
     return error;
   }
   return SetShareMarker(fd, mode);
@@ -66,14 +66,14 @@ DosError AdmitOpen(int fd, OpenMode mode) {
 // An open refused: a sharing refusal answers 5, as DOS does, and keeps its cause as the extended
 // error, so that a caller can tell another holder from the host's refusal.
 DosResult<DosFile> Refused(DosError error) {
-  if (error == DosError::SharingViolation) return {DosError::AccessDenied, error};
+  if (error == DosError::kSharingViolation) return {DosError::kAccessDenied, error};
   return error;
 }
 
 }  // namespace
 
 DosFileSystem::DosFileSystem(std::string start_dir, ListingCache listing_cache)
-    : directories_(std::make_unique<DirectoryCache>(listing_cache == ListingCache::On)) {
+    : directories_(std::make_unique<DirectoryCache>(listing_cache == ListingCache::kOn)) {
   const std::string absolute = AbsoluteStartDir(start_dir);
   host_.host_root.push_back('/');  // not = "/": that trips a false -Wrestrict in GCC 12 at -O2
   host_.cwd = SplitHostPath(absolute);
@@ -102,7 +102,7 @@ DosResult<DosFileSystem::Target> DosFileSystem::Locate(const DosPath& path) cons
   // ("/srv/bbs/data" after "d:\sf\work"); only a relative one follows the current drive.
   const char letter = path.drive != '\0' ? path.drive : path.rooted ? '\0' : current_drive_;
   const Drive& drive = DriveOf(letter);
-  if (drive.host_root.empty()) return DosError::InvalidDrive;
+  if (drive.host_root.empty()) return DosError::kInvalidDrive;
   Target target{letter, {}, 0};
   target.components = JoinComponents(path.rooted ? std::vector<std::string>{} : drive.cwd,
                                      path.components, &target.known);
@@ -138,23 +138,24 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   DosResult<Parent> parent = LocateParent(dos_path);
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
-  if (name.empty()) return DosError::PathNotFound;  // a directory, no file name
+  if (name.empty()) return DosError::kPathNotFound;  // a directory, no file name
   DosResult<HostEntry> entry = directories_->Find(dir, name);
   if (entry.ok()) return HostPath(dir, {entry.value().name});
-  if (entry.error() != DosError::FileNotFound) return entry.error();
+  if (entry.error() != DosError::kFileNotFound) return entry.error();
   return HostPath(dir, {name});
 }
 
 DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
                                        WritePlacement placement) {
   const int access_flags = AccessFlags(mode.access());
-  if (access_flags < 0 || mode.sharing() > Sharing::DenyNone) return DosError::AccessDenied;
+  if (access_flags < 0 || mode.sharing() > Sharing::kDenyNone) return DosError::kAccessDenied;
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
-  const int fd = ::open(path.value().c_str(), access_flags | AppendFlag(placement) | kHostOpenFlags);
+  const int fd =
+      ::open(path.value().c_str(), access_flags | AppendFlag(placement) | kHostOpenFlags);
   if (fd < 0) return DosErrorFromErrno(errno);
   DosFile file(fd, mode, placement);  // closes the descriptor on every refusal below
-  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
   return file;
 }
 
@@ -167,8 +168,8 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
   DosFile file(fd, mode);
-  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
-  if (const DosError error = file.Truncate(0); error != DosError::None) return error;
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
+  if (const DosError error = file.Truncate(0); error != DosError::kNone) return error;
   return file;
 }
 
@@ -176,17 +177,18 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   DosResult<Parent> parent = LocateParent(dos_name);
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
-  if (name.empty()) return DosError::PathNotFound;
+  if (name.empty()) return DosError::kPathNotFound;
   DosResult<HostEntry> entry = directories_->Find(dir, name);
-  if (entry.ok()) return DosError::FileExists;
-  if (entry.error() != DosError::FileNotFound) return entry.error();
+  if (entry.ok()) return DosError::kFileExists;
+  if (entry.error() != DosError::kFileNotFound) return entry.error();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.
-  const int fd = ::open(HostPath(dir, {name}).c_str(),
-                        O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | kHostOpenFlags, kCreateMode);
+  const int fd =
+      ::open(HostPath(dir, {name}).c_str(),
+             O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | kHostOpenFlags, kCreateMode);
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
   DosFile file(fd, mode, placement);
-  if (const DosError error = AdmitOpen(fd, mode); error != DosError::None) return Refused(error);
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
   return file;
 }
 
@@ -195,7 +197,7 @@ DosError DosFileSystem::Probe(std::string_view dos_name) {
   if (!path.ok()) return path.error();
   const int fd = ::open(path.value().c_str(), O_RDONLY | kHostOpenFlags);
   if (fd < 0) return DosErrorFromErrno(errno);
-  return DosFile(fd, OpenMode::Of(Access::Read, Sharing::Compatibility)).Close();
+  return DosFile(fd, OpenMode::Of(Access::kRead, Sharing::kCompatibility)).Close();
 }
 
 DosResult<FileKind> DosFileSystem::KindOf(std::string_view dos_name) const {
@@ -211,13 +213,13 @@ DosError DosFileSystem::Delete(std::string_view dos_name) {
   if (!path.ok()) return path.error();
   struct stat info {};
   if (::lstat(path.value().c_str(), &info) != 0) return DosErrorFromErrno(errno);
-  if (S_ISDIR(info.st_mode)) return DosError::AccessDenied;
+  if (S_ISDIR(info.st_mode)) return DosError::kAccessDenied;
   if (::unlink(path.value().c_str()) != 0) return DosErrorFromErrno(errno);
-  return DosError::None;
+  return DosError::kNone;
 }
 
 DosError DosFileSystem::ChangeDir(std::string_view dos_path) {
-  if (dos_path.empty()) return DosError::None;
+  if (dos_path.empty()) return DosError::kNone;
   const DosPath path = ParseDosPath(dos_path);
   DosResult<Target> target = Locate(path);
   if (!target.ok()) return target.error();
@@ -230,7 +232,7 @@ DosError DosFileSystem::ChangeDir(std::string_view dos_path) {
     drive.cwd = std::move(dirs.value());
   }
   current_drive_ = target.value().drive;
-  return DosError::None;
+  return DosError::kNone;
 }
 
 std::string DosFileSystem::CurrentHostDir() const {

@@ -23,13 +23,13 @@ struct DosPath;
 // Whether lookups may answer from a directory's listing read before, for as long as the directory
 // is provably unchanged (On, and only on local file systems; see DirectoryCache), or list the
 // directory for every lookup (Off). Both give the same answers.
-enum class ListingCache : bool { Off, On };
+enum class ListingCache : bool { kOff, kOn };
 
 class DosFileSystem {
  public:
   // start_dir is the host directory the program starts in: the current directory of the host
   // "drive" and the place whose dosdevices/ links map the drive letters (read here, once).
-  explicit DosFileSystem(std::string start_dir, ListingCache listing_cache = ListingCache::On);
+  explicit DosFileSystem(std::string start_dir, ListingCache listing_cache = ListingCache::kOn);
   ~DosFileSystem();
   DosFileSystem(DosFileSystem&&) noexcept;
   DosFileSystem& operator=(DosFileSystem&&) noexcept;
@@ -41,7 +41,7 @@ class DosFileSystem {
   // non-compatibility, non-deny-none sharing sets our own marker. `placement` AtEnd opens it in
   // host append mode: every write lands at the end of the file.
   DosResult<DosFile> Open(std::string_view dos_name, OpenMode mode,
-                          WritePlacement placement = WritePlacement::AtPosition);
+                          WritePlacement placement = WritePlacement::kAtPosition);
   // Creates the file, or truncates it when it exists (then under its existing spelling), for
   // reading and writing in compatibility mode. A file another holder's marker keeps from us is
   // refused with AccessDenied before anything is cut.
@@ -49,7 +49,7 @@ class DosFileSystem {
   // DOS function 5Bh: creates the file only when no file of that name (in any letter case)
   // exists, else FileExists; never empties one that another program made in the meantime.
   DosResult<DosFile> CreateNew(std::string_view dos_name,
-                               WritePlacement placement = WritePlacement::AtPosition);
+                               WritePlacement placement = WritePlacement::kAtPosition);
   // Whether the host opens the existing file for reading: one open and its close, without the
   // checks of Open (a caller that opens the file next meets them there): a directory, which Open
   // refuses, is let through.

@@ -4,13 +4,13 @@
 
 namespace velbor {
 
-enum class Access : std::uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+enum class Access : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class Sharing : std::uint8_t {
-  Compatibility = 0,
-  DenyAll = 1,
-  DenyWrite = 2,
-  DenyRead = 3,
-  DenyNone = 4
+  kCompatibility = 0,
+  kDenyAll = 1,
+  kDenyWrite = 2,
+  kDenyRead = 3,
+  kDenyNone = 4
 };
 
 struct OpenMode {

@@ -26,13 +26,13 @@ ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenAdvice advice, Sc
     : clock_(clock),
       advice_(advice),
       console_(grid_, clock, break_flag_),
-      terminal_(use == ScreenUse::Shown ? Terminal::Open(STDIN_FILENO, STDOUT_FILENO, ctrl_c)
-                                        : nullptr),
+      terminal_(use == ScreenUse::kShown ? Terminal::Open(STDIN_FILENO, STDOUT_FILENO, ctrl_c)
+                                         : nullptr),
       display_(DisplayFor(terminal_.get())),
       graph_(*display_, grid_),
       kit_(console_) {
   break_flag_.CatchSignals();
-  if (use == ScreenUse::Hidden) return;
+  if (use == ScreenUse::kHidden) return;
   if (terminal_ != nullptr && terminal_->caps().can_address_cursor()) {
     presenter_ = std::make_unique<TerminalPresenter>(*terminal_, console_);
   } else {

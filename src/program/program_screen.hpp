@@ -19,7 +19,7 @@ namespace velbor {
 
 // Whether a run shows its console. Hidden (velbor -q, -n): the console writes to the cell grid
 // alone; no terminal is touched and no transcript printed.
-enum class ScreenUse { Shown, Hidden };
+enum class ScreenUse { kShown, kHidden };
 
 // What a program says on standard error, under the logo's report, when its terminal cannot show
 // the screen: its name, and what a person can do instead.
@@ -31,8 +31,9 @@ struct ScreenAdvice {
 class ProgramScreen {
  public:
   // ctrl_c: how Ctrl-C typed at the terminal arrives (a key for a program that reads keys).
-  // advice: what to say when the terminal cannot show the screen; use: Hidden for a run without one.
-  ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenAdvice advice, ScreenUse use = ScreenUse::Shown);
+  // advice: what to say when the terminal cannot show the screen; use: Hidden for a run without
+  // one.
+  ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenAdvice advice, ScreenUse use = ScreenUse::kShown);
   ~ProgramScreen();  // everything shown, the terminal handed back
 
   Console& console() { return console_; }

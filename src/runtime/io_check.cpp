@@ -26,7 +26,7 @@ void RunError(Console& console, DosError error, const WhatFailed& what_failed,
     words += "; ";
     words += also;
   }
-  StopWith(console, "Runtime error " + std::to_string(code) + " " + text, code, LineEnd::Added,
+  StopWith(console, "Runtime error " + std::to_string(code) + " " + text, code, LineEnd::kAdded,
            std::move(words));
 }
 

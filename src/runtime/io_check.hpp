@@ -50,7 +50,7 @@ class IoFailure {
 };
 
 inline void CheckIo(Console& console, DosError error, const WhatFailed& what_failed) {
-  if (error != DosError::None) RunError(console, error, what_failed);
+  if (error != DosError::kNone) RunError(console, error, what_failed);
 }
 
 // The value of a result, or the report of its error.

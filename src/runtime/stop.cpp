@@ -8,7 +8,7 @@ namespace velbor {
 
 void StopWith(Console& console, std::string_view text, int exit_code, LineEnd line_end,
               std::string report) {
-  if (line_end == LineEnd::Added) {
+  if (line_end == LineEnd::kAdded) {
     console.WriteLn(text);
   } else {
     console.Write(text);

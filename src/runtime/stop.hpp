@@ -12,9 +12,9 @@
 namespace velbor {
 
 // Whether the message ends its line or leaves the cursor behind its last character.
-enum class LineEnd : bool { Added, None };
+enum class LineEnd : bool { kAdded, kNone };
 
 [[noreturn]] void StopWith(Console& console, std::string_view text, int exit_code,
-                           LineEnd line_end = LineEnd::Added, std::string report = {});
+                           LineEnd line_end = LineEnd::kAdded, std::string report = {});
 
 }  // namespace velbor

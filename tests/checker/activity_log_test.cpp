@@ -83,8 +83,8 @@ TEST_F(LogTest, change_lines_follow_the_name_at_once_and_reach_one_file_in_any_s
   Do([](ActivityLog& log) {
     log.WriteLogHeader();
     UserRecord down = RecordOf({"Sam Spade", -9, 0, 0});
-    log.LogChange(ChangeKind::Downgrade, down);
-    log.LogChange(ChangeKind::Upgrade, RecordOf({"", 20, 0, 0}));
+    log.LogChange(ChangeKind::kDowngrade, down);
+    log.LogChange(ChangeKind::kUpgrade, RecordOf({"", 20, 0, 0}));
   });
   EXPECT_EQ(dir_.ReadText("work/VeLbOr.LoG"), std::string(kHeader) +
                                                   "Friday March 15, 1991\r\n"
@@ -99,9 +99,9 @@ TEST_F(LogTest, control_bytes_of_a_name_cannot_forge_cut_or_steer_the_log) {
   Do([](ActivityLog& log) {
     log.WriteLogHeader();
     log.LogChange(
-        ChangeKind::Downgrade,
+        ChangeKind::kDowngrade,
         RecordOf({"Eve 9\r\nBob Was Upgraded to a..: 99\x1A\x1b[2J\x7F\x80\xE9", 9, 0, 0}));
-    log.LogChange(ChangeKind::Upgrade, RecordOf({"Next", 20, 0, 0}));
+    log.LogChange(ChangeKind::kUpgrade, RecordOf({"Next", 20, 0, 0}));
   });
   EXPECT_EQ(LogText(),
             std::string(kHeader) +
@@ -114,7 +114,7 @@ TEST_F(LogTest, change_line_recreates_a_removed_log_silently) {
   const CheckerRun run = Do([&](ActivityLog& log) {
     log.WriteLogHeader();
     std::filesystem::remove(dir_.Join("work/velbor.log"));
-    log.LogChange(ChangeKind::Downgrade, RecordOf({"Gone", 9, 0, 0}));
+    log.LogChange(ChangeKind::kDowngrade, RecordOf({"Gone", 9, 0, 0}));
   });
   EXPECT_EQ(run.transcript, "Created Velbor.log\n");  // from the header only
   // A new file takes the spelling of the operation that made it.
@@ -141,7 +141,7 @@ TEST_P(EofMarkTest, log_cut_at_eof_mark_only_in_last_128_bytes) {
   old += std::string(c.text_after_mark, 'b');
   old += '\x1A';  // a second mark behind the first: the cut is at the first one in the window
   dir_.WriteText("work/velbor.log", old);
-  Do([](ActivityLog& log) { log.LogChange(ChangeKind::Upgrade, RecordOf({"U", 20, 0, 0})); });
+  Do([](ActivityLog& log) { log.LogChange(ChangeKind::kUpgrade, RecordOf({"U", 20, 0, 0})); });
   std::string kept = old;
   if (c.cut) {
     const std::size_t window_start = old.size() > 128 ? old.size() - 128 : 0;
@@ -166,7 +166,7 @@ TEST_F(LogTest, line_left_open_by_a_killed_run_is_ended_before_new_lines) {
     old += "Whole Was Downgraded to a..: 9\r\nTorn Was Dow";
     dir_.WriteText("work/velbor.log", old);
     Do([](ActivityLog& log) {
-      log.LogChange(ChangeKind::Upgrade, RecordOf({"Next", 20, 0, 0}));
+      log.LogChange(ChangeKind::kUpgrade, RecordOf({"Next", 20, 0, 0}));
       log.WriteLogHeader();
     });
     EXPECT_EQ(LogText(),
@@ -264,14 +264,14 @@ TEST(LogBetweenLines, each_change_is_met_as_a_full_look_would_meet_it) {
        {},
        "Velbor.log"},
       {"held by a program that lets others only read",
-       [](TempDir& d, Held& held) { HoldLog(d, held, Access::Read, Sharing::DenyWrite); }, "",
+       [](TempDir& d, Held& held) { HoldLog(d, held, Access::kRead, Sharing::kDenyWrite); }, "",
        "Runtime error 5 opening Velbor.log"},
       {"held by a program that lets no one read",
-       [](TempDir& d, Held& held) { HoldLog(d, held, Access::ReadWrite, Sharing::DenyRead); }, "",
+       [](TempDir& d, Held& held) { HoldLog(d, held, Access::kReadWrite, Sharing::kDenyRead); }, "",
        "Runtime error 5 creating Velbor.log"},
-      {"replaced by a named pipe", [](TempDir& d, Held&) { ReplaceBy(d, SpecialFile::Fifo); }, "",
+      {"replaced by a named pipe", [](TempDir& d, Held&) { ReplaceBy(d, SpecialFile::kFifo); }, "",
        "Runtime error 5 opening Velbor.log: a FIFO (named pipe), not a regular file"},
-      {"replaced by a directory", [](TempDir& d, Held&) { ReplaceBy(d, SpecialFile::Directory); },
+      {"replaced by a directory", [](TempDir& d, Held&) { ReplaceBy(d, SpecialFile::kDirectory); },
        "", "Runtime error 5 opening Velbor.log: a directory, not a regular file"},
   };
   for (const BetweenLines& c : cases) {
@@ -288,9 +288,9 @@ TEST(LogBetweenLines, each_change_is_met_as_a_full_look_would_meet_it) {
         return std::string("record 1 taken back");
       };
       log.WriteLogHeader();
-      log.LogChange(ChangeKind::Downgrade, RecordOf({"First", 9, 0, 0}), take_back);
+      log.LogChange(ChangeKind::kDowngrade, RecordOf({"First", 9, 0, 0}), take_back);
       c.meddle(dir, held);
-      log.LogChange(ChangeKind::Downgrade, RecordOf({"Second", 9, 0, 0}), take_back);
+      log.LogChange(ChangeKind::kDowngrade, RecordOf({"Second", 9, 0, 0}), take_back);
       return 0;
     });
     if (!c.report.empty()) {

@@ -42,7 +42,7 @@ TEST(SecondsSinceMidnight, adds_hours_minutes_seconds_and_hundredths) {
 }
 
 constexpr RetryWait kMillisecondSteps{std::chrono::milliseconds(1), std::chrono::seconds(10),
-                                      WaitMeasure::Monotonic};
+                                      WaitMeasure::kMonotonic};
 
 struct RetryCase {
   const char* what;
@@ -107,7 +107,7 @@ class HeldUserFile : public ::testing::Test {
   HeldUserFile()
       : board_({{"Leech", 30, 1, 99}}), holder_(board_.start_dir()), harness_(board_.start_dir()) {
     auto opened =
-        holder_.Open(BoardFixture::kUserFile, OpenMode::Of(Access::ReadWrite, Sharing::DenyAll));
+        holder_.Open(BoardFixture::kUserFile, OpenMode::Of(Access::kReadWrite, Sharing::kDenyAll));
     EXPECT_TRUE(opened.ok());
     held_ = std::move(opened.value());
   }
@@ -153,7 +153,7 @@ TEST_F(HeldUserFile, wait_ends_by_the_time_of_day_across_midnight) {
 TEST_F(HeldUserFile, a_read_only_holder_that_denies_nothing_does_not_delay) {
   (void)held_.Close();
   auto opened =
-      holder_.Open(BoardFixture::kUserFile, OpenMode::Of(Access::Read, Sharing::DenyNone));
+      holder_.Open(BoardFixture::kUserFile, OpenMode::Of(Access::kRead, Sharing::kDenyNone));
   ASSERT_TRUE(opened.ok());
   const CheckerRun run = harness_.Run();
   EXPECT_EQ(run.exit_code, 0);
@@ -162,7 +162,7 @@ TEST_F(HeldUserFile, a_read_only_holder_that_denies_nothing_does_not_delay) {
 
 // What keeps the open out: DOS answers 5 for both, so both are waited out; the message names the
 // last refusal's cause.
-enum class Refusal { Directory, NodeHoldsIt };
+enum class Refusal { kDirectory, kNodeHoldsIt };
 
 TEST(UserFileRefused, wait_is_kept_and_the_message_names_what_refused_the_open_last) {
   struct Case {
@@ -172,11 +172,11 @@ TEST(UserFileRefused, wait_is_kept_and_the_message_names_what_refused_the_open_l
     const char* message;
   };
   const Case cases[] = {
-      {"a directory of that name", Refusal::Directory, {}, "Access Denied"},
-      {"a node holds it deny-all", Refusal::NodeHoldsIt, {}, "File In Use"},
-      {"a directory, then a file a node holds", Refusal::Directory, Refusal::NodeHoldsIt,
+      {"a directory of that name", Refusal::kDirectory, {}, "Access Denied"},
+      {"a node holds it deny-all", Refusal::kNodeHoldsIt, {}, "File In Use"},
+      {"a directory, then a file a node holds", Refusal::kDirectory, Refusal::kNodeHoldsIt,
        "File In Use"},
-      {"a file a node holds, then a directory", Refusal::NodeHoldsIt, Refusal::Directory,
+      {"a file a node holds, then a directory", Refusal::kNodeHoldsIt, Refusal::kDirectory,
        "Access Denied"},
   };
   for (const Case& c : cases) {
@@ -187,13 +187,13 @@ TEST(UserFileRefused, wait_is_kept_and_the_message_names_what_refused_the_open_l
     auto refuse = [&](Refusal refusal) {
       (void)held.Close();
       std::filesystem::remove_all(path);
-      if (refusal == Refusal::Directory) {
+      if (refusal == Refusal::kDirectory) {
         std::filesystem::create_directory(path);
         return;
       }
       board.dir().WriteFile(BoardFixture::kUserFile, MakeUserFile({{"Leech", 30, 1, 99}}));
       auto opened =
-          node.Open(BoardFixture::kUserFile, OpenMode::Of(Access::ReadWrite, Sharing::DenyAll));
+          node.Open(BoardFixture::kUserFile, OpenMode::Of(Access::kReadWrite, Sharing::kDenyAll));
       ASSERT_TRUE(opened.ok());
       held = std::move(opened.value());
     };

@@ -25,18 +25,18 @@ class LockedRecord : public ::testing::Test {
         holder_(board_.start_dir()),
         harness_(board_.start_dir()) {
     auto opened = holder_.Open(BoardFixture::kUserFile,
-                               OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
+                               OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
     EXPECT_TRUE(opened.ok());
     node_ = std::move(opened.value());
   }
   void Lock(std::uint64_t n) {
-    ASSERT_EQ(node_.LockRegion(LockFunction::Lock, n * kRecord, kRecord), DosError::None);
+    ASSERT_EQ(node_.LockRegion(LockFunction::kLock, n * kRecord, kRecord), DosError::kNone);
   }
   void Unlock(std::uint64_t n) {
-    (void)node_.LockRegion(LockFunction::Unlock, n * kRecord, kRecord);
+    (void)node_.LockRegion(LockFunction::kUnlock, n * kRecord, kRecord);
   }
   void Write(std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
-    ASSERT_EQ(node_.Seek(offset), DosError::None);
+    ASSERT_EQ(node_.Seek(offset), DosError::kNone);
     auto written = node_.Write(bytes);
     ASSERT_TRUE(written.ok());
   }
@@ -182,7 +182,7 @@ TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours
       };
     }
     const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
-      EXPECT_EQ(dos.ChangeDir("d:\\sf\\work"), DosError::None);
+      EXPECT_EQ(dos.ChangeDir("d:\\sf\\work"), DosError::kNone);
       UserFile users(dos, console, harness.clock);
       users.OpenUserFile();
       UserRecord record;
@@ -191,7 +191,7 @@ TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours
         fresh.SetSecurityLevel(9);
         return true;
       });
-      EXPECT_EQ(written, WriteOutcome::Written);
+      EXPECT_EQ(written, WriteOutcome::kWritten);
       for (const Poke& poke : c.pokes) Write(poke.offset, poke.bytes);
       if (c.hold_ms != 0) Lock(1);
       EXPECT_EQ(users.TakeBackLastWrite(), std::string("record 1 of SFUSERS.Dat: ") + c.words)

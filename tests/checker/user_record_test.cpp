@@ -27,26 +27,26 @@ void ExpectStoredAt(const UserRecord& record, std::size_t offset,
   EXPECT_EQ(record.bytes(), expected) << what;
 }
 
-enum class Count { SecurityLevel, Uploads, Downloads };
+enum class Count { kSecurityLevel, kUploads, kDownloads };
 
 void Set(UserRecord& record, Count count, std::int32_t value) {
   switch (count) {
-    case Count::SecurityLevel:
+    case Count::kSecurityLevel:
       return record.SetSecurityLevel(static_cast<std::int16_t>(value));
-    case Count::Uploads:
+    case Count::kUploads:
       return record.SetUploads(value);
-    case Count::Downloads:
+    case Count::kDownloads:
       return record.SetDownloads(value);
   }
 }
 
 std::int32_t Get(const UserRecord& record, Count count) {
   switch (count) {
-    case Count::SecurityLevel:
+    case Count::kSecurityLevel:
       return record.SecurityLevel();
-    case Count::Uploads:
+    case Count::kUploads:
       return record.Uploads();
-    case Count::Downloads:
+    case Count::kDownloads:
       return record.Downloads();
   }
   return 0;
@@ -62,12 +62,12 @@ struct CountCase {
 
 TEST(UserRecord, counts_are_stored_at_their_places_and_nothing_else_moves) {
   const CountCase cases[] = {
-      {"level", Count::SecurityLevel, 0x1234, 114, {0x34, 0x12}},
-      {"negative level", Count::SecurityLevel, -2, 114, {0xFE, 0xFF}},
-      {"uploads", Count::Uploads, 0x01020304, 116, {4, 3, 2, 1}},
-      {"negative uploads", Count::Uploads, -5, 116, {0xFB, 0xFF, 0xFF, 0xFF}},
-      {"most downloads", Count::Downloads, 0x7FFFFFFF, 120, {0xFF, 0xFF, 0xFF, 0x7F}},
-      {"fewest downloads", Count::Downloads, -0x7FFFFFFF - 1, 120, {0, 0, 0, 0x80}},
+      {"level", Count::kSecurityLevel, 0x1234, 114, {0x34, 0x12}},
+      {"negative level", Count::kSecurityLevel, -2, 114, {0xFE, 0xFF}},
+      {"uploads", Count::kUploads, 0x01020304, 116, {4, 3, 2, 1}},
+      {"negative uploads", Count::kUploads, -5, 116, {0xFB, 0xFF, 0xFF, 0xFF}},
+      {"most downloads", Count::kDownloads, 0x7FFFFFFF, 120, {0xFF, 0xFF, 0xFF, 0x7F}},
+      {"fewest downloads", Count::kDownloads, -0x7FFFFFFF - 1, 120, {0, 0, 0, 0x80}},
   };
   for (const CountCase& c : cases) {
     UserRecord record = Patterned();

@@ -73,11 +73,11 @@ TEST(ConfigFile, write_changes_record_zero_only_and_keeps_the_tail) {
   auto file = OpenConfigFile(dos, kConfigFileName);
   ASSERT_TRUE(file.ok());
   ConfigRecord record;
-  ASSERT_EQ(ReadConfigRecord(file.value(), record), DosError::None);
+  ASSERT_EQ(ReadConfigRecord(file.value(), record), DosError::kNone);
   EXPECT_EQ(record, ConfigRecord{});
   record.ratio_level = 3;
-  ASSERT_EQ(WriteConfigRecord(file.value(), record), DosError::None);
-  ASSERT_EQ(file.value().Close(), DosError::None);
+  ASSERT_EQ(WriteConfigRecord(file.value(), record), DosError::kNone);
+  ASSERT_EQ(file.value().Close(), DosError::kNone);
   std::vector<std::uint8_t> expected = kDefaultBytes;
   expected[10] = 3;
   expected.insert(expected.end(), tail.begin(), tail.end());
@@ -88,19 +88,19 @@ TEST(ConfigFile, short_file_reads_as_100_and_missing_file_opens_as_2) {
   TempDir dir;
   DosFileSystem dos(dir.path());
   auto missing = OpenConfigFile(dos, kConfigFileName);
-  EXPECT_EQ(missing.error(), DosError::FileNotFound);
+  EXPECT_EQ(missing.error(), DosError::kFileNotFound);
   dir.WriteFile("velbor.cfg",
                 std::vector<std::uint8_t>(kDefaultBytes.begin(), kDefaultBytes.end() - 1));
   auto file = OpenConfigFile(dos, kConfigExistenceTestName);
   ASSERT_TRUE(file.ok());
   ConfigRecord record;
-  EXPECT_EQ(ReadConfigRecord(file.value(), record), DosError::DiskRead);
+  EXPECT_EQ(ReadConfigRecord(file.value(), record), DosError::kDiskRead);
 }
 
 TEST(ConfigFile, create_writes_exactly_the_record_and_truncates_under_the_existing_spelling) {
   TempDir dir;
   DosFileSystem dos(dir.path());
-  ASSERT_EQ(CreateConfigFile(dos, kConfigFileName, ConfigRecord{}), DosError::None);
+  ASSERT_EQ(CreateConfigFile(dos, kConfigFileName, ConfigRecord{}), DosError::kNone);
   EXPECT_EQ(dir.ReadFile("velbor.cfg"), kDefaultBytes);
 
   TempDir longer;
@@ -108,7 +108,7 @@ TEST(ConfigFile, create_writes_exactly_the_record_and_truncates_under_the_existi
   DosFileSystem dos_longer(longer.path());
   ConfigRecord record;
   record.upgrade_level = -1;
-  ASSERT_EQ(CreateConfigFile(dos_longer, kConfigFileName, record), DosError::None);
+  ASSERT_EQ(CreateConfigFile(dos_longer, kConfigFileName, record), DosError::kNone);
   const ConfigBytes bytes = EncodeConfigRecord(record);
   EXPECT_EQ(longer.ReadFile("VELBOR.CFG"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   EXPECT_FALSE(longer.Exists("velbor.cfg"));
@@ -117,7 +117,7 @@ TEST(ConfigFile, create_writes_exactly_the_record_and_truncates_under_the_existi
 TEST(ConfigFile, create_in_a_missing_directory_answers_3) {
   TempDir dir;
   DosFileSystem dos(dir.path());
-  EXPECT_EQ(CreateConfigFile(dos, "nowhere/velbor.cfg", ConfigRecord{}), DosError::PathNotFound);
+  EXPECT_EQ(CreateConfigFile(dos, "nowhere/velbor.cfg", ConfigRecord{}), DosError::kPathNotFound);
 }
 
 }  // namespace

@@ -42,11 +42,11 @@ class DirectoryCacheTest : public ::testing::Test {
       dir_.WriteText("work/" + std::string(name), name);
     }
     LetTheClockPass();
-    ASSERT_EQ(dos_.ChangeDir(dir_.Join("work")), DosError::None);
+    ASSERT_EQ(dos_.ChangeDir(dir_.Join("work")), DosError::kNone);
   }
 
   test::TempDir dir_;
-  DosFileSystem dos_{dir_.path(), ListingCache::On};
+  DosFileSystem dos_{dir_.path(), ListingCache::kOn};
 };
 
 TEST_F(DirectoryCacheTest, an_unchanged_directory_is_listed_once_for_all_its_names) {
@@ -99,7 +99,7 @@ TEST_F(DirectoryCacheTest, a_directory_that_cannot_be_listed_is_tried_anew_every
 TEST(DirectoryCacheOff, every_lookup_lists) {
   test::TempDir dir;
   dir.WriteText("velbor.log", "");
-  DosFileSystem dos(dir.path(), ListingCache::Off);
+  DosFileSystem dos(dir.path(), ListingCache::kOff);
   const std::uint64_t before = dos.directory_listings();
   for (int round = 0; round < 5; ++round) (void)dos.ResolveExisting("VELBOR.LOG");
   EXPECT_EQ(dos.directory_listings() - before, 5u);

@@ -17,14 +17,14 @@ struct ErrnoCase {
 
 TEST(DosErrorFromErrno, maps_each_host_error_onto_its_dos_code) {
   const ErrnoCase cases[] = {
-      {ENOENT, DosError::FileNotFound},     {ENOTDIR, DosError::PathNotFound},
-      {EACCES, DosError::AccessDenied},     {EPERM, DosError::AccessDenied},
-      {EROFS, DosError::AccessDenied},      {EISDIR, DosError::AccessDenied},
-      {EMFILE, DosError::TooManyOpenFiles}, {ENFILE, DosError::TooManyOpenFiles},
-      {ENOSPC, DosError::DiskWrite},        {EDQUOT, DosError::DiskWrite},
-      {EFBIG, DosError::DiskWrite},         {EEXIST, DosError::FileExists},
-      {EIO, DosError::AccessDenied},        {ELOOP, DosError::AccessDenied},
-      {EBADF, DosError::AccessDenied},
+      {ENOENT, DosError::kFileNotFound},     {ENOTDIR, DosError::kPathNotFound},
+      {EACCES, DosError::kAccessDenied},     {EPERM, DosError::kAccessDenied},
+      {EROFS, DosError::kAccessDenied},      {EISDIR, DosError::kAccessDenied},
+      {EMFILE, DosError::kTooManyOpenFiles}, {ENFILE, DosError::kTooManyOpenFiles},
+      {ENOSPC, DosError::kDiskWrite},        {EDQUOT, DosError::kDiskWrite},
+      {EFBIG, DosError::kDiskWrite},         {EEXIST, DosError::kFileExists},
+      {EIO, DosError::kAccessDenied},        {ELOOP, DosError::kAccessDenied},
+      {EBADF, DosError::kAccessDenied},
   };
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(DosErrorFromErrno(c.host_errno), c.expected) << "errno " << c.host_errno;
@@ -32,9 +32,9 @@ TEST(DosErrorFromErrno, maps_each_host_error_onto_its_dos_code) {
 }
 
 TEST(DosResultDeathTest, value_of_an_error_aborts_naming_the_error_in_every_build) {
-  const DosResult<int> refused(DosError::AccessDenied, DosError::SharingViolation);
+  const DosResult<int> refused(DosError::kAccessDenied, DosError::kSharingViolation);
   EXPECT_DEATH((void)refused.value(), "DosResult::value\\(\\) on a result that holds DOS error 5");
-  DosResult<std::string> missing(DosError::FileNotFound);
+  DosResult<std::string> missing(DosError::kFileNotFound);
   EXPECT_DEATH((void)missing.value(), "DOS error 2");
   DosResult<int> made(7);
   EXPECT_EQ(made.value(), 7);

@@ -47,9 +47,9 @@ class NameLookupTest : public ::testing::TestWithParam<ListingCache> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Caches, NameLookupTest,
-                         ::testing::Values(ListingCache::On, ListingCache::Off),
+                         ::testing::Values(ListingCache::kOn, ListingCache::kOff),
                          [](const auto& info) {
-                           return info.param == ListingCache::On ? "cache_on" : "cache_off";
+                           return info.param == ListingCache::kOn ? "cache_on" : "cache_off";
                          });
 
 struct ResolveCase {
@@ -72,21 +72,21 @@ TEST_P(NameLookupTest, resolves_existing_names_component_by_component) {
       {".\\sub\\..\\Data.txt", "DATA.TXT"},
       // The first variant is a file: the directory spelled "mixed" is never reached.
       {"mixed", "Mixed"},
-      {"mixed\\inner.txt", ErrorText(DosError::PathNotFound)},
+      {"mixed\\inner.txt", ErrorText(DosError::kPathNotFound)},
       {"sub\\inner", "Sub/Inner"},
-      {"missing.txt", ErrorText(DosError::FileNotFound)},
-      {"missing\\Data.txt", ErrorText(DosError::PathNotFound)},
-      {"sub\\missing\\note.txt", ErrorText(DosError::PathNotFound)},
-      {"plain.txt\\note.txt", ErrorText(DosError::PathNotFound)},
+      {"missing.txt", ErrorText(DosError::kFileNotFound)},
+      {"missing\\Data.txt", ErrorText(DosError::kPathNotFound)},
+      {"sub\\missing\\note.txt", ErrorText(DosError::kPathNotFound)},
+      {"plain.txt\\note.txt", ErrorText(DosError::kPathNotFound)},
       {"c:\\sf\\work\\sfusers.dat", "drive_c/SF/WORK/SFUSERS.DAT"},
       {"C:/Sf/Work/SFUsers.Dat", "drive_c/SF/WORK/SFUSERS.DAT"},
       {"c:sf\\work\\SFUSERS.Dat", "drive_c/SF/WORK/SFUSERS.DAT"},
       {"c:\\..\\..\\SF\\..\\..\\top", "drive_c/top"},  // never above the drive's root
       {"d:\\X\\FILE.TXT", "drive_d/x/file.txt"},
-      {"c:\\missing\\SFUSERS.DAT", ErrorText(DosError::PathNotFound)},
-      {"e:\\x", ErrorText(DosError::InvalidDrive)},
-      {"q:\\x", ErrorText(DosError::InvalidDrive)},
-      {"Q:", ErrorText(DosError::InvalidDrive)},
+      {"c:\\missing\\SFUSERS.DAT", ErrorText(DosError::kPathNotFound)},
+      {"e:\\x", ErrorText(DosError::kInvalidDrive)},
+      {"q:\\x", ErrorText(DosError::kInvalidDrive)},
+      {"Q:", ErrorText(DosError::kInvalidDrive)},
       // A NUL ends a DOS path, whatever follows it and whatever case stands in front.
       {"c:\\SF\\work\0junk"sv, "drive_c/SF/WORK"},
       {"C:\\SF\\WORK\0\\sfusers.dat"sv, "drive_c/SF/WORK"},
@@ -105,7 +105,7 @@ TEST_P(NameLookupTest,
   const std::string new_log = dir_.Join("SUB/New.log");
   for (const std::string_view drive_step : {"", "c:", "d:\\x"}) {
     DosFileSystem dos(dir_.path(), GetParam());
-    ASSERT_EQ(dos.ChangeDir(drive_step), DosError::None);
+    ASSERT_EQ(dos.ChangeDir(drive_step), DosError::kNone);
     for (const std::string& path : {note, WithBackslashes(note)}) {
       EXPECT_EQ(Describe(dos.ResolveExisting(path)), Expected(dir_, "Sub/Inner/note.TXT"))
           << drive_step << " then " << path;
@@ -116,7 +116,7 @@ TEST_P(NameLookupTest,
     }
     // Not rooted on the current drive: drive_c holds \SF\WORK, the host's root does not.
     EXPECT_EQ(Describe(dos.ResolveExisting("\\SF\\WORK\\SFUSERS.DAT")),
-              ErrorText(DosError::PathNotFound))
+              ErrorText(DosError::kPathNotFound))
         << drive_step;
   }
 }
@@ -126,10 +126,10 @@ TEST_P(NameLookupTest, create_keeps_an_existing_spelling_else_takes_the_given_on
       {"dAtA.TxT", "DATA.TXT"},
       {"sub\\inner\\NEW.Log", "Sub/Inner/NEW.Log"},
       {"c:\\sf\\work\\velbor.LOG", "drive_c/SF/WORK/velbor.LOG"},
-      {"missing\\new.txt", ErrorText(DosError::PathNotFound)},
-      {"plain.txt\\new.txt", ErrorText(DosError::PathNotFound)},
-      {"c:\\", ErrorText(DosError::PathNotFound)},
-      {"e:new.txt", ErrorText(DosError::InvalidDrive)},
+      {"missing\\new.txt", ErrorText(DosError::kPathNotFound)},
+      {"plain.txt\\new.txt", ErrorText(DosError::kPathNotFound)},
+      {"c:\\", ErrorText(DosError::kPathNotFound)},
+      {"e:new.txt", ErrorText(DosError::kInvalidDrive)},
   };
   for (const ResolveCase& c : cases) {
     EXPECT_EQ(Describe(dos_.ResolveForCreate(c.dos_path)), Expected(dir_, c.expected))
@@ -139,7 +139,7 @@ TEST_P(NameLookupTest, create_keeps_an_existing_spelling_else_takes_the_given_on
 
 struct ChangeStep {
   std::string_view dos_path;
-  DosError expected = DosError::None;
+  DosError expected = DosError::kNone;
 };
 
 struct ChangeDirCase {
@@ -173,22 +173,22 @@ TEST_P(NameLookupTest, change_dir_moves_drives_and_their_own_directories) {
        "drive_c/SF/WORK"},
       {"never_above_the_drive_root", {{"c:\\sf\\..\\..\\.."}}, 'C', "drive_c"},
       {"missing_dir_on_another_drive_selects_nothing",
-       {{"c:\\nowhere", DosError::PathNotFound}},
+       {{"c:\\nowhere", DosError::kPathNotFound}},
        '\0',
        ""},
       {"missing_dir_keeps_drive_and_dir",
        {{"c:\\sf"},
-        {"d:\\nowhere", DosError::PathNotFound},
-        {"work\\nowhere", DosError::PathNotFound}},
+        {"d:\\nowhere", DosError::kPathNotFound},
+        {"work\\nowhere", DosError::kPathNotFound}},
        'C',
        "drive_c/SF"},
       {"a_file_is_no_directory",
-       {{"plain.txt", DosError::PathNotFound},
-        {"c:\\sf\\work\\sfusers.dat", DosError::PathNotFound}},
+       {{"plain.txt", DosError::kPathNotFound},
+        {"c:\\sf\\work\\sfusers.dat", DosError::kPathNotFound}},
        '\0',
        ""},
-      {"unmapped_drive", {{"q:", DosError::InvalidDrive}}, '\0', ""},
-      {"dangling_drive", {{"c:"}, {"e:\\", DosError::InvalidDrive}}, 'C', "drive_c"},
+      {"unmapped_drive", {{"q:", DosError::kInvalidDrive}}, '\0', ""},
+      {"dangling_drive", {{"c:"}, {"e:\\", DosError::kInvalidDrive}}, 'C', "drive_c"},
   };
   for (const ChangeDirCase& c : cases) {
     DosFileSystem dos(dir_.path(), GetParam());
@@ -204,23 +204,23 @@ TEST_P(NameLookupTest, change_dir_to_a_rooted_host_path_leaves_the_drive_for_the
   const std::string inner = dir_.Join("sub/INNER");
   for (const std::string& host_path : {inner, WithBackslashes(inner)}) {
     DosFileSystem dos(dir_.path(), GetParam());
-    ASSERT_EQ(dos.ChangeDir("d:\\x"), DosError::None);
-    EXPECT_EQ(dos.ChangeDir(WithBackslashes(dir_.Join("nowhere"))), DosError::PathNotFound);
+    ASSERT_EQ(dos.ChangeDir("d:\\x"), DosError::kNone);
+    EXPECT_EQ(dos.ChangeDir(WithBackslashes(dir_.Join("nowhere"))), DosError::kPathNotFound);
     EXPECT_EQ(dos.current_drive(), 'D') << "a missing host directory selects nothing";
-    ASSERT_EQ(dos.ChangeDir(host_path), DosError::None) << host_path;
+    ASSERT_EQ(dos.ChangeDir(host_path), DosError::kNone) << host_path;
     EXPECT_EQ(dos.current_drive(), '\0') << host_path;
     EXPECT_EQ(dos.CurrentHostDir(), Expected(dir_, "Sub/Inner")) << host_path;
     // Relative names follow the host's directory now; D: keeps its own.
     EXPECT_EQ(Describe(dos.ResolveExisting("NOTE.txt")), Expected(dir_, "Sub/Inner/note.TXT"));
     EXPECT_EQ(Describe(dos.ResolveExisting("d:FILE.TXT")), Expected(dir_, "drive_d/x/file.txt"));
-    ASSERT_EQ(dos.ChangeDir(".."), DosError::None);
+    ASSERT_EQ(dos.ChangeDir(".."), DosError::kNone);
     EXPECT_EQ(dos.CurrentHostDir(), Expected(dir_, "Sub")) << host_path;
   }
 }
 
 TEST_P(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
-  ASSERT_EQ(dos_.ChangeDir("c:\\sf\\work"), DosError::None);
-  ASSERT_EQ(dos_.ChangeDir("d:\\x"), DosError::None);
+  ASSERT_EQ(dos_.ChangeDir("c:\\sf\\work"), DosError::kNone);
+  ASSERT_EQ(dos_.ChangeDir("d:\\x"), DosError::kNone);
   EXPECT_EQ(Describe(dos_.ResolveExisting("FILE.txt")), Expected(dir_, "drive_d/x/file.txt"));
   EXPECT_EQ(Describe(dos_.ResolveExisting("c:sfusers.dat")),
             Expected(dir_, "drive_c/SF/WORK/SFUSERS.DAT"));
@@ -247,15 +247,15 @@ TEST(DriveLinks, a_letter_linked_in_both_cases_is_the_link_first_in_byte_order) 
   dir.MapDrive('D', "upper");  // "D:" sorts before "d:"
   for (const std::string_view drive : {"d:", "D:"}) {
     DosFileSystem dos(dir.path());
-    ASSERT_EQ(dos.ChangeDir(drive), DosError::None);
+    ASSERT_EQ(dos.ChangeDir(drive), DosError::kNone);
     EXPECT_EQ(dos.CurrentHostDir(), Expected(dir, "upper")) << drive;
   }
 }
 
 TEST_P(NameLookupTest, drive_links_are_read_once_at_start) {
   dir_.MapDrive('f', "drive_d");
-  EXPECT_EQ(dos_.ChangeDir("f:"), DosError::InvalidDrive);
-  EXPECT_EQ(DosFileSystem(dir_.path(), GetParam()).ChangeDir("f:"), DosError::None);
+  EXPECT_EQ(dos_.ChangeDir("f:"), DosError::kInvalidDrive);
+  EXPECT_EQ(DosFileSystem(dir_.path(), GetParam()).ChangeDir("f:"), DosError::kNone);
 }
 
 TEST(DosFileSystemShareMode, sets_the_dos_3_open_mode_of_each_sharing_kind) {

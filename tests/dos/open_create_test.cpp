@@ -15,7 +15,7 @@
 namespace velbor {
 namespace {
 
-constexpr OpenMode kReadWrite = OpenMode::Of(Access::ReadWrite, Sharing::Compatibility);
+constexpr OpenMode kReadWrite = OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility);
 
 std::vector<std::uint8_t> Bytes(std::string_view text) {
   return {text.begin(), text.end()};
@@ -47,12 +47,12 @@ class OpenCreateTest : public ::testing::Test {
 
 TEST_F(OpenCreateTest, open_finds_the_file_whatever_the_case_and_honours_the_access) {
   DosResult<DosFile> file =
-      dos_.Open("work\\SFUSERS.Dat", OpenMode::Of(Access::Read, Sharing::DenyNone));
+      dos_.Open("work\\SFUSERS.Dat", OpenMode::Of(Access::kRead, Sharing::kDenyNone));
   ASSERT_TRUE(file.ok()) << DosCode(file.error());
   std::vector<std::uint8_t> buffer(7);
   ASSERT_TRUE(file.value().Read(buffer).ok());
   EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "records");
-  EXPECT_EQ(file.value().Write(Bytes("x")).error(), DosError::AccessDenied);
+  EXPECT_EQ(file.value().Write(Bytes("x")).error(), DosError::kAccessDenied);
   EXPECT_EQ(file.value().mode().byte, 0x40);
 }
 
@@ -63,14 +63,14 @@ TEST_F(OpenCreateTest, open_refusals_carry_their_dos_codes) {
     DosError expected;
   };
   const OpenCase cases[] = {
-      {"missing.dat", kReadWrite, DosError::FileNotFound},
-      {"missing\\SFUSERS.DAT", kReadWrite, DosError::PathNotFound},
-      {"velbor.log\\SFUSERS.DAT", kReadWrite, DosError::PathNotFound},
-      {"work", OpenMode::Of(Access::Read, Sharing::Compatibility), DosError::AccessDenied},
-      {"work", kReadWrite, DosError::AccessDenied},
-      {"q:\\SFUSERS.DAT", kReadWrite, DosError::InvalidDrive},
-      {"velbor.log", OpenMode{0x03}, DosError::AccessDenied},  // no such access code
-      {"velbor.log", OpenMode{0x52}, DosError::AccessDenied},  // no such sharing mode
+      {"missing.dat", kReadWrite, DosError::kFileNotFound},
+      {"missing\\SFUSERS.DAT", kReadWrite, DosError::kPathNotFound},
+      {"velbor.log\\SFUSERS.DAT", kReadWrite, DosError::kPathNotFound},
+      {"work", OpenMode::Of(Access::kRead, Sharing::kCompatibility), DosError::kAccessDenied},
+      {"work", kReadWrite, DosError::kAccessDenied},
+      {"q:\\SFUSERS.DAT", kReadWrite, DosError::kInvalidDrive},
+      {"velbor.log", OpenMode{0x03}, DosError::kAccessDenied},  // no such access code
+      {"velbor.log", OpenMode{0x52}, DosError::kAccessDenied},  // no such sharing mode
   };
   for (const OpenCase& c : cases) {
     const DosResult<DosFile> file = dos_.Open(c.dos_name, c.mode);
@@ -83,8 +83,8 @@ TEST_F(OpenCreateTest, open_refusals_carry_their_dos_codes) {
 TEST_F(OpenCreateTest, open_of_a_read_only_file_for_writing_is_access_denied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the permission bits say";
   ASSERT_EQ(::chmod(dir_.Join("VELBOR.log").c_str(), 0444), 0);
-  EXPECT_EQ(dos_.Open("velbor.log", kReadWrite).error(), DosError::AccessDenied);
-  EXPECT_TRUE(dos_.Open("velbor.log", OpenMode::Of(Access::Read, Sharing::Compatibility)).ok());
+  EXPECT_EQ(dos_.Open("velbor.log", kReadWrite).error(), DosError::kAccessDenied);
+  EXPECT_TRUE(dos_.Open("velbor.log", OpenMode::Of(Access::kRead, Sharing::kCompatibility)).ok());
 }
 
 // Which entry a name reaches depends on every entry beside it: a directory that may be searched
@@ -92,9 +92,9 @@ TEST_F(OpenCreateTest, open_of_a_read_only_file_for_writing_is_access_denied) {
 TEST_F(OpenCreateTest, names_in_a_directory_that_cannot_be_listed_are_access_denied) {
   if (::geteuid() == 0) GTEST_SKIP() << "root lists whatever the permission bits say";
   ASSERT_EQ(::chmod(dir_.Join("Work").c_str(), 0311), 0);
-  EXPECT_EQ(dos_.Open("Work\\SFUSERS.DAT", kReadWrite).error(), DosError::AccessDenied);
-  EXPECT_EQ(dos_.ChangeDir("Work"), DosError::None);
-  EXPECT_EQ(dos_.CreateNew("new.log").error(), DosError::AccessDenied);
+  EXPECT_EQ(dos_.Open("Work\\SFUSERS.DAT", kReadWrite).error(), DosError::kAccessDenied);
+  EXPECT_EQ(dos_.ChangeDir("Work"), DosError::kNone);
+  EXPECT_EQ(dos_.CreateNew("new.log").error(), DosError::kAccessDenied);
   ::chmod(dir_.Join("Work").c_str(), 0755);
 }
 
@@ -102,7 +102,7 @@ TEST_F(OpenCreateTest, create_truncates_an_existing_file_under_its_own_spelling)
   DosResult<DosFile> file = dos_.Create("Velbor.LOG");
   ASSERT_TRUE(file.ok()) << DosCode(file.error());
   ASSERT_TRUE(file.value().Write(Bytes("new")).ok());
-  ASSERT_EQ(file.value().Close(), DosError::None);
+  ASSERT_EQ(file.value().Close(), DosError::kNone);
   EXPECT_EQ(Listing(""), (std::vector<std::string>{"VELBOR.log", "Work"}));
   EXPECT_EQ(dir_.ReadText("VELBOR.log"), "new");
 }
@@ -118,7 +118,7 @@ TEST_F(OpenCreateTest, create_makes_a_new_file_with_the_spelling_given) {
   EXPECT_EQ(info.st_mode & 0777, 0644U);
   // Read and write on the one handle.
   ASSERT_TRUE(file.value().Write(Bytes("abc")).ok());
-  ASSERT_EQ(file.value().Seek(0), DosError::None);
+  ASSERT_EQ(file.value().Seek(0), DosError::kNone);
   std::vector<std::uint8_t> buffer(3);
   ASSERT_TRUE(file.value().Read(buffer).ok());
   EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abc");
@@ -130,10 +130,10 @@ TEST_F(OpenCreateTest, create_refusals_carry_their_dos_codes) {
     DosError expected;
   };
   const CreateCase cases[] = {
-      {"missing\\new.log", DosError::PathNotFound},
-      {"velbor.log\\new.log", DosError::PathNotFound},
-      {"WORK", DosError::AccessDenied},
-      {"q:new.log", DosError::InvalidDrive},
+      {"missing\\new.log", DosError::kPathNotFound},
+      {"velbor.log\\new.log", DosError::kPathNotFound},
+      {"WORK", DosError::kAccessDenied},
+      {"q:new.log", DosError::kInvalidDrive},
   };
   for (const CreateCase& c : cases) {
     EXPECT_EQ(dos_.Create(c.dos_name).error(), c.expected) << c.dos_name;
@@ -147,9 +147,9 @@ TEST_F(OpenCreateTest, create_new_makes_only_a_name_not_taken_in_any_case) {
     DosError expected;
   };
   const CreateNewCase cases[] = {
-      {"velbor.LOG", DosError::FileExists},  {"work\\sfusers.dat", DosError::FileExists},
-      {"WORK", DosError::FileExists},        {"missing\\new.log", DosError::PathNotFound},
-      {"q:new.log", DosError::InvalidDrive}, {"\\", DosError::PathNotFound},
+      {"velbor.LOG", DosError::kFileExists},  {"work\\sfusers.dat", DosError::kFileExists},
+      {"WORK", DosError::kFileExists},        {"missing\\new.log", DosError::kPathNotFound},
+      {"q:new.log", DosError::kInvalidDrive}, {"\\", DosError::kPathNotFound},
   };
   for (const CreateNewCase& c : cases) {
     EXPECT_EQ(dos_.CreateNew(c.dos_name).error(), c.expected) << c.dos_name;
@@ -161,14 +161,14 @@ TEST_F(OpenCreateTest, create_new_makes_only_a_name_not_taken_in_any_case) {
   ASSERT_TRUE(file.ok()) << DosCode(file.error());
   ASSERT_TRUE(file.value().Write(Bytes("line")).ok());
   EXPECT_EQ(Listing("Work"), (std::vector<std::string>{"Fresh.Log", "SFUSERS.DAT"}));
-  EXPECT_EQ(dos_.CreateNew("WORK\\fresh.log").error(), DosError::FileExists);
+  EXPECT_EQ(dos_.CreateNew("WORK\\fresh.log").error(), DosError::kFileExists);
   EXPECT_EQ(dir_.ReadText("Work/Fresh.Log"), "line");
 }
 
 // What a handle reads from its start.
 std::string Content(DosFile& file) {
   std::vector<std::uint8_t> buffer(64);
-  if (file.Seek(0) != DosError::None) return "seek failed";
+  if (file.Seek(0) != DosError::kNone) return "seek failed";
   DosResult<std::size_t> got = file.Read(buffer);
   if (!got.ok()) return "error " + std::to_string(DosCode(got.error()));
   return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got.value()));
@@ -197,7 +197,7 @@ TEST(CaseVariants, every_operation_reaches_the_first_variant_in_byte_order_and_o
       DosResult<DosFile> opened = dos.Open(spelling, kReadWrite);
       ASSERT_TRUE(opened.ok()) << spelling;
       EXPECT_EQ(Content(opened.value()), "old " + first) << spelling;
-      EXPECT_EQ(dos.CreateNew(spelling).error(), DosError::FileExists) << spelling;
+      EXPECT_EQ(dos.CreateNew(spelling).error(), DosError::kFileExists) << spelling;
     }
     DosResult<DosFile> created = dos.Create("Velbor.log");
     ASSERT_TRUE(created.ok());
@@ -205,20 +205,20 @@ TEST(CaseVariants, every_operation_reaches_the_first_variant_in_byte_order_and_o
     EXPECT_EQ(dir.ReadText(first), "new");
     others_untouched();
 
-    ASSERT_EQ(dos.Delete("VELBOR.Log"), DosError::None);
+    ASSERT_EQ(dos.Delete("VELBOR.Log"), DosError::kNone);
     EXPECT_FALSE(dir.Exists(first));
     others_untouched();
   }
 }
 
 TEST_F(OpenCreateTest, opened_to_write_at_the_end_every_write_lands_there_whatever_the_position) {
-  DosResult<DosFile> opened = dos_.Open("velbor.LOG", kReadWrite, WritePlacement::AtEnd);
+  DosResult<DosFile> opened = dos_.Open("velbor.LOG", kReadWrite, WritePlacement::kAtEnd);
   ASSERT_TRUE(opened.ok()) << DosCode(opened.error());
-  DosResult<DosFile> created = dos_.CreateNew("new.log", WritePlacement::AtEnd);
+  DosResult<DosFile> created = dos_.CreateNew("new.log", WritePlacement::kAtEnd);
   ASSERT_TRUE(created.ok()) << DosCode(created.error());
   for (DosFile* file : {&opened.value(), &created.value()}) {
     ASSERT_TRUE(file->Write(Bytes("|one")).ok());
-    ASSERT_EQ(file->Seek(0), DosError::None);
+    ASSERT_EQ(file->Seek(0), DosError::kNone);
     ASSERT_TRUE(file->Write(Bytes("|two")).ok());
   }
   EXPECT_EQ(dir_.ReadText("VELBOR.log"), "old log|one|two");
@@ -231,9 +231,9 @@ TEST_F(OpenCreateTest, delete_removes_the_file_found_case_blind_and_nothing_else
     DosError expected;
   };
   const DeleteCase cases[] = {
-      {"missing.log", DosError::FileNotFound}, {"missing\\x.log", DosError::PathNotFound},
-      {"work", DosError::AccessDenied},        {"q:x.log", DosError::InvalidDrive},
-      {"WORK\\sfusers.dat", DosError::None},   {"work\\SFUSERS.DAT", DosError::FileNotFound},
+      {"missing.log", DosError::kFileNotFound}, {"missing\\x.log", DosError::kPathNotFound},
+      {"work", DosError::kAccessDenied},        {"q:x.log", DosError::kInvalidDrive},
+      {"WORK\\sfusers.dat", DosError::kNone},   {"work\\SFUSERS.DAT", DosError::kFileNotFound},
   };
   for (const DeleteCase& c : cases) {
     EXPECT_EQ(dos_.Delete(c.dos_name), c.expected) << c.dos_name;

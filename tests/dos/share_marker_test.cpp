@@ -15,8 +15,8 @@ namespace {
 
 using test::PeerProcess;
 
-constexpr OpenMode kReadWrite = OpenMode::Of(Access::ReadWrite, Sharing::Compatibility);
-constexpr Access kAccesses[] = {Access::Read, Access::Write, Access::ReadWrite};
+constexpr OpenMode kReadWrite = OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility);
+constexpr Access kAccesses[] = {Access::kRead, Access::kWrite, Access::kReadWrite};
 
 int OpenDescriptorCount() {
   int count = 0;
@@ -61,13 +61,13 @@ TEST_P(ShareMarkerTest, the_peers_sharing_admits_only_the_access_it_allows) {
     ASSERT_EQ(peer.Send(std::string(c.peer_open)), "ok") << c.peer_open;
     for (int i = 0; i < 3; ++i) {
       const DosResult<DosFile> file =
-          dos_.Open("sfusers.dat", OpenMode::Of(kAccesses[i], Sharing::Compatibility));
-      EXPECT_EQ(file.ok() ? DosError::None : file.error(),
-                c.admits[i] ? DosError::None : DosError::AccessDenied)
+          dos_.Open("sfusers.dat", OpenMode::Of(kAccesses[i], Sharing::kCompatibility));
+      EXPECT_EQ(file.ok() ? DosError::kNone : file.error(),
+                c.admits[i] ? DosError::kNone : DosError::kAccessDenied)
           << c.peer_open << ", our access " << i;
       // DOS answers 5; its extended error tells that the peer's sharing was the cause.
       if (!c.admits[i]) {
-        EXPECT_EQ(file.extended_error(), DosError::SharingViolation)
+        EXPECT_EQ(file.extended_error(), DosError::kSharingViolation)
             << c.peer_open << ", our access " << i;
       }
     }
@@ -82,18 +82,18 @@ struct OurHoldCase {
 
 TEST_P(ShareMarkerTest, our_sharing_marks_the_file_for_the_peer) {
   const OurHoldCase cases[] = {
-      {OpenMode::Of(Access::Read, Sharing::DenyWrite), "open r compat", "ok"},
-      {OpenMode::Of(Access::Read, Sharing::DenyWrite), "open rw compat", "error denied"},
-      {OpenMode::Of(Access::ReadWrite, Sharing::DenyWrite), "open w compat", "error denied"},
-      {OpenMode::Of(Access::Write, Sharing::DenyWrite), "open rw compat", "ok"},
-      {OpenMode::Of(Access::Write, Sharing::DenyRead), "open w compat", "ok"},
-      {OpenMode::Of(Access::Write, Sharing::DenyRead), "open r compat", "error denied"},
-      {OpenMode::Of(Access::Read, Sharing::DenyAll), "open r compat", "ok"},
-      {OpenMode::Of(Access::Read, Sharing::DenyAll), "open w compat", "error denied"},
-      {OpenMode::Of(Access::ReadWrite, Sharing::DenyAll), "open rw compat", "error denied"},
-      {OpenMode::Of(Access::ReadWrite, Sharing::DenyAll), "open w compat", "ok"},
-      {OpenMode::Of(Access::ReadWrite, Sharing::DenyNone), "open rw denyall", "ok"},
-      {OpenMode::Of(Access::ReadWrite, Sharing::Compatibility), "open rw denyall", "ok"},
+      {OpenMode::Of(Access::kRead, Sharing::kDenyWrite), "open r compat", "ok"},
+      {OpenMode::Of(Access::kRead, Sharing::kDenyWrite), "open rw compat", "error denied"},
+      {OpenMode::Of(Access::kReadWrite, Sharing::kDenyWrite), "open w compat", "error denied"},
+      {OpenMode::Of(Access::kWrite, Sharing::kDenyWrite), "open rw compat", "ok"},
+      {OpenMode::Of(Access::kWrite, Sharing::kDenyRead), "open w compat", "ok"},
+      {OpenMode::Of(Access::kWrite, Sharing::kDenyRead), "open r compat", "error denied"},
+      {OpenMode::Of(Access::kRead, Sharing::kDenyAll), "open r compat", "ok"},
+      {OpenMode::Of(Access::kRead, Sharing::kDenyAll), "open w compat", "error denied"},
+      {OpenMode::Of(Access::kReadWrite, Sharing::kDenyAll), "open rw compat", "error denied"},
+      {OpenMode::Of(Access::kReadWrite, Sharing::kDenyAll), "open w compat", "ok"},
+      {OpenMode::Of(Access::kReadWrite, Sharing::kDenyNone), "open rw denyall", "ok"},
+      {OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility), "open rw denyall", "ok"},
   };
   for (const OurHoldCase& c : cases) {
     DosResult<DosFile> file = dos_.Open("SFUSERS.dat", c.ours);
@@ -106,17 +106,17 @@ TEST_P(ShareMarkerTest, our_sharing_marks_the_file_for_the_peer) {
 TEST_P(ShareMarkerTest, a_marker_of_the_peer_in_the_way_of_ours_refuses_the_open) {
   PeerProcess peer = StartPeer();
   ASSERT_EQ(peer.Send("open w denyread"), "ok");  // a write lock on the marker
-  EXPECT_EQ(dos_.Open("SFUSERS.DAT", OpenMode::Of(Access::Write, Sharing::Compatibility)).error(),
-            DosError::None);
-  EXPECT_EQ(dos_.Open("SFUSERS.DAT", OpenMode::Of(Access::Write, Sharing::DenyAll)).error(),
-            DosError::AccessDenied);
+  EXPECT_EQ(dos_.Open("SFUSERS.DAT", OpenMode::Of(Access::kWrite, Sharing::kCompatibility)).error(),
+            DosError::kNone);
+  EXPECT_EQ(dos_.Open("SFUSERS.DAT", OpenMode::Of(Access::kWrite, Sharing::kDenyAll)).error(),
+            DosError::kAccessDenied);
 }
 
 TEST_P(ShareMarkerTest, the_marker_goes_with_the_peers_close_and_a_refusal_leaks_nothing) {
   PeerProcess peer = StartPeer();
   ASSERT_EQ(peer.Send("open rw denyall"), "ok");
   const int descriptors = OpenDescriptorCount();
-  EXPECT_EQ(dos_.Open("SFUSERS.DAT", kReadWrite).error(), DosError::AccessDenied);
+  EXPECT_EQ(dos_.Open("SFUSERS.DAT", kReadWrite).error(), DosError::kAccessDenied);
   EXPECT_EQ(OpenDescriptorCount(), descriptors);
   ASSERT_EQ(peer.Send("close"), "ok");
   EXPECT_TRUE(dos_.Open("SFUSERS.DAT", kReadWrite).ok());
@@ -126,8 +126,8 @@ TEST_P(ShareMarkerTest, create_of_a_held_file_is_refused_and_leaves_it_whole) {
   PeerProcess peer = StartPeer();
   ASSERT_EQ(peer.Send("open rw denyall"), "ok");
   const DosResult<DosFile> created = dos_.Create("sfusers.DAT");
-  EXPECT_EQ(created.error(), DosError::AccessDenied);
-  EXPECT_EQ(created.extended_error(), DosError::SharingViolation);
+  EXPECT_EQ(created.error(), DosError::kAccessDenied);
+  EXPECT_EQ(created.extended_error(), DosError::kSharingViolation);
   EXPECT_EQ(dir_.ReadText("SFUSERS.DAT").size(), 3150U);
 }
 
@@ -140,10 +140,10 @@ TEST(ShareMarker, our_own_handles_see_each_others_marker) {
   dir.WriteText("SFUSERS.DAT", "x");
   DosFileSystem dos(dir.path());
   DosResult<DosFile> first =
-      dos.Open("SFUSERS.DAT", OpenMode::Of(Access::ReadWrite, Sharing::DenyAll));
+      dos.Open("SFUSERS.DAT", OpenMode::Of(Access::kReadWrite, Sharing::kDenyAll));
   ASSERT_TRUE(first.ok());
-  EXPECT_EQ(dos.Open("SFUSERS.DAT", OpenMode{}).error(), DosError::AccessDenied);
-  ASSERT_EQ(first.value().Close(), DosError::None);
+  EXPECT_EQ(dos.Open("SFUSERS.DAT", OpenMode{}).error(), DosError::kAccessDenied);
+  ASSERT_EQ(first.value().Close(), DosError::kNone);
   EXPECT_TRUE(dos.Open("SFUSERS.DAT", OpenMode{}).ok());
 }
 

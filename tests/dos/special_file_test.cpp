@@ -52,7 +52,7 @@ int OpenedKind(DosResult<DosFile> opened) {
 constexpr int Opened(FileKind kind) {
   return 200 + static_cast<int>(kind);
 }
-constexpr int kRefused = DosCode(DosError::AccessDenied);
+constexpr int kRefused = DosCode(DosError::kAccessDenied);
 
 struct KindCase {
   SpecialFile made;
@@ -64,12 +64,12 @@ struct KindCase {
 
 TEST(SpecialFile, opens_answer_at_once_and_say_what_they_opened) {
   const KindCase cases[] = {
-      {SpecialFile::Fifo, FileKind::Fifo, Opened(FileKind::Fifo), Opened(FileKind::Fifo), 0},
-      {SpecialFile::Socket, FileKind::Socket, kRefused, kRefused, kRefused},
-      {SpecialFile::DeviceLink, FileKind::CharacterDevice, Opened(FileKind::CharacterDevice),
-       Opened(FileKind::CharacterDevice), 0},
+      {SpecialFile::kFifo, FileKind::kFifo, Opened(FileKind::kFifo), Opened(FileKind::kFifo), 0},
+      {SpecialFile::kSocket, FileKind::kSocket, kRefused, kRefused, kRefused},
+      {SpecialFile::kDeviceLink, FileKind::kCharacterDevice, Opened(FileKind::kCharacterDevice),
+       Opened(FileKind::kCharacterDevice), 0},
       // DOS refuses a directory as a file; the host opens one for reading, so a probe gets in.
-      {SpecialFile::Directory, FileKind::Directory, kRefused, kRefused, 0},
+      {SpecialFile::kDirectory, FileKind::kDirectory, kRefused, kRefused, 0},
   };
   for (const KindCase& c : cases) {
     test::TempDir dir;
@@ -79,20 +79,20 @@ TEST(SpecialFile, opens_answer_at_once_and_say_what_they_opened) {
 
     EXPECT_EQ(AnswerOf([&] {
                 return OpenedKind(
-                    dos.Open("log.txt", OpenMode::Of(Access::Read, Sharing::Compatibility)));
+                    dos.Open("log.txt", OpenMode::Of(Access::kRead, Sharing::kCompatibility)));
               }),
               c.read_open)
         << what;
     EXPECT_EQ(AnswerOf([&] {
-                return OpenedKind(dos.Open("Log.Txt",
-                                           OpenMode::Of(Access::ReadWrite, Sharing::Compatibility),
-                                           WritePlacement::AtEnd));
+                return OpenedKind(
+                    dos.Open("Log.Txt", OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility),
+                             WritePlacement::kAtEnd));
               }),
               c.write_open)
         << what;
     EXPECT_EQ(AnswerOf([&] { return DosCode(dos.Probe("log.TXT")); }), c.probe) << what;
     EXPECT_EQ(AnswerOf([&] { return DosCode(dos.CreateNew("log.txt").error()); }),
-              DosCode(DosError::FileExists))
+              DosCode(DosError::kFileExists))
         << what;
     const DosResult<FileKind> kind = dos.KindOf("LOG.txt");
     ASSERT_TRUE(kind.ok()) << what;
@@ -104,30 +104,30 @@ TEST(SpecialFile, a_regular_file_and_a_missing_name_as_before) {
   test::TempDir dir;
   dir.WriteText("Data.Bin", "12345");
   DosFileSystem dos(dir.path());
-  auto opened = dos.Open("DATA.BIN", OpenMode::Of(Access::Read, Sharing::Compatibility));
+  auto opened = dos.Open("DATA.BIN", OpenMode::Of(Access::kRead, Sharing::kCompatibility));
   ASSERT_TRUE(opened.ok());
   const DosResult<FileStat> stat = opened.value().Stat();
   ASSERT_TRUE(stat.ok());
-  EXPECT_EQ(stat.value().kind, FileKind::Regular);
+  EXPECT_EQ(stat.value().kind, FileKind::kRegular);
   EXPECT_EQ(stat.value().size, 5U);
-  EXPECT_EQ(dos.Probe("data.bin"), DosError::None);
-  EXPECT_EQ(dos.KindOf("data.bin").value(), FileKind::Regular);
-  EXPECT_EQ(dos.Probe("none.bin"), DosError::FileNotFound);
-  EXPECT_EQ(dos.KindOf("none.bin").error(), DosError::FileNotFound);
+  EXPECT_EQ(dos.Probe("data.bin"), DosError::kNone);
+  EXPECT_EQ(dos.KindOf("data.bin").value(), FileKind::kRegular);
+  EXPECT_EQ(dos.Probe("none.bin"), DosError::kFileNotFound);
+  EXPECT_EQ(dos.KindOf("none.bin").error(), DosError::kFileNotFound);
 }
 
 TEST(SpecialFile, read_once_stops_at_the_end_and_tells_a_pipe_from_a_file) {
   test::TempDir dir;
   dir.WriteText("f", "0123456789");
-  test::MakeSpecialFile(SpecialFile::Fifo, dir.Join("p"));
+  test::MakeSpecialFile(SpecialFile::kFifo, dir.Join("p"));
   DosFileSystem dos(dir.path());
-  auto file = dos.Open("f", OpenMode::Of(Access::Read, Sharing::Compatibility));
+  auto file = dos.Open("f", OpenMode::Of(Access::kRead, Sharing::kCompatibility));
   ASSERT_TRUE(file.ok());
   std::array<std::uint8_t, 8> buffer{};
-  ASSERT_EQ(file.value().Seek(6), DosError::None);
+  ASSERT_EQ(file.value().Seek(6), DosError::kNone);
   EXPECT_EQ(file.value().ReadOnce(buffer).value(), 4U);  // one byte past the end asked: 4 there
   EXPECT_EQ(file.value().ReadOnce(buffer).value(), 0U);
-  auto pipe = dos.Open("p", OpenMode::Of(Access::ReadWrite, Sharing::Compatibility));
+  auto pipe = dos.Open("p", OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
   ASSERT_TRUE(pipe.ok());
   EXPECT_FALSE(pipe.value().ReadOnce(buffer).ok());  // a pipe has no positions
 }

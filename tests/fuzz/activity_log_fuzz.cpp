@@ -76,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::int16_t level;
       const char* text;
     };
-    for (const Change& change : {Change{kDowngrade, velbor::checker::ChangeKind::Downgrade, 9,
+    for (const Change& change : {Change{kDowngrade, velbor::checker::ChangeKind::kDowngrade, 9,
                                         " Was Downgraded to a..: 9\r\n"},
-                                 Change{kUpgrade, velbor::checker::ChangeKind::Upgrade, 20,
+                                 Change{kUpgrade, velbor::checker::ChangeKind::kUpgrade, 20,
                                         " Was Upgraded to a..: 20\r\n"},
-                                 Change{kSecondDowngrade, velbor::checker::ChangeKind::Downgrade,
+                                 Change{kSecondDowngrade, velbor::checker::ChangeKind::kDowngrade,
                                         -32768, " Was Downgraded to a..: -32768\r\n"}}) {
       if ((ops & change.bit) == 0) continue;
       // A name longer than its field runs into the level: the line shows the record's bytes.

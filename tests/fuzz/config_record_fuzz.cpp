@@ -56,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velbor::ConfigRecord record;
   const velbor::DosError error = velbor::ReadConfigRecord(opened.value(), record);
   if (size < bytes.size()) {
-    Check(error == velbor::DosError::DiskRead, "a short file is not a short read");
+    Check(error == velbor::DosError::kDiskRead, "a short file is not a short read");
     Check(record == velbor::ConfigRecord{}, "a short read changed the record");
   } else {
-    Check(error == velbor::DosError::None, "a whole record does not read");
+    Check(error == velbor::DosError::kNone, "a whole record does not read");
     CheckDecoded(bytes, record);
   }
   return 0;

@@ -42,12 +42,12 @@ void LayOutTree() {
 
 bool IsPlatformCode(DosError error) {
   switch (error) {
-    case DosError::FileNotFound:
-    case DosError::PathNotFound:
-    case DosError::TooManyOpenFiles:
-    case DosError::AccessDenied:
-    case DosError::InvalidDrive:
-    case DosError::FileExists:
+    case DosError::kFileNotFound:
+    case DosError::kPathNotFound:
+    case DosError::kTooManyOpenFiles:
+    case DosError::kAccessDenied:
+    case DosError::kInvalidDrive:
+    case DosError::kFileExists:
       return true;
     default:
       return false;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   velbor::DosFileSystem dos(velbor::fuzz::Join("tree/start"));
   const DosError changed = dos.ChangeDir(change_to);
-  Check(changed == DosError::None || IsPlatformCode(changed), "ChangeDir gave no DOS code");
+  Check(changed == DosError::kNone || IsPlatformCode(changed), "ChangeDir gave no DOS code");
   CheckHostPath(dos.CurrentHostDir(), "the current directory is not there");
 
   auto existing = dos.ResolveExisting(path);
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(now.ok() && now.value() == for_create.value(), "the new file is not where it should be");
     (void)created.value().Close();
     ::unlink(for_create.value().c_str());
-  } else if (created.error() == DosError::FileExists) {
+  } else if (created.error() == DosError::kFileExists) {
     Check(existing.ok(), "create-new refused a name that is free");
   }
   return 0;

@@ -42,8 +42,8 @@ using checker::UserRecord;
 constexpr long long kRecordBytes = UserRecord::kSize;
 constexpr long long kShareMarkerOffset = 1LL << 32;  // the byte DOSBox-X marks sharing on
 
-enum class PeerAccess { Read, Write, ReadWrite };
-enum class PeerSharing { Compatibility, DenyAll, DenyWrite, DenyRead, DenyNone };
+enum class PeerAccess { kRead, kWrite, kReadWrite };
+enum class PeerSharing { kCompatibility, kDenyAll, kDenyWrite, kDenyRead, kDenyNone };
 
 struct AccessWord {
   std::string_view word;
@@ -51,9 +51,9 @@ struct AccessWord {
   int flags;
 };
 constexpr AccessWord kAccessWords[] = {
-    {"r", PeerAccess::Read, O_RDONLY},
-    {"w", PeerAccess::Write, O_WRONLY},
-    {"rw", PeerAccess::ReadWrite, O_RDWR},
+    {"r", PeerAccess::kRead, O_RDONLY},
+    {"w", PeerAccess::kWrite, O_WRONLY},
+    {"rw", PeerAccess::kReadWrite, O_RDWR},
 };
 
 struct SharingWord {
@@ -61,9 +61,9 @@ struct SharingWord {
   PeerSharing sharing;
 };
 constexpr SharingWord kSharingWords[] = {
-    {"compat", PeerSharing::Compatibility}, {"denyall", PeerSharing::DenyAll},
-    {"denywrite", PeerSharing::DenyWrite},  {"denyread", PeerSharing::DenyRead},
-    {"denynone", PeerSharing::DenyNone},
+    {"compat", PeerSharing::kCompatibility}, {"denyall", PeerSharing::kDenyAll},
+    {"denywrite", PeerSharing::kDenyWrite},  {"denyread", PeerSharing::kDenyRead},
+    {"denynone", PeerSharing::kDenyNone},
 };
 
 template <typename Entry, std::size_t kCount>
@@ -200,19 +200,19 @@ class BoardPeer {
     marker.l_start = kShareMarkerOffset;
     marker.l_len = 1;
     if (::fcntl(fd_, GetLockCommand(), &marker) != 0) return HostError("share test");
-    if (marker.l_type == F_RDLCK && access_ != PeerAccess::Read) return "error denied";
-    if (marker.l_type == F_WRLCK && access_ != PeerAccess::Write) return "error denied";
+    if (marker.l_type == F_RDLCK && access_ != PeerAccess::kRead) return "error denied";
+    if (marker.l_type == F_WRLCK && access_ != PeerAccess::kWrite) return "error denied";
     return "";
   }
 
   static short MarkerType(PeerAccess access, PeerSharing sharing) {
     switch (sharing) {
-      case PeerSharing::DenyWrite:
-        return access == PeerAccess::Write ? F_UNLCK : F_RDLCK;
-      case PeerSharing::DenyRead:
-        return access == PeerAccess::Read ? F_UNLCK : F_WRLCK;
-      case PeerSharing::DenyAll:
-        return access == PeerAccess::Read ? F_RDLCK : F_WRLCK;
+      case PeerSharing::kDenyWrite:
+        return access == PeerAccess::kWrite ? F_UNLCK : F_RDLCK;
+      case PeerSharing::kDenyRead:
+        return access == PeerAccess::kRead ? F_UNLCK : F_WRLCK;
+      case PeerSharing::kDenyAll:
+        return access == PeerAccess::kRead ? F_RDLCK : F_WRLCK;
       default:
         return F_UNLCK;
     }
@@ -221,7 +221,7 @@ class BoardPeer {
   std::string Lock(bool lock, long long offset, long long length) const {
     if (fd_ < 0) return "error not open";
     short type = F_UNLCK;
-    if (lock) type = access_ == PeerAccess::Read ? F_RDLCK : F_WRLCK;
+    if (lock) type = access_ == PeerAccess::kRead ? F_RDLCK : F_WRLCK;
     if (!SetLock(type, offset, length)) {
       return errno == EAGAIN || errno == EACCES ? "error locked" : HostError("lock");
     }
@@ -250,7 +250,7 @@ class BoardPeer {
   std::string Storm(std::uint64_t seed, std::uint64_t first, std::uint64_t count,
                     long long offset) const {
     if (fd_ < 0) return "error not open";
-    if (access_ != PeerAccess::ReadWrite) return "error storm needs rw";
+    if (access_ != PeerAccess::kReadWrite) return "error storm needs rw";
     struct stat info {};
     if (::fstat(fd_, &info) != 0) return HostError("stat");
     const auto records = static_cast<std::uint64_t>(info.st_size / kRecordBytes);
@@ -295,7 +295,7 @@ class BoardPeer {
   std::string file_;
   bool classic_ = false;
   int fd_ = -1;
-  PeerAccess access_ = PeerAccess::Read;
+  PeerAccess access_ = PeerAccess::kRead;
   bool quit_ = false;
 };
 

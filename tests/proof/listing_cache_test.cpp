@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "proof/lookup_process.hpp"
-#include "support/test_mounts.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_mounts.hpp"
 
 namespace velbor::test {
 namespace {
@@ -199,15 +199,15 @@ bool KeptOn(const std::string& path) {
   return info.f_type == EXT4_SUPER_MAGIC || info.f_type == TMPFS_MAGIC;
 }
 
-enum class Ground { TestDirectory, Tmpfs, WholeSecondExt4 };
+enum class Ground { kTestDirectory, kTmpfs, kWholeSecondExt4 };
 
 std::string NameOf(Ground ground) {
   switch (ground) {
-    case Ground::TestDirectory:
+    case Ground::kTestDirectory:
       return "test_directory";
-    case Ground::Tmpfs:
+    case Ground::kTmpfs:
       return "tmpfs";
-    case Ground::WholeSecondExt4:
+    case Ground::kWholeSecondExt4:
       return "whole_second_ext4";
   }
   return "";
@@ -218,11 +218,11 @@ std::string Prepare(Ground ground, const TempDir& dir, TestMounts& mounts, std::
   root = dir.Join("ground");
   fs::create_directories(root);
   switch (ground) {
-    case Ground::TestDirectory:
+    case Ground::kTestDirectory:
       return "";
-    case Ground::Tmpfs:
+    case Ground::kTmpfs:
       return mounts.Tmpfs(root, 4096);
-    case Ground::WholeSecondExt4:
+    case Ground::kWholeSecondExt4:
       return mounts.WholeSecondExt4(dir.Join("ext4.img"), root);
   }
   return "";
@@ -232,7 +232,7 @@ using CacheParam = std::tuple<Ground, ListingCache>;
 
 std::string ParamName(const ::testing::TestParamInfo<CacheParam>& info) {
   const auto& [ground, cache] = info.param;
-  return NameOf(ground) + (cache == ListingCache::On ? "_cache_on" : "_cache_off");
+  return NameOf(ground) + (cache == ListingCache::kOn ? "_cache_on" : "_cache_off");
 }
 
 class ListingCacheProof : public ::testing::TestWithParam<CacheParam> {};
@@ -243,8 +243,8 @@ TEST_P(ListingCacheProof, kept_answers_are_those_of_a_fresh_listing_after_every_
   TestMounts mounts;
   std::string root;
   if (const std::string why = Prepare(ground, dir, mounts, root); !why.empty()) GTEST_SKIP() << why;
-  const bool kept_here = cache == ListingCache::On && KeptOn(root);
-  if (cache == ListingCache::On && !kept_here) {
+  const bool kept_here = cache == ListingCache::kOn && KeptOn(root);
+  if (cache == ListingCache::kOn && !kept_here) {
     std::cout << "the test directory's file system is none the cache keeps listings on: the "
                  "cases only show that it lists every time\n";
   }
@@ -282,16 +282,17 @@ TEST_P(ListingCacheProof, kept_answers_are_those_of_a_fresh_listing_after_every_
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Grounds, ListingCacheProof,
-                         ::testing::Combine(::testing::Values(Ground::TestDirectory, Ground::Tmpfs,
-                                                              Ground::WholeSecondExt4),
-                                            ::testing::Values(ListingCache::On, ListingCache::Off)),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(
+    Grounds, ListingCacheProof,
+    ::testing::Combine(::testing::Values(Ground::kTestDirectory, Ground::kTmpfs,
+                                         Ground::kWholeSecondExt4),
+                       ::testing::Values(ListingCache::kOn, ListingCache::kOff)),
+    ParamName);
 
 class ListingCacheAccess : public ::testing::TestWithParam<ListingCache> {};
 
 std::string CacheName(const ::testing::TestParamInfo<ListingCache>& info) {
-  return info.param == ListingCache::On ? "cache_on" : "cache_off";
+  return info.param == ListingCache::kOn ? "cache_on" : "cache_off";
 }
 
 // Permissions bind only a user who is not root: the lookups run as nobody, the changes are made
@@ -342,7 +343,7 @@ TEST_P(ListingCacheAccess, a_directory_made_unreadable_answers_as_a_fresh_listin
 }
 
 INSTANTIATE_TEST_SUITE_P(Caches, ListingCacheAccess,
-                         ::testing::Values(ListingCache::On, ListingCache::Off), CacheName);
+                         ::testing::Values(ListingCache::kOn, ListingCache::kOff), CacheName);
 
 // Overlay and FUSE answer a stat from what they hold while the listing beneath moves on: a change
 // made below them does not move the directory's times. Every lookup lists there.
@@ -376,7 +377,7 @@ TEST(ListingCacheUntrusted, overlay_and_fuse_directories_are_listed_for_every_lo
     // Through the view once, so an overlay holds the directory itself from now on.
     place.File("view/work/note.txt");
     LetTheClockPassTheLayOut();
-    for (const ListingCache cache : {ListingCache::On, ListingCache::Off}) {
+    for (const ListingCache cache : {ListingCache::kOn, ListingCache::kOff}) {
       LookupProcess lookups(place.root(), cache);
       ASSERT_EQ(lookups.ChangeDir(place.Path("view/work")), "");
       const LookupProcess::Answer first = lookups.Resolve("velbor.log");
@@ -384,7 +385,7 @@ TEST(ListingCacheUntrusted, overlay_and_fuse_directories_are_listed_for_every_lo
       const LookupProcess::Answer again = lookups.Resolve("velbor.log");
       EXPECT_GT(again.listings, first.listings) << "a listing was kept";
     }
-    LookupProcess lookups(place.root(), ListingCache::On);
+    LookupProcess lookups(place.root(), ListingCache::kOn);
     ASSERT_EQ(lookups.ChangeDir(place.Path("view/work")), "");
     (void)lookups.Resolve("velbor.log");
     place.File("below/work/VELBOR.LOG");

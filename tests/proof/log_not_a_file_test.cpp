@@ -36,7 +36,7 @@ TEST(LogNotAFile, each_kind_is_refused_with_5_before_any_record_is_touched) {
     const mode_t type = TypeAt(log);
     // A reader on the pipe sees whatever would go into it.
     const int reader =
-        c.kind == SpecialFile::Fifo ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        c.kind == SpecialFile::kFifo ? ::open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
     const auto before = board.UserFile();
     const std::string transcript = board.dir().Join("transcript");
 
@@ -53,7 +53,7 @@ TEST(LogNotAFile, each_kind_is_refused_with_5_before_any_record_is_touched) {
     EXPECT_EQ(text.find("User... :"), std::string::npos) << c.what << ": the pass began";
     EXPECT_EQ(board.UserFile(), before) << c.what;
     EXPECT_EQ(TypeAt(log), type) << c.what << ": the log's place was changed";
-    if (c.kind == SpecialFile::Directory) {
+    if (c.kind == SpecialFile::kDirectory) {
       EXPECT_TRUE(std::filesystem::is_empty(log)) << "something went into the directory";
     }
     if (reader >= 0) {

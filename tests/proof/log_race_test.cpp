@@ -40,8 +40,8 @@ UserRecord Named(const std::string& name, std::int16_t level) {
 }
 
 // How the log stands when the appenders start.
-enum class OldLog { Plain, EndOfFileMark, Missing };
-constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::EndOfFileMark, OldLog::Missing};
+enum class OldLog { kPlain, kEndOfFileMark, kMissing };
+constexpr OldLog kOldLogs[] = {OldLog::kPlain, OldLog::kEndOfFileMark, OldLog::kMissing};
 
 // One appender: its header (unless the log is missing: then the change lines create it), then a
 // downgrade and an upgrade line, each in a spelling of its own.
@@ -57,8 +57,8 @@ constexpr OldLog kOldLogs[] = {OldLog::Plain, OldLog::EndOfFileMark, OldLog::Mis
     char go = 0;
     if (::read(start_fd, &go, 1) != 1) ::_exit(90);
     if (header) log.WriteLogHeader();
-    log.LogChange(ChangeKind::Downgrade, Named("Appender " + std::to_string(number), 9));
-    log.LogChange(ChangeKind::Upgrade, Named("Appender " + std::to_string(number), 20));
+    log.LogChange(ChangeKind::kDowngrade, Named("Appender " + std::to_string(number), 9));
+    log.LogChange(ChangeKind::kUpgrade, Named("Appender " + std::to_string(number), 20));
   } catch (const ProgramHalt& halt) {
     code = halt.exit_code;
   }
@@ -163,10 +163,10 @@ TEST(LogRace, appends_at_the_same_instant_keep_every_line_once_and_whole) {
     const std::string first_day = DateText(clock);
     TempDir dir;
     const OldLog old_log = kOldLogs[static_cast<std::size_t>(round) % std::size(kOldLogs)];
-    if (old_log != OldLog::Missing) {
-      dir.WriteText("velbor.log", old_log == OldLog::Plain ? "old line\r\n" : "old line\r\n\x1A");
+    if (old_log != OldLog::kMissing) {
+      dir.WriteText("velbor.log", old_log == OldLog::kPlain ? "old line\r\n" : "old line\r\n\x1A");
     }
-    const bool header = old_log != OldLog::Missing;
+    const bool header = old_log != OldLog::kMissing;
     const std::vector<int> statuses = forks.Round(dir.path(), header);
     ASSERT_EQ(statuses.size(), static_cast<std::size_t>(kAppenders)) << "round " << round;
     for (const int status : statuses) {

@@ -61,13 +61,13 @@ std::string Answered(DosFileSystem& dos, const std::string& path) {
     std::string answer;
     if (line.starts_with("cd ")) {
       const DosError error = kept.ChangeDir(line.substr(3));
-      answer = error == DosError::None ? "" : "error " + std::to_string(DosCode(error));
+      answer = error == DosError::kNone ? "" : "error " + std::to_string(DosCode(error));
     } else if (line.starts_with("resolve ")) {
       const std::string path = line.substr(8);
       answer = Answered(kept, path) + '\t';
       // Named from the root, every directory of the path listed anew, as the kept current
       // directory stands.
-      DosFileSystem fresh(start_dir, ListingCache::Off);
+      DosFileSystem fresh(start_dir, ListingCache::kOff);
       answer += Answered(fresh, kept.CurrentHostDir() + "/" + path) + '\t' +
                 std::to_string(kept.directory_listings());
     } else {

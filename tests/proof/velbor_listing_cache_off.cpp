@@ -3,5 +3,5 @@
 #include "checker/velbor_command.hpp"
 
 int main(int argc, char* argv[]) {
-  return velbor::checker::VelborCommand(argc, argv, velbor::ListingCache::Off);
+  return velbor::checker::VelborCommand(argc, argv, velbor::ListingCache::kOff);
 }

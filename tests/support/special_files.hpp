@@ -12,7 +12,7 @@
 
 namespace velbor::test {
 
-enum class SpecialFile { Fifo, Socket, DeviceLink, Directory };
+enum class SpecialFile { kFifo, kSocket, kDeviceLink, kDirectory };
 
 struct SpecialFileCase {
   SpecialFile kind;
@@ -21,18 +21,18 @@ struct SpecialFileCase {
 
 // Every kind, as the programs name each.
 inline constexpr SpecialFileCase kSpecialFiles[] = {
-    {SpecialFile::Fifo, "a FIFO (named pipe)"},
-    {SpecialFile::Socket, "a socket"},
-    {SpecialFile::DeviceLink, "a character device"},  // a symbolic link to /dev/null
-    {SpecialFile::Directory, "a directory"},
+    {SpecialFile::kFifo, "a FIFO (named pipe)"},
+    {SpecialFile::kSocket, "a socket"},
+    {SpecialFile::kDeviceLink, "a character device"},  // a symbolic link to /dev/null
+    {SpecialFile::kDirectory, "a directory"},
 };
 
 inline void MakeSpecialFile(SpecialFile kind, const std::string& path) {
   switch (kind) {
-    case SpecialFile::Fifo:
+    case SpecialFile::kFifo:
       ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
       break;
-    case SpecialFile::Socket: {
+    case SpecialFile::kSocket: {
       // A bound socket leaves its name behind when it closes; nobody listens on it.
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
@@ -45,10 +45,10 @@ inline void MakeSpecialFile(SpecialFile kind, const std::string& path) {
       ASSERT_EQ(bound, 0) << path;
       break;
     }
-    case SpecialFile::DeviceLink:
+    case SpecialFile::kDeviceLink:
       ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0) << path;
       break;
-    case SpecialFile::Directory:
+    case SpecialFile::kDirectory:
       ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
       break;
   }

@@ -27,12 +27,12 @@ bool ComesFirst(std::string_view candidate, const std::string& best) {
 EntryKind KindOf(unsigned char d_type) {
   switch (d_type) {
     case DT_DIR:
-      return EntryKind::Directory;
+      return EntryKind::kDirectory;
     case DT_LNK:
     case DT_UNKNOWN:
-      return EntryKind::Unknown;
+      return EntryKind::kUnknown;
     default:
-      return EntryKind::Other;
+      return EntryKind::kOther;
   }
 }
 
@@ -43,7 +43,7 @@ DosError TakeState(int fd, DirectoryState& state) {
   if (::fstat(fd, &info) != 0 || ::fstatfs(fd, &file_system) != 0) return DosErrorFromErrno(errno);
   state = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim,
            static_cast<long>(file_system.f_type)};
-  return DosError::None;
+  return DosError::kNone;
 }
 
 // One pass over the listing of `dir`: `visit` sees the name and the d_type of every entry but "."
@@ -55,8 +55,8 @@ DosError ScanDirectory(const std::string& dir, Visit visit, DirectoryState* stat
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   alignas(std::max_align_t) std::array<char, 32 * 1024> buffer;
-  DosError error = state != nullptr ? TakeState(fd, *state) : DosError::None;
-  while (error == DosError::None) {
+  DosError error = state != nullptr ? TakeState(fd, *state) : DosError::kNone;
+  while (error == DosError::kNone) {
     const ssize_t got = ::getdents64(fd, buffer.data(), buffer.size());
     if (got == 0) break;
     if (got < 0) {
@@ -94,8 +94,8 @@ DosResult<HostEntry> FindEntry(const std::string& dir, std::string_view name) {
       first = {std::string(candidate), KindOf(d_type)};
     }
   });
-  if (error != DosError::None) return error;
-  if (first.name.empty()) return DosError::FileNotFound;
+  if (error != DosError::kNone) return error;
+  if (first.name.empty()) return DosError::kFileNotFound;
   return first;
 }
 
@@ -109,7 +109,7 @@ DosResult<std::vector<std::string>> FindEntries(const std::string& dir,
       }
     }
   });
-  if (error != DosError::None) return error;
+  if (error != DosError::kNone) return error;
   return first;
 }
 

@@ -14,11 +14,11 @@ namespace velbor {
 
 // What the listing says an entry is. A link or an entry of a file system that does not say is
 // Unknown: only a look at what it leads to tells.
-enum class EntryKind { Directory, Other, Unknown };
+enum class EntryKind { kDirectory, kOther, kUnknown };
 
 struct HostEntry {
   std::string name;  // as spelled on the host
-  EntryKind kind = EntryKind::Unknown;
+  EntryKind kind = EntryKind::kUnknown;
 };
 
 // The entry of the host directory `dir` that `name` reaches: the first in byte order of those that

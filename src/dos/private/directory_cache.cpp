@@ -61,7 +61,7 @@ bool Unchanged(const struct stat& now, const DirectoryState& listed) {
 }
 
 DosResult<HostEntry> Answer(const HostEntry& entry) {
-  if (entry.name.empty()) return DosError::FileNotFound;
+  if (entry.name.empty()) return DosError::kFileNotFound;
   return entry;
 }
 
@@ -100,7 +100,7 @@ DosResult<HostEntry> DirectoryCache::ListAndKeep(const std::string& dir, std::st
   listed.entries.resize(listed.names.size());
   ++listings_;
   const DosError error = FindEntries(dir, listed.names, listed.entries, listed.state);
-  if (error != DosError::None) return error;
+  if (error != DosError::kNone) return error;
   const DosResult<HostEntry> answer = Answer(listed.entries.back());
   if (StampsEveryChange(listed.state.file_system_type) &&
       ChangedClearlyBefore(listed.state.changed, listed.listed_at)) {
@@ -138,16 +138,16 @@ DosResult<std::vector<std::string>> DirectoryCache::MatchDirectories(
     DosResult<HostEntry> entry = Find(dir, components[i]);
     if (!entry.ok()) {
       const DosError error = entry.error();
-      return error == DosError::FileNotFound ? DosError::PathNotFound : error;
+      return error == DosError::kFileNotFound ? DosError::kPathNotFound : error;
     }
     dir = HostPath(dir, {entry.value().name});
     // The listing tells a directory from a file; a link is followed to see where it leads.
-    bool is_directory = entry.value().kind == EntryKind::Directory;
-    if (entry.value().kind == EntryKind::Unknown) {
+    bool is_directory = entry.value().kind == EntryKind::kDirectory;
+    if (entry.value().kind == EntryKind::kUnknown) {
       struct stat info {};
       is_directory = ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
-    if (!is_directory) return DosError::PathNotFound;
+    if (!is_directory) return DosError::kPathNotFound;
     matched.push_back(std::move(entry.value().name));
   }
   return matched;

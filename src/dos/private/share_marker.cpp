@@ -22,12 +22,12 @@ struct flock MarkerLock(short type) {
 short MarkerType(OpenMode mode) {
   const Access access = mode.access();
   switch (mode.sharing()) {
-    case Sharing::DenyWrite:
-      return access == Access::Write ? F_UNLCK : F_RDLCK;
-    case Sharing::DenyRead:
-      return access == Access::Read ? F_UNLCK : F_WRLCK;
-    case Sharing::DenyAll:
-      return access == Access::Read ? F_RDLCK : F_WRLCK;
+    case Sharing::kDenyWrite:
+      return access == Access::kWrite ? F_UNLCK : F_RDLCK;
+    case Sharing::kDenyRead:
+      return access == Access::kRead ? F_UNLCK : F_WRLCK;
+    case Sharing::kDenyAll:
+      return access == Access::kRead ? F_RDLCK : F_WRLCK;
     default:
       return F_UNLCK;
   }
@@ -40,20 +40,20 @@ DosError CheckShareMarker(int fd, Access access) {
   // byte either some read locks or a single write lock can be held.
   struct flock marker = MarkerLock(F_WRLCK);
   if (::fcntl(fd, F_OFD_GETLK, &marker) != 0) return DosErrorFromErrno(errno);
-  if (marker.l_type == F_RDLCK && access != Access::Read) return DosError::SharingViolation;
-  if (marker.l_type == F_WRLCK && access != Access::Write) return DosError::SharingViolation;
-  return DosError::None;
+  if (marker.l_type == F_RDLCK && access != Access::kRead) return DosError::kSharingViolation;
+  if (marker.l_type == F_WRLCK && access != Access::kWrite) return DosError::kSharingViolation;
+  return DosError::kNone;
 }
 
 DosError SetShareMarker(int fd, OpenMode mode) {
   const short type = MarkerType(mode);
-  if (type == F_UNLCK) return DosError::None;
+  if (type == F_UNLCK) return DosError::kNone;
   struct flock marker = MarkerLock(type);
   if (::fcntl(fd, F_OFD_SETLK, &marker) != 0) {
-    if (errno == EAGAIN || errno == EACCES) return DosError::SharingViolation;
+    if (errno == EAGAIN || errno == EACCES) return DosError::kSharingViolation;
     return DosErrorFromErrno(errno);
   }
-  return DosError::None;
+  return DosError::kNone;
 }
 
 }  // namespace velbor

@@ -16,8 +16,8 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
-inline constexpr std::uint8_t kEscapeKey =
-    27;  // also the byte that starts a terminal's key strings
+// Esc, also the byte that starts a terminal's key strings and its answers to queries.
+inline constexpr std::uint8_t kEscapeKey = 27;
 inline constexpr std::uint8_t kEnterKey = 13;
 inline constexpr std::uint8_t kBackspaceKey = 8;
 inline constexpr std::uint8_t kCtrlCKey = 3;

@@ -15,18 +15,13 @@
 #include "support/checker_harness.hpp"
 #include "support/editor_harness.hpp"
 #include "support/peer_process.hpp"
+#include "support/screen_snapshot.hpp"
 #include "tmux_shell.hpp"
 
 namespace velbor::test {
 namespace {
 
-struct Snapshot {
-  CellGrid grid;
-  int cursor_column = 0;
-  int cursor_row = 0;
-};
-
-bool Shows(const TmuxWindow& window, const Snapshot& snapshot) {
+bool Shows(const TmuxWindow& window, const ScreenSnapshot& snapshot) {
   return ShowsGrid(TmuxCells(window), snapshot.grid) &&
          window.CursorColumn() == snapshot.cursor_column &&
          window.CursorRow() == snapshot.cursor_row;
@@ -75,7 +70,7 @@ TEST_P(VelborcfJobControl, after_fg_the_screen_is_shown_again_and_a_value_typed_
   TempDir in_process_dir;
   WriteConfig(in_process_dir, ConfigRecord{});
   EditorHarness harness(in_process_dir.path());
-  std::vector<Snapshot> snapshots;
+  std::vector<ScreenSnapshot> snapshots;
   const EditorRun in_process = harness.RunWhole({"", "gabc\r", "\x1b"}, [&](std::size_t) {
     snapshots.push_back(
         {harness.grid, harness.console.CursorColumn(), harness.console.CursorRow()});

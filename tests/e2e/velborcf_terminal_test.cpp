@@ -8,6 +8,7 @@
 #include "support/board_files.hpp"
 #include "support/editor_harness.hpp"
 #include "support/pty_screen.hpp"
+#include "support/screen_snapshot.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velbor::test {
@@ -18,13 +19,7 @@ struct Step {
   std::string scripted;  // the same keys for the in-process run
 };
 
-struct Snapshot {
-  CellGrid grid;
-  int cursor_column = 0;
-  int cursor_row = 0;
-};
-
-bool Shows(const VtermScreen& screen, const Snapshot& snapshot) {
+bool Shows(const VtermScreen& screen, const ScreenSnapshot& snapshot) {
   return ShowsGrid(screen, snapshot.grid) && screen.CursorColumn() == snapshot.cursor_column &&
          screen.CursorRow() == snapshot.cursor_row;
 }
@@ -52,7 +47,7 @@ TEST(VelborcfTerminal, dialog_entries_function_keys_and_esc_as_a_person_types_th
   EditorHarness harness(in_process_dir.path());
   std::vector<std::string> scripted;
   for (const Step& step : steps) scripted.push_back(step.scripted);
-  std::vector<Snapshot> snapshots;
+  std::vector<ScreenSnapshot> snapshots;
   const EditorRun in_process = harness.RunWhole(scripted, [&](std::size_t) {
     snapshots.push_back(
         {harness.grid, harness.console.CursorColumn(), harness.console.CursorRow()});

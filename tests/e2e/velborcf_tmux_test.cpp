@@ -6,19 +6,15 @@
 #include "config/config_record.hpp"
 #include "support/board_files.hpp"
 #include "support/editor_harness.hpp"
+#include "support/screen_snapshot.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux_window.hpp"
 
 namespace velbor::test {
 namespace {
 
-struct Snapshot {
-  CellGrid grid;
-  int cursor_column = 0;
-  int cursor_row = 0;
-};
-
-bool Shows(const TmuxWindow& window, const Snapshot& snapshot, int columns = 80, int rows = 25) {
+bool Shows(const TmuxWindow& window, const ScreenSnapshot& snapshot, int columns = 80,
+           int rows = 25) {
   return window.Rows() == GridRows(snapshot.grid, columns, rows) &&
          window.CursorColumn() == std::min(snapshot.cursor_column, columns) &&
          window.CursorRow() == std::min(snapshot.cursor_row, rows);
@@ -38,7 +34,7 @@ TEST(VelborcfTmux, resized_window_and_alt_keys_at_the_menu_and_in_a_prompt) {
   TempDir in_process_dir;
   WriteConfig(in_process_dir, ConfigRecord{});
   EditorHarness harness(in_process_dir.path());
-  std::vector<Snapshot> snapshots;
+  std::vector<ScreenSnapshot> snapshots;
   const EditorRun in_process = harness.RunWhole(
       {"", std::string("\0-", 2), std::string("gab\0-c\r", 7), "\x1b"}, [&](std::size_t step) {
         snapshots.push_back(

@@ -1,16 +1,17 @@
 #include "screen/private/device_attributes.hpp"
 
+#include "screen/pc_keys.hpp"
+
 namespace velbor {
 
 namespace {
-constexpr std::uint8_t kEscape = 0x1b;
 constexpr int kMaxNumber = 1'000'000;  // no sane answer has more; keeps the sum in range
 }  // namespace
 
 std::optional<std::vector<int>> TakeDeviceAttributes(std::deque<std::uint8_t>& input,
                                                      std::size_t from) {
   for (std::size_t start = from; start + 2 < input.size(); ++start) {
-    if (input[start] != kEscape || input[start + 1] != '[' || input[start + 2] != '?') continue;
+    if (input[start] != kEscapeKey || input[start + 1] != '[' || input[start + 2] != '?') continue;
     std::vector<int> numbers{0};
     for (std::size_t i = start + 3; i < input.size(); ++i) {
       const std::uint8_t byte = input[i];

@@ -9,6 +9,7 @@
 
 #include "config/config_record.hpp"
 #include "support/board_fixture.hpp"
+#include "support/case_name.hpp"
 #include "support/checker_harness.hpp"
 #include "support/editor_harness.hpp"
 #include "tmux_shell.hpp"
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"velbor_error_25_rows", 25, false, false, 3, 25},
                       EndCase{"velborcf_ctrl_c_30_rows", 30, true, true, 255, 26},
                       EndCase{"velborcf_ctrl_c_25_rows", 25, true, true, 255, 25}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace velbor::test

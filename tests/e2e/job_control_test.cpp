@@ -12,6 +12,7 @@
 
 #include "config/config_record.hpp"
 #include "support/board_fixture.hpp"
+#include "support/case_name.hpp"
 #include "support/checker_harness.hpp"
 #include "support/editor_harness.hpp"
 #include "support/peer_process.hpp"
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, VelborcfJobControl,
                                            StopWay{"sigttin", SIGTTIN}, StopWay{"sigttou", SIGTTOU},
                                            StopWay{"ctrl_z_then_bg", 0, true},
                                            StopWay{"sigtstp_then_bg", SIGTSTP, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(VelborJobControl, stopped_mid_pass_holds_no_lock_and_finishes_the_pass_after_fg) {
   if (!TmuxWindow::Available()) GTEST_SKIP() << "tmux cannot be run here";

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "support/board_fixture.hpp"
+#include "support/case_name.hpp"
 #include "support/pty_screen.hpp"
 
 namespace velbor::test {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoScreenCase{"vt100", "vt100", "TERM=vt100 has no colours"},
                       NoScreenCase{"unknown", "no-such-terminal",
                                    "TERM=no-such-terminal has no terminfo entry"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace velbor::test

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "editor_fixture.hpp"
+#include "support/case_name.hpp"
 
 namespace velbor::test {
 namespace {
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"empty_path", "g\r", [](ConfigRecord& r) { r.work_path = ""; }, 8, ""},
         EntryCase{"path_keeps_its_blanks", "j  e:\\x y  \r",
                   [](ConfigRecord& r) { r.data_path = "  e:\\x y  "; }, 11, "  e:\\x y  "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(EditorTest, every_entry_is_in_the_file_before_the_next_key) {
   WriteConfig();

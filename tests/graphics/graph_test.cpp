@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/recording_display.hpp"
+#include "support/case_name.hpp"
 
 namespace velbor {
 namespace {
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"stroked_font", [](Graph& g) { g.SetTextStyle(1, 0, 1); }, -8},
         SettingCase{"font_11", [](Graph& g) { g.SetTextStyle(11, 0, 1); }, -14},
         SettingCase{"vertical_text", [](Graph& g) { g.SetTextStyle(0, 1, 1); }, -11}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(GraphTest, font_file_looked_up_last_is_named) {
   Open(DisplayKind::kVga);

@@ -6,6 +6,7 @@
 #include "graphics/graph.hpp"
 #include "graphics/picture.hpp"
 #include "graphics/recording_display.hpp"
+#include "support/case_name.hpp"
 
 namespace velbor {
 namespace {
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  LinePen{0xFFFF, 3, 9},
                  {"9999999999", "9999999999", "..........", "..........", ".........."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(RectangleTest, draws_top_right_bottom_left_each_from_the_last_corner) {
   test::RecordingDisplay display(DisplayKind::kVga);

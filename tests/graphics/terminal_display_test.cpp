@@ -15,6 +15,7 @@
 #include "graphics/pc_palette.hpp"
 #include "graphics/sixel_image.hpp"
 #include "screen/fake_terminal.hpp"
+#include "support/case_name.hpp"
 
 namespace velbor {
 namespace {
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"without_sixel", true, true, {1, 2}, DisplayKind::kVga, false},
         DetectCase{"class_4_is_no_attribute", true, true, {4, 6}, DisplayKind::kVga, false},
         DetectCase{"no_answer", true, true, {}, DisplayKind::kVga, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(TerminalDisplayTest, shows_sixels_from_the_top_left_corner) {
   FakeTerminal terminal;

@@ -6,6 +6,7 @@
 
 #include "logo/logo_drawing.hpp"
 #include "logo/logo_frame.hpp"
+#include "support/case_name.hpp"
 
 namespace velbor {
 namespace {
@@ -249,7 +250,7 @@ TEST_P(LogoPictureTest, below_row_350_only_the_hatch_but_the_thick_line_end) {
 INSTANTIATE_TEST_SUITE_P(Modes, LogoPictureTest,
                          ::testing::Values(Mode{"ega_640x350", DisplayKind::kEga, 350, 69},
                                            Mode{"vga_640x480", DisplayKind::kVga, 480, 90}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace velbor

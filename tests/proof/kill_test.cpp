@@ -20,6 +20,7 @@
 #include "proof/log_reading.hpp"
 #include "proof/proof_board.hpp"
 #include "proof/velbor_process.hpp"
+#include "support/case_name.hpp"
 
 namespace velbor::test {
 namespace {
@@ -322,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, KillTest,
                          ::testing::Values(KillCase{SIGINT, "SIGINT", 70},
                                            KillCase{SIGTERM, "SIGTERM", 65},
                                            KillCase{SIGKILL, "SIGKILL", 70}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace velbor::test

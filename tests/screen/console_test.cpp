@@ -5,6 +5,7 @@
 
 #include "halt/halt.hpp"
 #include "screen_fixture.hpp"
+#include "support/case_name.hpp"
 
 namespace velbor::test {
 namespace {
@@ -108,8 +109,7 @@ TEST_P(ConsoleWrite, follows_the_pc_console) {
   EXPECT_EQ(s.grid.At(kWindow.left, kWindow.bottom + 1), Cell{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConsoleWrite, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleWrite, ::testing::ValuesIn(kWriteCases), CaseName());
 
 TEST(Console, scrolled_in_row_is_blank_in_the_current_attribute) {
   ConsoleOnGrid s;
@@ -191,8 +191,7 @@ TEST_P(ConsoleClear, clears_in_the_window_in_the_text_attribute) {
   EXPECT_EQ(s.console.CursorRow(), kWindow.top - 1 + c.cursor_y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConsoleClear, ::testing::ValuesIn(kClearCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleClear, ::testing::ValuesIn(kClearCases), CaseName());
 
 TEST(Console, goto_xy_is_window_relative_and_ignores_positions_outside_it) {
   ConsoleOnGrid s;

@@ -11,6 +11,7 @@
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
 #include "screen_fixture.hpp"
+#include "support/case_name.hpp"
 #include "support/scripted_keys.hpp"
 
 namespace velbor::test {
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(40, 'w') + "\x1bok\r", "ok"},
         TypedLine{"line_of_126_characters_past_the_right_edge", 67, 15, 14,
                   std::string(130, 'k') + "\b\b\bzz\r", std::string(123, 'k') + "zz"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace velbor::test

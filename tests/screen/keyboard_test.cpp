@@ -20,6 +20,7 @@
 #include "pty_pair.hpp"
 #include "screen/break_flag.hpp"
 #include "screen_fixture.hpp"
+#include "support/case_name.hpp"
 #include "support/scripted_keys.hpp"
 
 namespace velbor::test {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\xc3\xa9\xe2\x96\x93\xe2\x82\xac!"},
                      {Key{0x82, 0}, Key{178, 0}, Char('!')}},
         TerminalCase{"ctrl_c_as_its_byte", {"\x03"}, {Char('\x03')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TerminalKeys, terminfo_strings_decode_also_in_forms_nobody_else_uses) {
   FakeTerminal terminal;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen_fixture.hpp"
+#include "support/case_name.hpp"
 #include "support/scripted_keys.hpp"
 
 namespace velbor::test {
@@ -155,8 +156,7 @@ TEST_P(LineInputInWindow, echo_follows_the_window) {
   EXPECT_EQ(t.console.WhereY(), c.cursor_y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineInputInWindow, ::testing::ValuesIn(kWindowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LineInputInWindow, ::testing::ValuesIn(kWindowCases), CaseName());
 
 TEST(LineInput, number_skips_empty_lines_and_blanks_and_leaves_the_rest) {
   TypingOnConsole t({"\r", " \t\r", "  7 users\r", "$1f\r"});

@@ -9,6 +9,7 @@
 
 #include "screen/window_kit.hpp"
 #include "screen_fixture.hpp"
+#include "support/case_name.hpp"
 #include "support/pty_screen.hpp"
 
 namespace velbor::test {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ShowSceneBreak,
                          ::testing::Values(BreakCase{"ctrl_c_typed", "signal", 0},
                                            BreakCase{"sigterm", "keys", SIGTERM},
                                            BreakCase{"sighup", "signal", SIGHUP}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(ShowScene, crash_leaves_the_terminal_in_its_modes) {
   PtyScreen pty(ShowScene("keys"));

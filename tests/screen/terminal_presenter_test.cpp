@@ -11,6 +11,7 @@
 #include "screen/window_kit.hpp"
 #include "screen_fixture.hpp"
 #include "show_scene.hpp"
+#include "support/case_name.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace velbor::test {
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, PresenterEnd,
                                            EndCase{"standing_on_30_rows", 30, false, 26},
                                            EndCase{"standing_on_25_rows", 25, false, 25},
                                            EndCase{"standing_on_20_rows", 20, false, 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace
 }  // namespace velbor::test

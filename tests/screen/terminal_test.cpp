@@ -15,6 +15,7 @@
 
 #include "pty_pair.hpp"
 #include "screen/break_flag.hpp"
+#include "support/case_name.hpp"
 
 namespace velbor::test {
 namespace {
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "TERM=no-such-terminal-type has no terminfo entry"},
         TypeCase{"unset", std::nullopt, false, false, false, "", "", "",
                  "TERM is not set, so there is no terminfo entry to draw with"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TerminalType, key_strings_come_from_terminfo) {
   const TerminalCaps xterm = TerminalCaps::ForType("xterm-256color");

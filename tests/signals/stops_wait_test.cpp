@@ -17,6 +17,7 @@
 
 #include "child_process.hpp"
 #include "screen/terminal.hpp"
+#include "support/case_name.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velbor::test {
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Guards, StopsWaitTest,
                          ::testing::Values(GuardCase{"guard", true, false},
                                            GuardCase{"guard_with_a_terminal_taken", true, true},
                                            GuardCase{"no_guard", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(StopsWait, nested_guards_let_stops_through_only_at_the_outermost_end) {
   ChildProcess child([](int channel) {

@@ -118,15 +118,19 @@ TEST(Options, help_and_the_manual_page_list_the_same_exit_codes) {
   }
 }
 
+// The program started in a directory that a shell removed under it, with `arguments`.
+ProgramResult RunInRemovedDirectory(const std::string& program, const std::string& arguments) {
+  const TempDir parent;
+  parent.MakeDir("gone");
+  return RunProgramWith({"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" " + arguments,
+                         "sh", parent.Join("gone"), program},
+                        parent.path());
+}
+
 // A directory that is gone, or that the program may not list: the answer needs neither.
 TEST(Options, help_is_answered_in_a_directory_gone_or_not_readable) {
   for (const Program& program : kPrograms) {
-    const TempDir gone_parent;
-    gone_parent.MakeDir("gone");
-    const ProgramResult in_gone =
-        RunProgramWith({"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" --help", "sh",
-                        gone_parent.Join("gone"), program.path},
-                       gone_parent.path());
+    const ProgramResult in_gone = RunInRemovedDirectory(program.path, "--help");
     EXPECT_EQ(in_gone.exit_code, 0) << program.name << in_gone.errors;
     EXPECT_TRUE(in_gone.output.starts_with("Usage: ")) << program.name;
 
@@ -153,12 +157,7 @@ TEST(Options, help_is_answered_in_a_directory_gone_or_not_readable) {
 // ends with 3 (path not found), before any screen.
 TEST(Options, a_run_in_a_directory_gone_says_so_and_ends_with_3) {
   for (const Program& program : kPrograms) {
-    const TempDir parent;
-    parent.MakeDir("gone");
-    const ProgramResult run =
-        RunProgramWith({"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\"", "sh",
-                        parent.Join("gone"), program.path},
-                       parent.path());
+    const ProgramResult run = RunInRemovedDirectory(program.path, "");
     EXPECT_EQ(run.exit_code, 3) << program.name << run.errors;
     EXPECT_EQ(run.output, "") << program.name;
     EXPECT_EQ(run.errors,

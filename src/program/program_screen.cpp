@@ -33,7 +33,10 @@ ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenAdvice advice, Sc
       kit_(console_) {
   break_flag_.CatchSignals();
   if (use == ScreenUse::kHidden) return;
-  if (terminal_ != nullptr && terminal_->caps().can_address_cursor()) {
+  // A terminal without colours cannot show the screen either: the logo's report goes out as a
+  // line of text under what the terminal shows, which stays, and the advice follows under it.
+  if (terminal_ != nullptr && terminal_->caps().can_address_cursor() &&
+      terminal_->caps().has_colours()) {
     presenter_ = std::make_unique<TerminalPresenter>(*terminal_, console_);
   } else {
     presenter_ = std::make_unique<HeadlessPresenter>(stdout);

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "support/board_fixture.hpp"
 #include "support/case_name.hpp"
@@ -69,6 +71,40 @@ TEST_P(NoScreen, velborcf_says_why_and_what_terminal_it_needs) {
   EXPECT_EQ(status->code, 1);
   EXPECT_EQ(errors, std::string("velborcf: ") + GetParam().lack + "; " + kVelborcfRemedy + "\n");
   EXPECT_FALSE(board_.dir().Exists("velbor.cfg"));
+}
+
+// With standard error on the terminal too, as a sysop runs it: what the terminal showed stays, and
+// the report and the advice stand under it, one line each.
+TEST_P(NoScreen, report_and_advice_stand_under_what_the_terminal_showed) {
+  for (const auto& [binary, name, remedy] :
+       {std::tuple{VELBOR_BINARY, "velbor", kVelborRemedy},
+        std::tuple{VELBORCF_BINARY, "velborcf", kVelborcfRemedy}}) {
+    PtyProgram program;
+    program.argv = {"/bin/sh", "-c", "echo shown before; exec \"$0\"", binary};
+    if (!GetParam().term) {
+      program.argv.insert(program.argv.begin(), {"/usr/bin/env", "-u", "TERM"});
+    } else {
+      program.term = *GetParam().term;
+    }
+    program.cwd = board_.start_dir();
+    PtyScreen pty(program);
+    const auto status = pty.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << name;
+    EXPECT_EQ(status->code, 1) << name;
+    const auto row = [&](int n) {
+      std::string text = pty.screen().RowText(n);
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text;
+    };
+    EXPECT_EQ(row(1), "shown before") << pty.screen().Dump();
+    EXPECT_EQ(row(2), "Graphics error:Graphics hardware not detected") << pty.screen().Dump();
+    // The advice may wrap onto the rows below.
+    std::string advice;
+    for (int n = 3; n <= 25; ++n) advice += pty.screen().RowText(n);
+    advice.erase(advice.find_last_not_of(' ') + 1);
+    EXPECT_EQ(advice, std::string(name) + ": " + GetParam().lack + "; " + remedy)
+        << pty.screen().Dump();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "checker/activity_log.hpp"
+#include "checker/log_header.hpp"
 #include "clock/clock.hpp"
 #include "support/board_fixture.hpp"
 #include "support/peer_process.hpp"
@@ -54,7 +55,7 @@ std::string WithCrLf(std::string lines) {
 // The log's lines after its last header, with LF for CR LF: what a dry run prints of a run.
 std::string LinesOfLastRun(const std::string& log) {
   const std::size_t header =
-      log.rfind("******************************************************* \r\n");
+      log.rfind(std::string(kLogHeaderLine) + "\r\n");
   if (header == std::string::npos) return "";
   std::string lines = log.substr(log.find("\r\n", log.find("\r\n", header) + 2) + 2);
   for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.erase(at, 1);
@@ -168,8 +169,7 @@ TEST(VelborQuiet, from_cron_it_does_the_work_and_prints_nothing) {
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, "");
   SystemClock clock;  // the run's date line is today's
-  EXPECT_EQ(board.Log(), "******************************************************* \r\n" +
-                             DateText(clock) + "\r\n" + WithCrLf(kChangeLines));
+  EXPECT_EQ(board.Log(), HeaderLines(DateText(clock)) + WithCrLf(kChangeLines));
 }
 
 // Runs, each in its board's start directory with standard input /dev/null, all at once, so that

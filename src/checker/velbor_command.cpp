@@ -1,6 +1,8 @@
 #include "checker/velbor_command.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,8 @@ constexpr ProgramUsage kUsage{
         "Exit status:\n"
         "  0    a complete pass, also when a node held a record and it was left\n"
         "  1    a failure velbor handles: \"Unable to Find SFUSERS.Dat\", \"Unable to Open\n"
-        "       SFUSERS.Dat - ...\", \"Problem Closing Users File\", a \"Graphics error\"\n"
+        "       SFUSERS.Dat - ...\", \"Problem Closing Users File\", a \"Graphics error\",\n"
+        "       a dry run's report that could not be written\n"
         "  2    file not found: no velbor.cfg in the start directory\n"
         "  3    path not found: a directory of WorkPath or DataPath, the start directory\n"
         "  4    too many open files\n"
@@ -56,16 +59,34 @@ constexpr ProgramUsage kUsage{
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",
 };
 
-void PrintLine(std::FILE* stream, std::string_view line) {
-  // A reader that went away ends what it reads, never the run.
-  (void)std::fwrite(line.data(), 1, line.size(), stream);
-  (void)std::fputc('\n', stream);
-  (void)std::fflush(stream);
+// A dry run whose report could not be written: a failure velbor handles.
+constexpr int kReportNotWritten = 1;
+
+// Whether the line got there; a reader that went away ends what it reads, never the run.
+bool PrintLine(std::FILE* stream, std::string_view line) {
+  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
+                       std::fputc('\n', stream) != EOF;
+  return std::fflush(stream) == 0 && written;
 }
+
+// The dry run's report on standard output. Its lines are what a dry run is for, so one that does
+// not get there (a full disk, an I/O error) fails the run, as --help does; a reader that quit
+// (`velbor -n | head`) has read what it wanted, and the run ends as it would have.
+class DryRunReport {
+ public:
+  void Line(std::string_view line) {
+    if (PrintLine(stdout, line) || error_ != 0) return;
+    error_ = errno != 0 ? errno : EIO;
+  }
+  int error() const { return error_; }
+
+ private:
+  int error_ = 0;
+};
 
 // What a run without a screen says on standard error: "velbor: ...".
 void Complain(std::string_view words) {
-  PrintLine(stderr, "velbor: " + std::string(words));
+  (void)PrintLine(stderr, "velbor: " + std::string(words));
 }
 
 std::string HaltWords(const ProgramHalt& halt) {
@@ -78,7 +99,7 @@ std::string HaltWords(const ProgramHalt& halt) {
 // the screen is gone (and with it the transcript's open last line, printed when the presenter
 // goes).
 int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run, bool quiet,
-              PassWatch& watch, bool& transcript) {
+              PassWatch& watch, DryRunReport& report, bool& transcript) {
   // A dry run shows no screen either: it is a report, read in a terminal's scrollback or a pipe.
   const bool screen_shown = !dry_run && !quiet;
   IgnoreWriteSignals();
@@ -97,7 +118,7 @@ int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run,
   }
   try {
     if (dry_run) {
-      DryRunChanges changes([](std::string_view line) { PrintLine(stdout, line); });
+      DryRunChanges changes([&report](std::string_view line) { report.Line(line); });
       PassThenDataPath(dos, console, clock, changes, watch);
       return 0;
     }
@@ -125,14 +146,21 @@ int VelborCommand(int argc, char* argv[], ListingCache listings) {
   const std::string start_dir = StartDirectory(kUsage.name);
   if (start_dir.empty()) return kNoStartDirectory;
   PassWatch watch;
+  DryRunReport report;
   bool transcript = false;
-  const int status = RunVelbor(start_dir, listings, dry_run, quiet, watch, transcript);
+  const int status = RunVelbor(start_dir, listings, dry_run, quiet, watch, report, transcript);
   // The summary ends the transcript and the dry run's report of a run that went through; a run
   // that stopped ends on its report, and after a run on the terminal nothing is printed below its
   // final screen.
-  const bool summary = dry_run ? !quiet : transcript;
-  if (summary && status == 0) PrintLine(stdout, SummaryLine(watch.tally));
-  return status;
+  if (status != 0) return status;
+  if (dry_run) {
+    if (!quiet) report.Line(SummaryLine(watch.tally));
+    if (report.error() == 0 || report.error() == EPIPE) return 0;
+    Complain(std::string("writing the report: ") + std::strerror(report.error()));
+    return kReportNotWritten;
+  }
+  if (transcript) (void)PrintLine(stdout, SummaryLine(watch.tally));
+  return 0;
 }
 
 }  // namespace velbor::checker

@@ -54,8 +54,7 @@ std::string WithCrLf(std::string lines) {
 
 // The log's lines after its last header, with LF for CR LF: what a dry run prints of a run.
 std::string LinesOfLastRun(const std::string& log) {
-  const std::size_t header =
-      log.rfind(std::string(kLogHeaderLine) + "\r\n");
+  const std::size_t header = log.rfind(std::string(kLogHeaderLine) + "\r\n");
   if (header == std::string::npos) return "";
   std::string lines = log.substr(log.find("\r\n", log.find("\r\n", header) + 2) + 2);
   for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.erase(at, 1);
@@ -91,6 +90,31 @@ TEST(VelborDryRun, with_quiet_it_prints_the_change_lines_alone) {
     EXPECT_EQ(run.exit_code, 0) << option;
     EXPECT_EQ(run.output, kChangeLines) << option;
     EXPECT_FALSE(board.HasLog()) << option;
+  }
+}
+
+// The report is what a dry run is for: one that cannot be written to a full disk fails the run,
+// while a reader that quit after the first lines (`| head -1`) has had what it asked for.
+TEST(VelborDryRun, a_report_that_cannot_be_written_fails_the_run_unless_its_reader_quit) {
+  for (const bool quiet : {false, true}) {
+    BoardFixture board(kUsers);
+    const std::string option = quiet ? "-nq" : "-n";
+    const ProgramResult full =
+        RunProgramWith({"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", VELBOR_BINARY, option},
+                       board.start_dir());
+    EXPECT_EQ(full.exit_code, 1) << option;
+    EXPECT_EQ(full.errors, "velbor: writing the report: No space left on device\n") << option;
+    EXPECT_FALSE(board.HasLog()) << option;
+
+    // velbor's own exit status through the pipe (pipefail), with the reader gone after one line
+    // of a report far longer than the pipe holds.
+    BoardFixture leeches(std::vector<UserSpec>(5000, UserSpec{"Leech", 30, 1, 99}));
+    const ProgramResult head = RunProgramWith(
+        {"/bin/bash", "-o", "pipefail", "-c", "\"$0\" \"$1\" | head -n 1", VELBOR_BINARY, option},
+        leeches.start_dir());
+    EXPECT_EQ(head.exit_code, 0) << option << head.errors;
+    EXPECT_EQ(head.output, "Leech Was Downgraded to a..: 9\n") << option;
+    EXPECT_EQ(head.errors, "") << option;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "halt/halt.hpp"
+#include "screen/console_controls.hpp"
 
 namespace velbor {
 
@@ -23,8 +24,8 @@ void Console::Write(std::string_view bytes) {
   CheckBreak();
   std::size_t glyphs = 0;  // where the glyphs not yet put begin
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) continue;
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    if (!IsConsoleControl(byte)) continue;
     PutGlyphs(bytes.substr(glyphs, i - glyphs));
     glyphs = i + 1;
     switch (byte) {
@@ -64,6 +65,9 @@ void Console::WriteInt(long long value) {
 }
 
 void Console::PutGlyphs(std::string_view glyphs) {
+  // Held apart from the member: a store into a cell might be a store into it, as far as the
+  // compiler knows, and it would read it again for every cell.
+  const std::uint8_t attr = attr_;
   // A row of the window at a time: its cells stand side by side in the grid.
   while (!glyphs.empty()) {
     const int room = std::max(window_.width() - cursor_x_ + 1, 1);
@@ -72,13 +76,13 @@ void Console::PutGlyphs(std::string_view glyphs) {
     const int row = CursorRow();
     const int last = column + static_cast<int>(count) - 1;
     if (CellGrid::OnScreen(column, row) && CellGrid::OnScreen(last, row)) {
-      Cell* cell = &grid_.At(column, row);
-      for (const char c : glyphs.substr(0, count)) {
-        *cell++ = Cell{static_cast<std::uint8_t>(c), attr_};
+      Cell* cells = &grid_.At(column, row);
+      for (std::size_t i = 0; i < count; ++i) {
+        cells[i] = Cell{static_cast<std::uint8_t>(glyphs[i]), attr};
       }
     } else {
       for (int at = column; at <= last; ++at) {
-        grid_.At(at, row) = Cell{static_cast<std::uint8_t>(glyphs[at - column]), attr_};
+        grid_.At(at, row) = Cell{static_cast<std::uint8_t>(glyphs[at - column]), attr};
       }
     }
     glyphs.remove_prefix(count);
@@ -99,14 +103,21 @@ void Console::LineFeed() {
 }
 
 void Console::ScrollUp() {
-  // Rows of the grid are contiguous: one copy per row.
-  const bool on_screen = CellGrid::OnScreen(window_.left, window_.top) &&
-                         CellGrid::OnScreen(window_.right, window_.bottom);
-  for (int row = window_.top; on_screen && row < window_.bottom; ++row) {
-    const Cell* from = &grid_.At(window_.left, row + 1);
-    std::copy(from, from + window_.width(), &grid_.At(window_.left, row));
+  const Cell blank{' ', attr_};
+  if (!CellGrid::OnScreen(window_.left, window_.top) ||
+      !CellGrid::OnScreen(window_.right, window_.bottom)) {
+    grid_.Fill(Rect{window_.left, window_.bottom, window_.right, window_.bottom}, blank);
+    return;
   }
-  grid_.Fill(Rect{window_.left, window_.bottom, window_.right, window_.bottom}, Cell{' ', attr_});
+  if (blank_row_[0] != blank) blank_row_.fill(blank);
+  // Rows of the grid are contiguous: one copy per row, and a copy of blanks into the new one.
+  const auto width = static_cast<std::size_t>(window_.width());
+  for (int row = window_.top; row < window_.bottom; ++row) {
+    const Cell* from = &grid_.At(window_.left, row + 1);
+    std::copy_n(from, width, &grid_.At(window_.left, row));
+  }
+  std::copy_n(blank_row_.begin(), width, &grid_.At(window_.left, window_.bottom));
+  grid_.Touch();
 }
 
 void Console::Window(const Rect& window) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "screen/console_controls.hpp"
 #include "screen/cp437.hpp"
 
 namespace velbor {
@@ -15,7 +16,7 @@ void HeadlessPresenter::Written(std::string_view bytes) {
   std::size_t glyphs = 0;  // where the glyphs not yet put begin
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) continue;
+    if (!IsConsoleControl(byte)) continue;
     Put(bytes.substr(glyphs, i - glyphs));
     if (byte == 10) EndLine();
     glyphs = i + 1;
@@ -45,8 +46,11 @@ void HeadlessPresenter::CursorReset() {
 }
 
 void HeadlessPresenter::Put(std::string_view glyphs) {
-  // Over what stands from the cursor on, and on past the line's end.
-  line_.replace(at_, std::min(glyphs.size(), line_.size() - at_), glyphs);
+  // Over what stands from the cursor on, and on past the line's end; most often the cursor stands
+  // at the end and the glyphs are only added.
+  const std::size_t over = std::min(glyphs.size(), line_.size() - at_);
+  std::copy_n(glyphs.begin(), over, line_.begin() + static_cast<std::ptrdiff_t>(at_));
+  line_.append(glyphs.substr(over));
   at_ += glyphs.size();
 }
 

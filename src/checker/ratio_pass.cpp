@@ -19,24 +19,28 @@ namespace velbor::checker {
 
 namespace {
 
-// One line of a count: the label, the count in decimal, the line end, in one write.
-void WriteCountLine(Console& console, std::string_view label, std::int32_t count) {
-  char line[32];
-  char* end = std::copy(label.begin(), label.end(), line);
-  end = std::to_chars(end, std::end(line), count).ptr;
-  *end++ = '\r';
-  *end++ = '\n';
-  console.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
+// Appends the decimal digits of `count`.
+char* PutCount(char* at, char* end, std::int32_t count) {
+  return std::to_chars(at, end, count).ptr;
 }
 
-// Shows the record's three lines and gives its ratio.
+// Shows the record's three lines and gives its ratio. The name goes out as glyphs: it is whatever
+// a caller typed at the board, and cannot steer the console. The line end behind it and the two
+// lines of counts go out in one write.
 double RateUser(Console& console, const UserRecord& record) {
   console.Write(" User... : ");
-  // A name is whatever a caller typed at the board: shown as glyphs, it cannot steer the console.
   console.WriteGlyphs(record.UserName());
-  console.WriteLn();
-  WriteCountLine(console, " Uploads = ", record.Uploads());
-  WriteCountLine(console, " Downloads = ", record.Downloads());
+  constexpr std::string_view kUploads = "\r\n Uploads = ";
+  constexpr std::string_view kDownloads = "\r\n Downloads = ";
+  char lines[kUploads.size() + kDownloads.size() + 2 * 11 + 2];
+  char* const end = std::end(lines);
+  char* at = std::copy(kUploads.begin(), kUploads.end(), lines);
+  at = PutCount(at, end, record.Uploads());
+  at = std::copy(kDownloads.begin(), kDownloads.end(), at);
+  at = PutCount(at, end, record.Downloads());
+  *at++ = '\r';
+  *at++ = '\n';
+  console.Write(std::string_view(lines, static_cast<std::size_t>(at - lines)));
   return UserRatio(record.Uploads(), record.Downloads());
 }
 

@@ -23,6 +23,8 @@ constexpr std::string_view kDowngradeName = "Velbor.log";
 constexpr std::string_view kUpgradeName = "VELBOR.Log";
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
+// Read and write, for the cut at an end-of-file mark; every write goes to the end.
+constexpr OpenMode kAppendMode = OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility);
 // A run holds it for one write; 10 s of it is a hung run.
 constexpr RetryWait kLogLockWait{std::chrono::milliseconds(1), std::chrono::seconds(10),
                                  WaitMeasure::kMonotonic};
@@ -98,16 +100,17 @@ std::string DateText(Clock& clock) {
 
 DosResult<DosFile> ActivityLog::OpenForAppend(std::string_view name) {
   // Appends land at the end even when another run appends between our lines.
-  return dos_.Open(name, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility),
-                   WritePlacement::kAtEnd);
+  return dos_.Open(name, kAppendMode, WritePlacement::kAtEnd);
 }
 
 ActivityLog::Failure ActivityLog::OpenForLine(std::string_view name, DosFile& file) {
   // The quick way: a probe that only opens and closes, and the open for appending, which makes
   // the sharing checks that the reading open would have made (an append is refused wherever a
-  // read is) and cannot open a directory. Anything else is left to the full way.
-  if (dos_.Probe(name) == DosError::kNone) {
-    if (auto opened = OpenForAppend(name); opened.ok()) {
+  // read is) and cannot open a directory. The two are one step: the append opens the file the
+  // probe's lookup found. Anything else is left to the full way.
+  ProbedFile found;
+  if (dos_.Probe(name, &found) == DosError::kNone) {
+    if (auto opened = dos_.Open(found, kAppendMode, WritePlacement::kAtEnd); opened.ok()) {
       file = std::move(opened.value());
       return std::nullopt;
     }

@@ -22,13 +22,10 @@ void Console::CheckBreak() {
 
 void Console::Write(std::string_view bytes) {
   CheckBreak();
-  std::size_t glyphs = 0;  // where the glyphs not yet put begin
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (!IsConsoleControl(byte)) continue;
-    PutGlyphs(bytes.substr(glyphs, i - glyphs));
-    glyphs = i + 1;
-    switch (byte) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    at += PutGlyphs<Controls::kSteer>(bytes.substr(at));
+    if (at == bytes.size()) break;
+    switch (static_cast<std::uint8_t>(bytes[at++])) {
       case 7:
         if (presenter_ != nullptr) presenter_->Bell();
         break;
@@ -42,14 +39,13 @@ void Console::Write(std::string_view bytes) {
         cursor_x_ = 1;
     }
   }
-  PutGlyphs(bytes.substr(glyphs));
   grid_.Touch();
   if (presenter_ != nullptr) presenter_->Written(bytes);
 }
 
 void Console::WriteGlyphs(std::string_view bytes) {
   CheckBreak();
-  PutGlyphs(bytes);
+  PutGlyphs<Controls::kAsGlyphs>(bytes);
   grid_.Touch();
   if (presenter_ != nullptr) presenter_->WrittenGlyphs(bytes);
 }
@@ -64,34 +60,44 @@ void Console::WriteInt(long long value) {
   Write(std::string_view(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr));
 }
 
-void Console::PutGlyphs(std::string_view glyphs) {
+template <Console::Controls controls>
+std::size_t Console::PutGlyphs(std::string_view bytes) {
   // Held apart from the member: a store into a cell might be a store into it, as far as the
   // compiler knows, and it would read it again for every cell.
   const std::uint8_t attr = attr_;
+  std::size_t put = 0;
   // A row of the window at a time: its cells stand side by side in the grid.
-  while (!glyphs.empty()) {
+  while (put < bytes.size()) {
     const int room = std::max(window_.width() - cursor_x_ + 1, 1);
-    const std::size_t count = std::min(glyphs.size(), static_cast<std::size_t>(room));
+    const std::size_t most = std::min(bytes.size() - put, static_cast<std::size_t>(room));
     const int column = CursorColumn();
     const int row = CursorRow();
-    const int last = column + static_cast<int>(count) - 1;
-    if (CellGrid::OnScreen(column, row) && CellGrid::OnScreen(last, row)) {
-      Cell* cells = &grid_.At(column, row);
-      for (std::size_t i = 0; i < count; ++i) {
-        cells[i] = Cell{static_cast<std::uint8_t>(glyphs[i]), attr};
+    const char* const glyphs = bytes.data() + put;
+    std::size_t count = 0;
+    if (CellGrid::OnScreen(column, row) &&
+        CellGrid::OnScreen(column + static_cast<int>(most) - 1, row)) {
+      Cell* const cells = &grid_.At(column, row);
+      for (; count < most; ++count) {
+        const auto glyph = static_cast<std::uint8_t>(glyphs[count]);
+        if (controls == Controls::kSteer && IsConsoleControl(glyph)) break;
+        cells[count] = Cell{glyph, attr};
       }
     } else {
-      for (int at = column; at <= last; ++at) {
-        grid_.At(at, row) = Cell{static_cast<std::uint8_t>(glyphs[at - column]), attr};
+      for (; count < most; ++count) {
+        const auto glyph = static_cast<std::uint8_t>(glyphs[count]);
+        if (controls == Controls::kSteer && IsConsoleControl(glyph)) break;
+        grid_.At(column + static_cast<int>(count), row) = Cell{glyph, attr};
       }
     }
-    glyphs.remove_prefix(count);
+    put += count;
     cursor_x_ += static_cast<int>(count);
     if (cursor_x_ > window_.width()) {
       cursor_x_ = 1;
       LineFeed();
     }
+    if (count < most) break;  // a control
   }
+  return put;
 }
 
 void Console::LineFeed() {

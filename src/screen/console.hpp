@@ -63,8 +63,11 @@ class Console {
 
  private:
   void CursorReset();
-  // Glyphs at the cursor in the text attribute, wrapping at the right edge.
-  void PutGlyphs(std::string_view glyphs);
+  enum class Controls { kSteer, kAsGlyphs };
+  // Glyphs at the cursor in the text attribute, wrapping at the right edge; with kSteer only up
+  // to the first control byte. How many bytes were put.
+  template <Controls controls>
+  std::size_t PutGlyphs(std::string_view bytes);
   void LineFeed();
   void ScrollUp();
 

@@ -6,9 +6,9 @@
 
 #include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
+#include "checker/stops_wait_scope.hpp"
 #include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
-#include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
 
@@ -241,7 +241,7 @@ void ActivityLog::WriteLogHeader() {
     console_.WriteLn("Created Velbor.log");
     console_.Delay(std::chrono::milliseconds(200));
   }
-  StopsWait stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
+  StopsWaitScope stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
   // Both header lines in one append, so a run beside us cannot come between them.
   const std::string lines = std::string(kLogHeaderLine) + "\r\n" + DateText(clock_) + "\r\n";
   if (const Failure failed = AppendLines(file, kHeaderName, lines)) {
@@ -255,7 +255,7 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
   const std::string_view name = kind == ChangeKind::kDowngrade ? kDowngradeName : kUpgradeName;
   // Made before the file, so it ends after the file's close on every way out: a stopped run holds
   // no lock on the log.
-  StopsWait stops_wait;
+  StopsWaitScope stops_wait;
   DosFile file;
   Failure failed = OpenForLine(name, file);
   if (!failed) failed = AppendLines(file, name, ChangeLine(kind, record) + "\r\n");

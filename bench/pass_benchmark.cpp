@@ -3,13 +3,15 @@
 // - the bare loop: one positioned read per record and, for a change, lock, re-read, write, unlock
 //   and the log's open, append and close;
 // - the required-calls loop: exactly the host calls that the pass's rules and the DOS platform
-//   require for each record and each change, and nothing else (see TimeRequiredCallsLoop).
+//   require for each record and each change, and nothing else (see TimeRequiredCallsLoop);
+//   and the same with the calls the pass adds of its own, so the rest is its work in memory.
 // Then the pass with 0, 1000 and 5000 other entries in the work directory, as a board's work
 // folder holds message bases, door files and archives. Prints the times, their ratios with the
 // goals, and the peak memory after passes over a small and a large file and a large directory.
 // With --once: one pass over the large board and its time, for a profiler
 // (valgrind --tool=callgrind bench/pass_benchmark --once).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,8 +202,12 @@ double TimeBareLoop(const fs::path& dir) {
 // The log's lock that runs of velbor take turns with, the look at the directory that a
 // case-blind lookup needs, and the holding back of stops while a lock is held are not among them:
 // the first is our own, the second depends on how the lookup is built, and the third can be made
-// without a host call (a stop handler that waits for the unlock).
-double TimeRequiredCallsLoop(const fs::path& dir) {
+// without a host call (a stop handler that waits for the unlock). With OwnCalls::kMade the loop
+// makes them too, as the pass does (stops held back by the signal mask, one look at the work
+// directory per lookup): what is left between it and the pass is the pass's work in memory.
+enum class OwnCalls { kLeftOut, kMade };
+
+double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeftOut) {
   const velbor::ConfigRecord config = BenchConfig();
   const std::string log_path = (dir / "work" / "velbor.log").string();
   close(open(log_path.c_str(), O_CREAT | O_WRONLY, 0666));  // the header made it
@@ -216,6 +222,11 @@ double TimeRequiredCallsLoop(const fs::path& dir) {
   UserRecord record;
   char tail[129];
   std::string lines;
+  const std::string work = (dir / "work").string();
+  struct stat work_info {};
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, signal);
   for (off_t n = 0; n < info.st_size / kRecordSize; ++n) {
     if (!ReadRecord(fd, record, n)) return -1;
     lines.assign(" User... : ").append(record.UserName()).append("\n Uploads = ");
@@ -226,12 +237,15 @@ double TimeRequiredCallsLoop(const fs::path& dir) {
     std::fwrite(lines.data(), 1, lines.size(), transcript);
     if (!NewLevel(config, record)) continue;
 
+    sigset_t before;
+    if (own == OwnCalls::kMade) pthread_sigmask(SIG_BLOCK, &stops, &before);
     LockRecord(fd, n, F_WRLCK);
     if (!ReadRecord(fd, record, n)) return -1;
     record.SetSecurityLevel(NewLevel(config, record).value_or(record.SecurityLevel()));
     if (!WriteRecord(fd, record, n)) return -1;
     LockRecord(fd, n, F_UNLCK);
 
+    if (own == OwnCalls::kMade) stat(work.c_str(), &work_info);
     close(open(log_path.c_str(), O_RDONLY | O_CLOEXEC));
     const int log = open(log_path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     struct flock marker {};
@@ -239,11 +253,19 @@ double TimeRequiredCallsLoop(const fs::path& dir) {
     marker.l_start = 1LL << 32;
     marker.l_len = 1;
     fcntl(log, F_OFD_GETLK, &marker);
+    if (own == OwnCalls::kMade) {
+      struct flock turn {};
+      turn.l_type = F_WRLCK;
+      turn.l_start = (1LL << 32) + 1;
+      turn.l_len = 1;
+      fcntl(log, F_OFD_SETLK, &turn);
+    }
     const off_t tail_start = std::max<off_t>(0, log_end - 128);
     if (pread(log, tail, sizeof tail, tail_start) != log_end - tail_start) return -1;
     ChangeLine(lines, record);
     if (write(log, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return -1;
     close(log);
+    if (own == OwnCalls::kMade) pthread_sigmask(SIG_SETMASK, &before, nullptr);
     log_end += static_cast<off_t>(lines.size());
   }
   close(fd);
@@ -288,10 +310,12 @@ int main(int argc, char* argv[]) {
   std::vector<double> pass_s;
   std::vector<double> bare_s;
   std::vector<double> required_s;
+  std::vector<double> own_s;
   for (int round = 0; round < kRounds; ++round) {
     pass_s.push_back(TimePass(large));
     bare_s.push_back(TimeBareLoop(large));
     required_s.push_back(TimeRequiredCallsLoop(large));
+    own_s.push_back(TimeRequiredCallsLoop(large, OwnCalls::kMade));
   }
   const long large_peak_kb = PeakKilobytes();
 
@@ -309,6 +333,7 @@ int main(int argc, char* argv[]) {
   const double pass = Median(pass_s);
   const double bare = Median(bare_s);
   const double required = Median(required_s);
+  const double own = Median(own_s);
   std::printf("records: %d, changed per run: %d\n", kRecords, (kRecords + 9) / 10);
   std::printf("pass (headless, virtual clock):    %.3f s (median of %d)\n", pass, kRounds);
   std::printf("bare loop:                         %.3f s (median of %d)\n", bare, kRounds);
@@ -317,6 +342,8 @@ int main(int argc, char* argv[]) {
               kGoalOverRequired);
   std::printf("ratio pass / bare:                 %.2f (goal: at most %.2f)\n", pass / bare,
               kGoalOverBare);
+  std::printf("required calls and the pass's own: %.3f s (median of %d)\n", own, kRounds);
+  std::printf("ratio pass / them:                 %.2f\n", pass / own);
   const double none = Median(crowded_s[0]);
   for (std::size_t k = 0; k < crowded.size(); ++k) {
     const double seconds = Median(crowded_s[k]);

@@ -23,8 +23,10 @@ void Console::CheckBreak() {
 void Console::Write(std::string_view bytes) {
   CheckBreak();
   for (std::size_t at = 0; at < bytes.size();) {
-    at += PutGlyphs<Controls::kSteer>(bytes.substr(at));
-    if (at == bytes.size()) break;
+    if (!IsConsoleControl(static_cast<std::uint8_t>(bytes[at]))) {
+      at += PutGlyphs<Controls::kSteer>(bytes.substr(at));
+      if (at == bytes.size()) break;
+    }
     switch (static_cast<std::uint8_t>(bytes[at++])) {
       case 7:
         if (presenter_ != nullptr) presenter_->Bell();
@@ -116,13 +118,14 @@ void Console::ScrollUp() {
     return;
   }
   if (blank_row_[0] != blank) blank_row_.fill(blank);
-  // Rows of the grid are contiguous: one copy per row, and a copy of blanks into the new one.
+  // Rows of the grid are contiguous, one screen width apart: one copy per row, and a copy of
+  // blanks into the new one.
   const auto width = static_cast<std::size_t>(window_.width());
-  for (int row = window_.top; row < window_.bottom; ++row) {
-    const Cell* from = &grid_.At(window_.left, row + 1);
-    std::copy_n(from, width, &grid_.At(window_.left, row));
+  Cell* row = &grid_.At(window_.left, window_.top);
+  for (int rows = window_.height() - 1; rows > 0; --rows, row += CellGrid::kColumns) {
+    std::copy_n(row + CellGrid::kColumns, width, row);
   }
-  std::copy_n(blank_row_.begin(), width, &grid_.At(window_.left, window_.bottom));
+  std::copy_n(blank_row_.begin(), width, row);
   grid_.Touch();
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "checker/log_header.hpp"
@@ -52,8 +54,14 @@ std::string LogSafeName(std::string_view name) {
 std::string ChangeLine(ChangeKind kind, const UserRecord& record) {
   const std::string_view text =
       kind == ChangeKind::kDowngrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
-  return LogSafeName(record.UserName()) + std::string(text) +
-         std::to_string(record.SecurityLevel());
+  char level[8];
+  const auto level_length = static_cast<std::size_t>(
+      std::to_chars(std::begin(level), std::end(level), record.SecurityLevel()).ptr - level);
+  std::string line = LogSafeName(record.UserName());
+  // Room for the line end too, which the log puts behind it.
+  line.reserve(line.size() + text.size() + level_length + 2);
+  line.append(text).append(level, level_length);
+  return line;
 }
 
 namespace {
@@ -144,7 +152,7 @@ ActivityLog::Failure ActivityLog::CreateLog(std::string_view name, DosFile& file
 }
 
 ActivityLog::Failure ActivityLog::LockLog(DosFile& file, std::string_view name) {
-  const DosError error = RetryWhileHeld(
+  const DosError error = TryThenRetryWhileHeld(
       console_, clock_, kLogLockWait, DosError::kLockViolation,
       [&] { return file.LockRegion(LockFunction::kLock, kLogTurnOffset, kOneByte); });
   if (error != DosError::kNone) return IoFailure(error, {"locking", name});
@@ -258,7 +266,11 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
   StopsWaitScope stops_wait;
   DosFile file;
   Failure failed = OpenForLine(name, file);
-  if (!failed) failed = AppendLines(file, name, ChangeLine(kind, record) + "\r\n");
+  if (!failed) {
+    std::string line = ChangeLine(kind, record);
+    line += "\r\n";
+    failed = AppendLines(file, name, line);
+  }
   if (!failed) return;
   (void)file.Close();  // the log's turn is given back while the change is taken back
   // A change the log does not show is what the log exists to prevent.

@@ -96,9 +96,9 @@ LockedChange ChangeRecord(DosFile& file, Console& console, Clock& clock, std::ui
                           UserRecord& record, const std::function<bool(UserRecord&)>& revise) {
   StopsWaitScope stops_wait;  // a stopped run holds no record: a stop waits for the unlock
   const LockSpan region = RecordRegion(n);
-  const DosError locked = RetryWhileHeld(console, clock, kShareWait, DosError::kLockViolation, [&] {
-    return file.LockRegion(LockFunction::kLock, region.offset, region.length);
-  });
+  const DosError locked = TryThenRetryWhileHeld(
+      console, clock, kShareWait, DosError::kLockViolation,
+      [&] { return file.LockRegion(LockFunction::kLock, region.offset, region.length); });
   if (locked == DosError::kLockViolation) {
     LockedChange held;
     held.in_use = true;

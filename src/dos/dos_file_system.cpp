@@ -190,8 +190,8 @@ DosResult<DosFile> DosFileSystem::Open(const ProbedFile& found, OpenMode mode,
 
 DosResult<DosFile> DosFileSystem::OpenHostFile(const std::string& host_path, OpenMode mode,
                                                WritePlacement placement) {
-  const int fd =
-      ::open(host_path.c_str(), AccessFlags(mode.access()) | AppendFlag(placement) | kHostOpenFlags);
+  const int fd = ::open(host_path.c_str(),
+                        AccessFlags(mode.access()) | AppendFlag(placement) | kHostOpenFlags);
   if (fd < 0) return DosErrorFromErrno(errno);
   DosFile file(fd, mode, placement);  // closes the descriptor on every refusal below
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);

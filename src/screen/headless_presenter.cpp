@@ -102,8 +102,8 @@ void HeadlessPresenter::Present() {
   // The transcript is a copy for the sysop: a reader that went away (EPIPE) or a stream that
   // refuses (a full disk) ends the copy, never the run. Nothing more is tried on it.
   if (!out_failed_) {
-    out_failed_ = std::fwrite(pending_.data(), 1, open_at_, out_) != open_at_ ||
-                  std::fflush(out_) != 0;
+    out_failed_ =
+        std::fwrite(pending_.data(), 1, open_at_, out_) != open_at_ || std::fflush(out_) != 0;
   }
   pending_.erase(0, open_at_);  // the open line stays
   open_at_ = 0;

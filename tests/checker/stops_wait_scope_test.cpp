@@ -80,8 +80,8 @@ class WatchedChanges final : public PassActions {
 TEST(StopsWaitScope, the_pass_holds_stops_from_a_change_s_record_lock_to_its_log_line) {
   BoardFixture board({{"Leech", 30, 1, 50}, {"Fine", 30, 10, 10}, {"Leech Two", 30, 1, 60}});
   CheckerHarness harness(board.start_dir());
-  std::vector<bool> held;      // at each step the pass hands its actions
-  bool held_after = true;      // once the pass is done
+  std::vector<bool> held;  // at each step the pass hands its actions
+  bool held_after = true;  // once the pass is done
   const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
     ActivityLog log(dos, console, harness.clock);
     WatchedChanges watched(log);

@@ -276,7 +276,8 @@ TEST_F(OpenCreateTest, open_after_a_probe_takes_the_file_the_probe_reached) {
     ProbedFile found;
     ASSERT_EQ(dos.Probe("velbor.LOG", &found), DosError::kNone) << c.what;
     c.meanwhile(dir);
-    DosResult<DosFile> opened = dos.Open(found, OpenMode::Of(Access::kRead, Sharing::kCompatibility));
+    DosResult<DosFile> opened =
+        dos.Open(found, OpenMode::Of(Access::kRead, Sharing::kCompatibility));
     std::string reached = opened.ok() ? "" : test::ErrorText(opened.error());
     if (opened.ok()) {
       std::vector<std::uint8_t> buffer(16);
@@ -303,7 +304,8 @@ TEST_F(OpenCreateTest, open_after_a_probe_makes_the_checks_of_open) {
 
   // Another holder that lets others only read.
   DosFileSystem node(dir_.path());
-  DosResult<DosFile> held = node.Open("VELBOR.log", OpenMode::Of(Access::kRead, Sharing::kDenyWrite));
+  DosResult<DosFile> held =
+      node.Open("VELBOR.log", OpenMode::Of(Access::kRead, Sharing::kDenyWrite));
   ASSERT_TRUE(held.ok());
   const DosResult<DosFile> refused = dos_.Open(found, kReadWrite, WritePlacement::kAtEnd);
   ASSERT_FALSE(refused.ok());

@@ -153,7 +153,8 @@ TEST(HeadlessPresenter, lines_of_text_and_of_other_glyphs_come_out_as_the_screen
          c.WriteGlyphs("\x01");
          c.Write("cd\r\n");
        },
-       "ab\xE2\x98\xBA" "cd\n"},
+       "ab\xE2\x98\xBA"
+       "cd\n"},
       {"the cursor put back into the text and written over",
        [](Console& c) {
          c.Write("abcdef");

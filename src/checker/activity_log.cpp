@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -166,13 +167,12 @@ std::optional<ActivityLog::LogEnd> ActivityLog::EndAsLeft(DosFile& file) const {
   // One byte more than should be there: a log that grew gives it, one that shrank gives less.
   // A named pipe or a socket cannot be read at a position, and a device gives no end where the
   // file did, so whatever now stands under the name is looked at in full.
-  std::array<std::uint8_t, kEndOfFileWindow + 1> last{};
+  std::array<std::uint8_t, kEndOfFileWindow + 1> last;  // only the bytes read are looked at
   if (file.Seek(end - tail) != DosError::kNone) return std::nullopt;
   const auto read = file.ReadOnce(std::span(last.data(), tail + 1));
   if (!read.ok() || read.value() != tail) return std::nullopt;
-  const auto text_end = last.begin() + static_cast<std::ptrdiff_t>(tail);
-  if (std::find(last.begin(), text_end, kEndOfFileMark) != text_end) return std::nullopt;
-  return LogEnd{end, *(text_end - 1) != '\n'};
+  if (std::memchr(last.data(), kEndOfFileMark, tail) != nullptr) return std::nullopt;
+  return LogEnd{end, last[tail - 1] != '\n'};
 }
 
 ActivityLog::Failure ActivityLog::FindEnd(DosFile& file, std::string_view name, LogEnd& end) {

@@ -3,11 +3,15 @@
 // - the bare loop: one positioned read per record and, for a change, lock, re-read, write, unlock
 //   and the log's open, append and close;
 // - the required-calls loop: exactly the host calls that the pass's rules and the DOS platform
-//   require for each record and each change, and nothing else (see RequiredCallsLoop).
+//   require for each record and each change, and nothing else (see TimeRequiredCallsLoop);
+//   and the same with the calls the pass adds of its own, so the rest is its work in memory.
 // Then the pass with 0, 1000 and 5000 other entries in the work directory, as a board's work
 // folder holds message bases, door files and archives. Prints the times, their ratios with the
 // goals, and the peak memory after passes over a small and a large file and a large directory.
+// With --once: one pass over the large board and its time, for a profiler
+// (valgrind --tool=callgrind bench/pass_benchmark --once).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,13 +20,18 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checker/banner_screen.hpp"
 #include "checker/ratio_pass.hpp"
+#include "checker/ratio_rules.hpp"
+#include "checker/user_record.hpp"
 #include "clock/virtual_clock.hpp"
 #include "config/config_record.hpp"
 #include "halt/halt.hpp"
@@ -30,13 +39,15 @@
 #include "screen/cell_grid.hpp"
 #include "screen/console.hpp"
 #include "screen/headless_presenter.hpp"
+#include "support/board_files.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using velbor::checker::UserRecord;
 
-constexpr int kRecordSize = 315;
+constexpr off_t kRecordSize = UserRecord::kSize;
 constexpr int kRecords = 32767;
 constexpr int kRounds = 5;
 constexpr int kExtraRounds = 3;
@@ -44,28 +55,38 @@ constexpr int kExtraEntries[] = {0, 1000, 5000};
 constexpr double kGoalOverRequired = 1.15;
 constexpr double kGoalOverBare = 1.9;
 constexpr double kGoalLargeDirectory = 1.1;
+// Above the default exempt levels and not the downgrade level.
+constexpr std::int16_t kLevel = 30;
 
-// Every tenth user is far above the limit and not exempt: downgraded on every run. `extra` other
-// files stand beside the user file.
-void MakeBoard(const fs::path& dir, int records, int extra = 0) {
-  fs::create_directories(dir / "work");
+// The default settings, with the work directory beside velbor.cfg.
+velbor::ConfigRecord BenchConfig() {
   velbor::ConfigRecord config;
   config.work_path = "work";
   config.data_path = "";
-  const velbor::ConfigBytes bytes = velbor::EncodeConfigRecord(config);
-  std::ofstream(dir / "velbor.cfg", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::vector<char> file(static_cast<std::size_t>(records) * kRecordSize, 0);
+  return config;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every tenth user is far above the limit and not exempt: downgraded on every run. `extra` other
+// files stand beside the user file. Written a record at a time, so making a board adds nothing to
+// the peak memory the passes are measured by.
+void MakeBoard(const fs::path& dir, int records, int extra = 0) {
+  fs::create_directories(dir / "work");
+  WriteBytes(dir / "velbor.cfg", velbor::test::ConfigFileBytes(BenchConfig()));
+  std::ofstream users(dir / "work" / "SFUSERS.DAT", std::ios::binary);
   for (int n = 0; n < records; ++n) {
-    char* record = &file[static_cast<std::size_t>(n) * kRecordSize];
-    const std::string name = "User " + std::to_string(n);
-    record[0] = static_cast<char>(name.size());
-    std::copy(name.begin(), name.end(), record + 1);
-    record[114] = 30;                      // level 30
-    record[116] = 10;                      // 10 uploads
-    record[120] = n % 10 == 0 ? 120 : 50;  // 120 downloads: ratio 12, above 10
+    const velbor::test::UserSpec user{"User " + std::to_string(n), kLevel, 10,
+                                      n % 10 == 0 ? 120 : 50};
+    const std::vector<std::uint8_t> record =
+        velbor::test::MakeUserRecord(user, static_cast<std::size_t>(n));
+    users.write(reinterpret_cast<const char*>(record.data()),
+                static_cast<std::streamsize>(record.size()));
   }
-  std::ofstream(dir / "work" / "SFUSERS.DAT", std::ios::binary).write(file.data(), file.size());
   fs::remove(dir / "work" / "velbor.log");
   for (int k = 0; k < extra; ++k) {
     std::ofstream(dir / "work" / ("MSG" + std::to_string(10000 + k) + ".DAT"));
@@ -104,32 +125,30 @@ double TimePass(const fs::path& dir) {
   return elapsed_s;
 }
 
-double TimeBareLoop(const fs::path& dir) {
-  const auto start = Clock::now();
-  const int fd = open((dir / "work" / "SFUSERS.DAT").c_str(), O_RDWR);
-  const off_t size = lseek(fd, 0, SEEK_END);
-  char record[kRecordSize];
-  for (off_t n = 0; n < size / kRecordSize; ++n) {
-    if (pread(fd, record, kRecordSize, n * kRecordSize) != kRecordSize) return -1;
-    if (static_cast<unsigned char>(record[120]) != 120) continue;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_start = n * kRecordSize;
-    lock.l_len = kRecordSize;
-    fcntl(fd, F_OFD_SETLK, &lock);
-    if (pread(fd, record, kRecordSize, n * kRecordSize) != kRecordSize) return -1;
-    record[114] = 9;
-    if (pwrite(fd, record, kRecordSize, n * kRecordSize) != kRecordSize) return -1;
-    lock.l_type = F_UNLCK;
-    fcntl(fd, F_OFD_SETLK, &lock);
-    const int log =
-        open((dir / "work" / "velbor.log").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
-    const std::string line = std::string(record + 1, record[0]) + " Was Downgraded to a..: 9\r\n";
-    if (write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
-    close(log);
-  }
-  close(fd);
-  return SecondsOf(Clock::now() - start);
+// Record n, read whole at its place.
+bool ReadRecord(int fd, UserRecord& record, off_t n) {
+  return pread(fd, record.bytes().data(), kRecordSize, n * kRecordSize) == kRecordSize;
+}
+
+bool WriteRecord(int fd, const UserRecord& record, off_t n) {
+  return pwrite(fd, record.bytes().data(), kRecordSize, n * kRecordSize) == kRecordSize;
+}
+
+void LockRecord(int fd, off_t n, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_start = n * kRecordSize;
+  lock.l_len = kRecordSize;
+  fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+// What the rules make of the record: the new level, or nothing.
+std::optional<std::int16_t> NewLevel(const velbor::ConfigRecord& config, const UserRecord& record) {
+  const auto change = velbor::checker::DecideChange(
+      config, record.SecurityLevel(),
+      velbor::checker::UserRatio(record.Uploads(), record.Downloads()));
+  if (!change) return std::nullopt;
+  return change->new_level;
 }
 
 // Appends the decimal digits of `value`.
@@ -137,6 +156,38 @@ void AppendNumber(std::string& text, long value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   text.append(digits, end);
+}
+
+// The change's log line: every change of the bench's board is a downgrade.
+void ChangeLine(std::string& line, const UserRecord& record) {
+  line.assign(record.UserName()).append(" Was Downgraded to a..: ");
+  AppendNumber(line, record.SecurityLevel());
+  line.append("\r\n");
+}
+
+double TimeBareLoop(const fs::path& dir) {
+  const velbor::ConfigRecord config = BenchConfig();
+  const std::string log_path = (dir / "work" / "velbor.log").string();
+  const auto start = Clock::now();
+  const int fd = open((dir / "work" / "SFUSERS.DAT").c_str(), O_RDWR);
+  const off_t size = lseek(fd, 0, SEEK_END);
+  UserRecord record;
+  std::string line;
+  for (off_t n = 0; n < size / kRecordSize; ++n) {
+    if (!ReadRecord(fd, record, n)) return -1;
+    if (!NewLevel(config, record)) continue;
+    LockRecord(fd, n, F_WRLCK);
+    if (!ReadRecord(fd, record, n)) return -1;
+    record.SetSecurityLevel(NewLevel(config, record).value_or(record.SecurityLevel()));
+    if (!WriteRecord(fd, record, n)) return -1;
+    LockRecord(fd, n, F_UNLCK);
+    const int log = open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+    ChangeLine(line, record);
+    if (write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
+    close(log);
+  }
+  close(fd);
+  return SecondsOf(Clock::now() - start);
 }
 
 // The least a correct pass can ask of the host, record by record on the same board:
@@ -148,10 +199,16 @@ void AppendNumber(std::string& text, long value) {
 //   the append's open, its test of the share marker (every open tests it before it returns), the
 //   read of the log's last 128 bytes at the end as it was left (the end-of-file mark rule, and
 //   that the end is still there), the line's write and the close.
-// The log's lock that runs of velbor take turns with, and the look at the directory that a
-// case-blind lookup needs, are not among them: the first is our own, the second depends on how
-// the lookup is built.
-double TimeRequiredCallsLoop(const fs::path& dir) {
+// The log's lock that runs of velbor take turns with, the look at the directory that a
+// case-blind lookup needs, and the holding back of stops while a lock is held are not among them:
+// the first is our own, the second depends on how the lookup is built, and the third can be made
+// without a host call (a stop handler that waits for the unlock). With OwnCalls::kMade the loop
+// makes them too, as the pass does (stops held back by the signal mask, one look at the work
+// directory per lookup): what is left between it and the pass is the pass's work in memory.
+enum class OwnCalls { kLeftOut, kMade };
+
+double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeftOut) {
+  const velbor::ConfigRecord config = BenchConfig();
   const std::string log_path = (dir / "work" / "velbor.log").string();
   close(open(log_path.c_str(), O_CREAT | O_WRONLY, 0666));  // the header made it
   std::FILE* transcript = std::fopen("/dev/null", "w");
@@ -162,31 +219,33 @@ double TimeRequiredCallsLoop(const fs::path& dir) {
   struct stat log_info {};
   stat(log_path.c_str(), &log_info);
   off_t log_end = log_info.st_size;
-  char record[kRecordSize];
+  UserRecord record;
   char tail[129];
   std::string lines;
+  const std::string work = (dir / "work").string();
+  struct stat work_info {};
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, signal);
   for (off_t n = 0; n < info.st_size / kRecordSize; ++n) {
-    if (pread(fd, record, kRecordSize, n * kRecordSize) != kRecordSize) return -1;
-    const std::string_view name(record + 1, static_cast<unsigned char>(record[0]));
-    lines.assign(" User... : ").append(name).append("\n Uploads = ");
-    AppendNumber(lines, record[116]);
+    if (!ReadRecord(fd, record, n)) return -1;
+    lines.assign(" User... : ").append(record.UserName()).append("\n Uploads = ");
+    AppendNumber(lines, record.Uploads());
     lines.append("\n Downloads = ");
-    AppendNumber(lines, static_cast<unsigned char>(record[120]));
+    AppendNumber(lines, record.Downloads());
     lines.push_back('\n');
     std::fwrite(lines.data(), 1, lines.size(), transcript);
-    if (static_cast<unsigned char>(record[120]) != 120) continue;
+    if (!NewLevel(config, record)) continue;
 
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_start = n * kRecordSize;
-    lock.l_len = kRecordSize;
-    fcntl(fd, F_OFD_SETLK, &lock);
-    if (pread(fd, record, kRecordSize, n * kRecordSize) != kRecordSize) return -1;
-    record[114] = 9;
-    if (pwrite(fd, record, kRecordSize, n * kRecordSize) != kRecordSize) return -1;
-    lock.l_type = F_UNLCK;
-    fcntl(fd, F_OFD_SETLK, &lock);
+    sigset_t before;
+    if (own == OwnCalls::kMade) pthread_sigmask(SIG_BLOCK, &stops, &before);
+    LockRecord(fd, n, F_WRLCK);
+    if (!ReadRecord(fd, record, n)) return -1;
+    record.SetSecurityLevel(NewLevel(config, record).value_or(record.SecurityLevel()));
+    if (!WriteRecord(fd, record, n)) return -1;
+    LockRecord(fd, n, F_UNLCK);
 
+    if (own == OwnCalls::kMade) stat(work.c_str(), &work_info);
     close(open(log_path.c_str(), O_RDONLY | O_CLOEXEC));
     const int log = open(log_path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     struct flock marker {};
@@ -194,11 +253,19 @@ double TimeRequiredCallsLoop(const fs::path& dir) {
     marker.l_start = 1LL << 32;
     marker.l_len = 1;
     fcntl(log, F_OFD_GETLK, &marker);
+    if (own == OwnCalls::kMade) {
+      struct flock turn {};
+      turn.l_type = F_WRLCK;
+      turn.l_start = (1LL << 32) + 1;
+      turn.l_len = 1;
+      fcntl(log, F_OFD_SETLK, &turn);
+    }
     const off_t tail_start = std::max<off_t>(0, log_end - 128);
     if (pread(log, tail, sizeof tail, tail_start) != log_end - tail_start) return -1;
-    lines.assign(name).append(" Was Downgraded to a..: 9\r\n");
+    ChangeLine(lines, record);
     if (write(log, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return -1;
     close(log);
+    if (own == OwnCalls::kMade) pthread_sigmask(SIG_SETMASK, &before, nullptr);
     log_end += static_cast<off_t>(lines.size());
   }
   close(fd);
@@ -221,22 +288,34 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
   const fs::path root = fs::temp_directory_path() / ("velbor-bench-" + std::to_string(getpid()));
   const fs::path small = root / "small";
   const fs::path large = root / "large";
+  if (argc == 2 && std::strcmp(argv[1], "--once") == 0) {
+    MakeBoard(large, kRecords);
+    std::printf("pass (headless, virtual clock):    %.3f s\n", TimePass(large));
+    fs::remove_all(root);
+    return 0;
+  }
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: %s [--once]\n", argv[0]);
+    return 64;
+  }
   MakeBoard(small, kRecords / 10);
-  MakeBoard(large, kRecords);
-
   TimePass(small);
   const long small_peak_kb = PeakKilobytes();
+
+  MakeBoard(large, kRecords);
   std::vector<double> pass_s;
   std::vector<double> bare_s;
   std::vector<double> required_s;
+  std::vector<double> own_s;
   for (int round = 0; round < kRounds; ++round) {
     pass_s.push_back(TimePass(large));
     bare_s.push_back(TimeBareLoop(large));
     required_s.push_back(TimeRequiredCallsLoop(large));
+    own_s.push_back(TimeRequiredCallsLoop(large, OwnCalls::kMade));
   }
   const long large_peak_kb = PeakKilobytes();
 
@@ -254,6 +333,7 @@ int main() {
   const double pass = Median(pass_s);
   const double bare = Median(bare_s);
   const double required = Median(required_s);
+  const double own = Median(own_s);
   std::printf("records: %d, changed per run: %d\n", kRecords, (kRecords + 9) / 10);
   std::printf("pass (headless, virtual clock):    %.3f s (median of %d)\n", pass, kRounds);
   std::printf("bare loop:                         %.3f s (median of %d)\n", bare, kRounds);
@@ -262,6 +342,8 @@ int main() {
               kGoalOverRequired);
   std::printf("ratio pass / bare:                 %.2f (goal: at most %.2f)\n", pass / bare,
               kGoalOverBare);
+  std::printf("required calls and the pass's own: %.3f s (median of %d)\n", own, kRounds);
+  std::printf("ratio pass / them:                 %.2f\n", pass / own);
   const double none = Median(crowded_s[0]);
   for (std::size_t k = 0; k < crowded.size(); ++k) {
     const double seconds = Median(crowded_s[k]);

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
+#include "checker/stops_wait_scope.hpp"
 #include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
-#include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
 
@@ -23,6 +26,8 @@ constexpr std::string_view kDowngradeName = "Velbor.log";
 constexpr std::string_view kUpgradeName = "VELBOR.Log";
 constexpr std::uint8_t kEndOfFileMark = 0x1A;
 constexpr std::uint64_t kEndOfFileWindow = 128;
+// Read and write, for the cut at an end-of-file mark; every write goes to the end.
+constexpr OpenMode kAppendMode = OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility);
 // A run holds it for one write; 10 s of it is a hung run.
 constexpr RetryWait kLogLockWait{std::chrono::milliseconds(1), std::chrono::seconds(10),
                                  WaitMeasure::kMonotonic};
@@ -50,8 +55,14 @@ std::string LogSafeName(std::string_view name) {
 std::string ChangeLine(ChangeKind kind, const UserRecord& record) {
   const std::string_view text =
       kind == ChangeKind::kDowngrade ? " Was Downgraded to a..: " : " Was Upgraded to a..: ";
-  return LogSafeName(record.UserName()) + std::string(text) +
-         std::to_string(record.SecurityLevel());
+  char level[8];
+  const auto level_length = static_cast<std::size_t>(
+      std::to_chars(std::begin(level), std::end(level), record.SecurityLevel()).ptr - level);
+  std::string line = LogSafeName(record.UserName());
+  // Room for the line end too, which the log puts behind it.
+  line.reserve(line.size() + text.size() + level_length + 2);
+  line.append(text).append(level, level_length);
+  return line;
 }
 
 namespace {
@@ -98,16 +109,17 @@ std::string DateText(Clock& clock) {
 
 DosResult<DosFile> ActivityLog::OpenForAppend(std::string_view name) {
   // Appends land at the end even when another run appends between our lines.
-  return dos_.Open(name, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility),
-                   WritePlacement::kAtEnd);
+  return dos_.Open(name, kAppendMode, WritePlacement::kAtEnd);
 }
 
 ActivityLog::Failure ActivityLog::OpenForLine(std::string_view name, DosFile& file) {
   // The quick way: a probe that only opens and closes, and the open for appending, which makes
   // the sharing checks that the reading open would have made (an append is refused wherever a
-  // read is) and cannot open a directory. Anything else is left to the full way.
-  if (dos_.Probe(name) == DosError::kNone) {
-    if (auto opened = OpenForAppend(name); opened.ok()) {
+  // read is) and cannot open a directory. The two are one step: the append opens the file the
+  // probe's lookup found. Anything else is left to the full way.
+  ProbedFile found;
+  if (dos_.Probe(name, &found) == DosError::kNone) {
+    if (auto opened = dos_.Open(found, kAppendMode, WritePlacement::kAtEnd); opened.ok()) {
       file = std::move(opened.value());
       return std::nullopt;
     }
@@ -141,7 +153,7 @@ ActivityLog::Failure ActivityLog::CreateLog(std::string_view name, DosFile& file
 }
 
 ActivityLog::Failure ActivityLog::LockLog(DosFile& file, std::string_view name) {
-  const DosError error = RetryWhileHeld(
+  const DosError error = TryThenRetryWhileHeld(
       console_, clock_, kLogLockWait, DosError::kLockViolation,
       [&] { return file.LockRegion(LockFunction::kLock, kLogTurnOffset, kOneByte); });
   if (error != DosError::kNone) return IoFailure(error, {"locking", name});
@@ -155,13 +167,12 @@ std::optional<ActivityLog::LogEnd> ActivityLog::EndAsLeft(DosFile& file) const {
   // One byte more than should be there: a log that grew gives it, one that shrank gives less.
   // A named pipe or a socket cannot be read at a position, and a device gives no end where the
   // file did, so whatever now stands under the name is looked at in full.
-  std::array<std::uint8_t, kEndOfFileWindow + 1> last{};
+  std::array<std::uint8_t, kEndOfFileWindow + 1> last;  // only the bytes read are looked at
   if (file.Seek(end - tail) != DosError::kNone) return std::nullopt;
   const auto read = file.ReadOnce(std::span(last.data(), tail + 1));
   if (!read.ok() || read.value() != tail) return std::nullopt;
-  const auto text_end = last.begin() + static_cast<std::ptrdiff_t>(tail);
-  if (std::find(last.begin(), text_end, kEndOfFileMark) != text_end) return std::nullopt;
-  return LogEnd{end, *(text_end - 1) != '\n'};
+  if (std::memchr(last.data(), kEndOfFileMark, tail) != nullptr) return std::nullopt;
+  return LogEnd{end, last[tail - 1] != '\n'};
 }
 
 ActivityLog::Failure ActivityLog::FindEnd(DosFile& file, std::string_view name, LogEnd& end) {
@@ -238,7 +249,7 @@ void ActivityLog::WriteLogHeader() {
     console_.WriteLn("Created Velbor.log");
     console_.Delay(std::chrono::milliseconds(200));
   }
-  StopsWait stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
+  StopsWaitScope stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
   // Both header lines in one append, so a run beside us cannot come between them.
   const std::string lines = std::string(kLogHeaderLine) + "\r\n" + DateText(clock_) + "\r\n";
   if (const Failure failed = AppendLines(file, kHeaderName, lines)) {
@@ -252,10 +263,14 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
   const std::string_view name = kind == ChangeKind::kDowngrade ? kDowngradeName : kUpgradeName;
   // Made before the file, so it ends after the file's close on every way out: a stopped run holds
   // no lock on the log.
-  StopsWait stops_wait;
+  StopsWaitScope stops_wait;
   DosFile file;
   Failure failed = OpenForLine(name, file);
-  if (!failed) failed = AppendLines(file, name, ChangeLine(kind, record) + "\r\n");
+  if (!failed) {
+    std::string line = ChangeLine(kind, record);
+    line += "\r\n";
+    failed = AppendLines(file, name, line);
+  }
   if (!failed) return;
   (void)file.Close();  // the log's turn is given back while the change is taken back
   // A change the log does not show is what the log exists to prevent.

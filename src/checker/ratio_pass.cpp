@@ -10,6 +10,7 @@
 
 #include "checker/activity_log.hpp"
 #include "checker/ratio_rules.hpp"
+#include "checker/stops_wait_scope.hpp"
 #include "checker/user_file.hpp"
 #include "config/config_file.hpp"
 #include "runtime/io_check.hpp"
@@ -19,24 +20,28 @@ namespace velbor::checker {
 
 namespace {
 
-// One line of a count: the label, the count in decimal, the line end, in one write.
-void WriteCountLine(Console& console, std::string_view label, std::int32_t count) {
-  char line[32];
-  char* end = std::copy(label.begin(), label.end(), line);
-  end = std::to_chars(end, std::end(line), count).ptr;
-  *end++ = '\r';
-  *end++ = '\n';
-  console.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
+// Appends the decimal digits of `count`.
+char* PutCount(char* at, char* end, std::int32_t count) {
+  return std::to_chars(at, end, count).ptr;
 }
 
-// Shows the record's three lines and gives its ratio.
+// Shows the record's three lines and gives its ratio. The name goes out as glyphs: it is whatever
+// a caller typed at the board, and cannot steer the console. The line end behind it and the two
+// lines of counts go out in one write.
 double RateUser(Console& console, const UserRecord& record) {
   console.Write(" User... : ");
-  // A name is whatever a caller typed at the board: shown as glyphs, it cannot steer the console.
   console.WriteGlyphs(record.UserName());
-  console.WriteLn();
-  WriteCountLine(console, " Uploads = ", record.Uploads());
-  WriteCountLine(console, " Downloads = ", record.Downloads());
+  constexpr std::string_view kUploads = "\r\n Uploads = ";
+  constexpr std::string_view kDownloads = "\r\n Downloads = ";
+  char lines[kUploads.size() + kDownloads.size() + 2 * 11 + 2];
+  char* const end = std::end(lines);
+  char* at = std::copy(kUploads.begin(), kUploads.end(), lines);
+  at = PutCount(at, end, record.Uploads());
+  at = std::copy(kDownloads.begin(), kDownloads.end(), at);
+  at = PutCount(at, end, record.Downloads());
+  *at++ = '\r';
+  *at++ = '\n';
+  console.Write(std::string_view(lines, static_cast<std::size_t>(at - lines)));
   return UserRatio(record.Uploads(), record.Downloads());
 }
 
@@ -55,16 +60,21 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   // A board node may have changed the record since we read it: decide again on the copy read
   // under the lock, so its update is kept.
   std::optional<LevelChange> change;
-  const WriteOutcome outcome = actions.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
-    change =
-        DecideChange(config, fresh.SecurityLevel(), UserRatio(fresh.Uploads(), fresh.Downloads()));
-    if (change) fresh.SetSecurityLevel(change->new_level);
-    return change.has_value();
-  });
+  WriteOutcome outcome = WriteOutcome::kUnchanged;
+  {
+    // A stop waits until the change is whole: its record written and unlocked, its line in the
+    // log (a change the log cannot show is taken back before the run stops).
+    StopsWaitScope stops_wait;
+    outcome = actions.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
+      change = DecideChange(config, fresh.SecurityLevel(),
+                            UserRatio(fresh.Uploads(), fresh.Downloads()));
+      if (change) fresh.SetSecurityLevel(change->new_level);
+      return change.has_value();
+    });
+    if (outcome == WriteOutcome::kWritten) actions.RecordChange(users, change->kind, record);
+  }
   switch (outcome) {
     case WriteOutcome::kWritten:
-      // A change the log cannot show is taken back before the run stops.
-      actions.RecordChange(users, change->kind, record);
       Count(watch.tally, change->kind);
       break;
     case WriteOutcome::kInUse:

@@ -1,5 +1,7 @@
 #include "checker/share_wait.hpp"
 
+#include <utility>
+
 namespace velbor::checker {
 
 DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
@@ -16,6 +18,19 @@ DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, D
         clock.Sleep(pause);
       });
   return answer;
+}
+
+DosError TryThenRetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
+                               const std::function<DosError()>& attempt) {
+  const DosError first = attempt();
+  if (first != held) return first;
+  // The wait goes on as though it had begun with that try: its answer is the first one the wait
+  // sees, and a pause follows it.
+  bool replayed = false;
+  return RetryWhileHeld(console, clock, wait, held, [&] {
+    if (!std::exchange(replayed, true)) return first;
+    return attempt();
+  });
 }
 
 }  // namespace velbor::checker

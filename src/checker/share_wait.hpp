@@ -20,5 +20,10 @@ inline constexpr RetryWait kShareWait{std::chrono::milliseconds(500), std::chron
 // screen is shown before every pause, which sleeps on `clock`.
 DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt);
+// The same for what is let through at the first try nearly always (a record's lock, the log's):
+// that try comes before the clock is read, so it costs no read of the clock, and a wait is timed
+// from just after it.
+DosError TryThenRetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
+                               const std::function<DosError()>& attempt);
 
 }  // namespace velbor::checker

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "checker/share_wait.hpp"
+#include "checker/stops_wait_scope.hpp"
 #include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
 #include "runtime/stop.hpp"
-#include "signals/stops_wait.hpp"
 
 namespace velbor::checker {
 
@@ -94,11 +94,11 @@ constexpr std::string_view kNotTakenBack = " Not Logged - Not Taken Back: ";
 // Locks record n's region (waiting up to 10 s), changes it (ChangeUnderLock) and unlocks.
 LockedChange ChangeRecord(DosFile& file, Console& console, Clock& clock, std::uint64_t n,
                           UserRecord& record, const std::function<bool(UserRecord&)>& revise) {
-  StopsWait stops_wait;  // a stopped run holds no record: a stop waits for the unlock
+  StopsWaitScope stops_wait;  // a stopped run holds no record: a stop waits for the unlock
   const LockSpan region = RecordRegion(n);
-  const DosError locked = RetryWhileHeld(console, clock, kShareWait, DosError::kLockViolation, [&] {
-    return file.LockRegion(LockFunction::kLock, region.offset, region.length);
-  });
+  const DosError locked = TryThenRetryWhileHeld(
+      console, clock, kShareWait, DosError::kLockViolation,
+      [&] { return file.LockRegion(LockFunction::kLock, region.offset, region.length); });
   if (locked == DosError::kLockViolation) {
     LockedChange held;
     held.in_use = true;

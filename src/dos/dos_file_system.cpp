@@ -63,6 +63,13 @@ DosError AdmitOpen(int fd, OpenMode mode) {
   return SetShareMarker(fd, mode);
 }
 
+// A name alone, without a drive, a separator or a NUL, and neither "." nor "..": a name in the
+// current directory of the current drive.
+bool IsNameAlone(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
+
 // An open refused: a sharing refusal answers 5, as DOS does, and keeps its cause as the extended
 // error, so that a caller can tell another holder from the host's refusal.
 DosResult<DosFile> Refused(DosError error) {
@@ -76,9 +83,17 @@ DosFileSystem::DosFileSystem(std::string start_dir, ListingCache listing_cache)
     : directories_(std::make_unique<DirectoryCache>(listing_cache == ListingCache::kOn)) {
   const std::string absolute = AbsoluteStartDir(start_dir);
   host_.host_root.push_back('/');  // not = "/": that trips a false -Wrestrict in GCC 12 at -O2
-  host_.cwd = SplitHostPath(absolute);
+  host_.SetCwd(SplitHostPath(absolute));
   const std::array<std::string, kDriveCount> roots = ReadDriveLinks(absolute);
-  for (int index = 0; index < kDriveCount; ++index) drives_[index].host_root = roots[index];
+  for (int index = 0; index < kDriveCount; ++index) {
+    drives_[index].host_root = roots[index];
+    drives_[index].SetCwd({});
+  }
+}
+
+void DosFileSystem::Drive::SetCwd(std::vector<std::string> components) {
+  cwd = std::move(components);
+  cwd_host_path = HostPath(host_root, cwd);
 }
 
 DosFileSystem::~DosFileSystem() = default;
@@ -125,13 +140,22 @@ DosResult<DosFileSystem::Parent> DosFileSystem::LocateParent(std::string_view do
 }
 
 DosResult<std::string> DosFileSystem::ResolveExisting(std::string_view dos_path) const {
+  if (IsNameAlone(dos_path)) {
+    // The most asked for: a file of the current directory, looked up without taking the path
+    // apart.
+    const Drive& drive = DriveOf(current_drive_);
+    if (drive.host_root.empty()) return DosError::kInvalidDrive;
+    DosResult<HostEntry> entry = directories_->Find(drive.cwd_host_path, dos_path);
+    if (!entry.ok()) return entry.error();
+    return HostPath(drive.cwd_host_path, entry.value().name);
+  }
   DosResult<Parent> parent = LocateParent(dos_path);
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
   if (name.empty()) return dir;  // a drive's root
   DosResult<HostEntry> entry = directories_->Find(dir, name);
   if (!entry.ok()) return entry.error();
-  return HostPath(dir, {entry.value().name});
+  return HostPath(dir, entry.value().name);
 }
 
 DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path) const {
@@ -140,19 +164,34 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   const auto& [dir, name] = parent.value();
   if (name.empty()) return DosError::kPathNotFound;  // a directory, no file name
   DosResult<HostEntry> entry = directories_->Find(dir, name);
-  if (entry.ok()) return HostPath(dir, {entry.value().name});
+  if (entry.ok()) return HostPath(dir, entry.value().name);
   if (entry.error() != DosError::kFileNotFound) return entry.error();
-  return HostPath(dir, {name});
+  return HostPath(dir, name);
 }
 
 DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
                                        WritePlacement placement) {
-  const int access_flags = AccessFlags(mode.access());
-  if (access_flags < 0 || mode.sharing() > Sharing::kDenyNone) return DosError::kAccessDenied;
+  if (AccessFlags(mode.access()) < 0 || mode.sharing() > Sharing::kDenyNone) {
+    return DosError::kAccessDenied;
+  }
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
-  const int fd =
-      ::open(path.value().c_str(), access_flags | AppendFlag(placement) | kHostOpenFlags);
+  return OpenHostFile(path.value(), mode, placement);
+}
+
+DosResult<DosFile> DosFileSystem::Open(const ProbedFile& found, OpenMode mode,
+                                       WritePlacement placement) {
+  if (AccessFlags(mode.access()) < 0 || mode.sharing() > Sharing::kDenyNone) {
+    return DosError::kAccessDenied;
+  }
+  if (found.host_path_.empty()) return DosError::kFileNotFound;  // no probe reached a file
+  return OpenHostFile(found.host_path_, mode, placement);
+}
+
+DosResult<DosFile> DosFileSystem::OpenHostFile(const std::string& host_path, OpenMode mode,
+                                               WritePlacement placement) {
+  const int fd = ::open(host_path.c_str(),
+                        AccessFlags(mode.access()) | AppendFlag(placement) | kHostOpenFlags);
   if (fd < 0) return DosErrorFromErrno(errno);
   DosFile file(fd, mode, placement);  // closes the descriptor on every refusal below
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
@@ -183,7 +222,7 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   if (entry.error() != DosError::kFileNotFound) return entry.error();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.
   const int fd =
-      ::open(HostPath(dir, {name}).c_str(),
+      ::open(HostPath(dir, name).c_str(),
              O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | kHostOpenFlags, kCreateMode);
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility
@@ -192,12 +231,14 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   return file;
 }
 
-DosError DosFileSystem::Probe(std::string_view dos_name) {
+DosError DosFileSystem::Probe(std::string_view dos_name, ProbedFile* found) {
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
   const int fd = ::open(path.value().c_str(), O_RDONLY | kHostOpenFlags);
   if (fd < 0) return DosErrorFromErrno(errno);
-  return DosFile(fd, OpenMode::Of(Access::kRead, Sharing::kCompatibility)).Close();
+  const DosError closed = DosFile(fd, OpenMode::Of(Access::kRead, Sharing::kCompatibility)).Close();
+  if (found != nullptr && closed == DosError::kNone) found->host_path_ = std::move(path.value());
+  return closed;
 }
 
 DosResult<FileKind> DosFileSystem::KindOf(std::string_view dos_name) const {
@@ -229,15 +270,14 @@ DosError DosFileSystem::ChangeDir(std::string_view dos_path) {
     DosResult<std::vector<std::string>> dirs = directories_->MatchDirectories(
         drive.host_root, target.value().components, target.value().known);
     if (!dirs.ok()) return dirs.error();
-    drive.cwd = std::move(dirs.value());
+    drive.SetCwd(std::move(dirs.value()));
   }
   current_drive_ = target.value().drive;
   return DosError::kNone;
 }
 
 std::string DosFileSystem::CurrentHostDir() const {
-  const Drive& drive = DriveOf(current_drive_);
-  return HostPath(drive.host_root, drive.cwd);
+  return DriveOf(current_drive_).cwd_host_path;
 }
 
 void DosFileSystem::SetShareMode(std::uint8_t kind) {

@@ -25,6 +25,13 @@ struct DosPath;
 // directory for every lookup (Off). Both give the same answers.
 enum class ListingCache : bool { kOff, kOn };
 
+// The host file a probe reached, for an open that follows it at once.
+class ProbedFile {
+ private:
+  friend class DosFileSystem;
+  std::string host_path_;
+};
+
 class DosFileSystem {
  public:
   // start_dir is the host directory the program starts in: the current directory of the host
@@ -52,8 +59,12 @@ class DosFileSystem {
                                WritePlacement placement = WritePlacement::kAtPosition);
   // Whether the host opens the existing file for reading: one open and its close, without the
   // checks of Open (a caller that opens the file next meets them there): a directory, which Open
-  // refuses, is let through.
-  DosError Probe(std::string_view dos_name);
+  // refuses, is let through. `found`, when given, keeps the file the probe reached.
+  DosError Probe(std::string_view dos_name, ProbedFile* found = nullptr);
+  // Open, of the file a probe has just reached: the probe and this open are one step, and the
+  // name is not looked up again for it. A file removed or renamed since the probe is not found.
+  DosResult<DosFile> Open(const ProbedFile& found, OpenMode mode,
+                          WritePlacement placement = WritePlacement::kAtPosition);
   // What the host holds under the name, following symbolic links.
   DosResult<FileKind> KindOf(std::string_view dos_name) const;
   // DOS function 41h: deletes the existing file of that name (matched case-blind); a directory is
@@ -89,6 +100,9 @@ class DosFileSystem {
   struct Drive {
     std::string host_root;         // resolved target of dosdevices/x:, empty when unmapped
     std::vector<std::string> cwd;  // current directory below the root, as spelled on the host
+    std::string cwd_host_path;     // the root and cwd joined: where a name alone is looked up
+
+    void SetCwd(std::vector<std::string> components);
   };
   // A path as a drive ('\0' for the host) and its components below that drive's root.
   struct Target {
@@ -105,6 +119,9 @@ class DosFileSystem {
     std::string name;
   };
   DosResult<Parent> LocateParent(std::string_view dos_path) const;
+  // The host file opened in the DOS open mode, with the sharing checks.
+  DosResult<DosFile> OpenHostFile(const std::string& host_path, OpenMode mode,
+                                  WritePlacement placement);
   const Drive& DriveOf(char letter) const;
   Drive& DriveOf(char letter);
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "halt/halt.hpp"
+#include "screen/console_controls.hpp"
 
 namespace velbor {
 
@@ -21,13 +22,12 @@ void Console::CheckBreak() {
 
 void Console::Write(std::string_view bytes) {
   CheckBreak();
-  std::size_t glyphs = 0;  // where the glyphs not yet put begin
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) continue;
-    PutGlyphs(bytes.substr(glyphs, i - glyphs));
-    glyphs = i + 1;
-    switch (byte) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (!IsConsoleControl(static_cast<std::uint8_t>(bytes[at]))) {
+      at += PutGlyphs<Controls::kSteer>(bytes.substr(at));
+      if (at == bytes.size()) break;
+    }
+    switch (static_cast<std::uint8_t>(bytes[at++])) {
       case 7:
         if (presenter_ != nullptr) presenter_->Bell();
         break;
@@ -41,14 +41,13 @@ void Console::Write(std::string_view bytes) {
         cursor_x_ = 1;
     }
   }
-  PutGlyphs(bytes.substr(glyphs));
   grid_.Touch();
   if (presenter_ != nullptr) presenter_->Written(bytes);
 }
 
 void Console::WriteGlyphs(std::string_view bytes) {
   CheckBreak();
-  PutGlyphs(bytes);
+  PutGlyphs<Controls::kAsGlyphs>(bytes);
   grid_.Touch();
   if (presenter_ != nullptr) presenter_->WrittenGlyphs(bytes);
 }
@@ -63,31 +62,44 @@ void Console::WriteInt(long long value) {
   Write(std::string_view(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr));
 }
 
-void Console::PutGlyphs(std::string_view glyphs) {
+template <Console::Controls controls>
+std::size_t Console::PutGlyphs(std::string_view bytes) {
+  // Held apart from the member: a store into a cell might be a store into it, as far as the
+  // compiler knows, and it would read it again for every cell.
+  const std::uint8_t attr = attr_;
+  std::size_t put = 0;
   // A row of the window at a time: its cells stand side by side in the grid.
-  while (!glyphs.empty()) {
+  while (put < bytes.size()) {
     const int room = std::max(window_.width() - cursor_x_ + 1, 1);
-    const std::size_t count = std::min(glyphs.size(), static_cast<std::size_t>(room));
+    const std::size_t most = std::min(bytes.size() - put, static_cast<std::size_t>(room));
     const int column = CursorColumn();
     const int row = CursorRow();
-    const int last = column + static_cast<int>(count) - 1;
-    if (CellGrid::OnScreen(column, row) && CellGrid::OnScreen(last, row)) {
-      Cell* cell = &grid_.At(column, row);
-      for (const char c : glyphs.substr(0, count)) {
-        *cell++ = Cell{static_cast<std::uint8_t>(c), attr_};
+    const char* const glyphs = bytes.data() + put;
+    std::size_t count = 0;
+    if (CellGrid::OnScreen(column, row) &&
+        CellGrid::OnScreen(column + static_cast<int>(most) - 1, row)) {
+      Cell* const cells = &grid_.At(column, row);
+      for (; count < most; ++count) {
+        const auto glyph = static_cast<std::uint8_t>(glyphs[count]);
+        if (controls == Controls::kSteer && IsConsoleControl(glyph)) break;
+        cells[count] = Cell{glyph, attr};
       }
     } else {
-      for (int at = column; at <= last; ++at) {
-        grid_.At(at, row) = Cell{static_cast<std::uint8_t>(glyphs[at - column]), attr_};
+      for (; count < most; ++count) {
+        const auto glyph = static_cast<std::uint8_t>(glyphs[count]);
+        if (controls == Controls::kSteer && IsConsoleControl(glyph)) break;
+        grid_.At(column + static_cast<int>(count), row) = Cell{glyph, attr};
       }
     }
-    glyphs.remove_prefix(count);
+    put += count;
     cursor_x_ += static_cast<int>(count);
     if (cursor_x_ > window_.width()) {
       cursor_x_ = 1;
       LineFeed();
     }
+    if (count < most) break;  // a control
   }
+  return put;
 }
 
 void Console::LineFeed() {
@@ -99,14 +111,22 @@ void Console::LineFeed() {
 }
 
 void Console::ScrollUp() {
-  // Rows of the grid are contiguous: one copy per row.
-  const bool on_screen = CellGrid::OnScreen(window_.left, window_.top) &&
-                         CellGrid::OnScreen(window_.right, window_.bottom);
-  for (int row = window_.top; on_screen && row < window_.bottom; ++row) {
-    const Cell* from = &grid_.At(window_.left, row + 1);
-    std::copy(from, from + window_.width(), &grid_.At(window_.left, row));
+  const Cell blank{' ', attr_};
+  if (!CellGrid::OnScreen(window_.left, window_.top) ||
+      !CellGrid::OnScreen(window_.right, window_.bottom)) {
+    grid_.Fill(Rect{window_.left, window_.bottom, window_.right, window_.bottom}, blank);
+    return;
   }
-  grid_.Fill(Rect{window_.left, window_.bottom, window_.right, window_.bottom}, Cell{' ', attr_});
+  if (blank_row_[0] != blank) blank_row_.fill(blank);
+  // Rows of the grid are contiguous, one screen width apart: one copy per row, and a copy of
+  // blanks into the new one.
+  const auto width = static_cast<std::size_t>(window_.width());
+  Cell* row = &grid_.At(window_.left, window_.top);
+  for (int rows = window_.height() - 1; rows > 0; --rows, row += CellGrid::kColumns) {
+    std::copy_n(row + CellGrid::kColumns, width, row);
+  }
+  std::copy_n(blank_row_.begin(), width, row);
+  grid_.Touch();
 }
 
 void Console::Window(const Rect& window) {

@@ -1,6 +1,7 @@
 #pragma once
 // The text console on the cell grid: a text window, a text attribute and a cursor, written to by
 // the PC console's rules. Ctrl-Break is acted on here, at the next output or key read.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string_view>
@@ -62,8 +63,11 @@ class Console {
 
  private:
   void CursorReset();
-  // Glyphs at the cursor in the text attribute, wrapping at the right edge.
-  void PutGlyphs(std::string_view glyphs);
+  enum class Controls { kSteer, kAsGlyphs };
+  // Glyphs at the cursor in the text attribute, wrapping at the right edge; with kSteer only up
+  // to the first control byte. How many bytes were put.
+  template <Controls controls>
+  std::size_t PutGlyphs(std::string_view bytes);
   void LineFeed();
   void ScrollUp();
 
@@ -74,6 +78,8 @@ class Console {
   CursorFollower* cursor_follower_ = nullptr;  // the presenter, when it follows the cursor
   Rect window_{};
   std::uint8_t attr_ = kStartupAttribute;
+  // A row of blanks, in the attribute of the last scroll, copied into the row a scroll brings in.
+  std::array<Cell, CellGrid::kColumns> blank_row_{};
   int cursor_x_ = 1;
   int cursor_y_ = 1;
 };

@@ -2,73 +2,111 @@
 
 #include <algorithm>
 
+#include "screen/console_controls.hpp"
 #include "screen/cp437.hpp"
 
 namespace velbor {
 
 HeadlessPresenter::~HeadlessPresenter() {
-  if (!line_.empty()) EndLine();
+  if (OpenLength() > 0) EndLine();
   Present();
 }
 
 void HeadlessPresenter::Written(std::string_view bytes) {
-  std::size_t glyphs = 0;  // where the glyphs not yet put begin
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(bytes[i]);
-    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) continue;
-    Put(bytes.substr(glyphs, i - glyphs));
-    if (byte == 10) EndLine();
-    glyphs = i + 1;
-  }
-  Put(bytes.substr(glyphs));
+  Take(bytes, true);
   // Whole lines go out in blocks: one host write per line would cost the pass more than its reads.
   // Every wait and the exit flush the rest (Present).
-  if (line_.empty() && pending_.size() >= kFlushBytes) Present();
+  if (open_at_ >= kFlushBytes) Present();
 }
 
 void HeadlessPresenter::WrittenGlyphs(std::string_view bytes) {
-  Put(bytes);
+  Take(bytes, false);
 }
 
-void HeadlessPresenter::CursorMoved(int cells) {
-  if (line_.empty()) return;
-  const auto target = static_cast<long long>(at_) + cells;
-  if (target >= 0 && target <= static_cast<long long>(line_.size())) {
-    at_ = static_cast<std::size_t>(target);
-  } else {
-    EndLine();  // a screen drawn row by row (a menu) reads as one line a row
+void HeadlessPresenter::Take(std::string_view bytes, bool controls) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t run_end = at;
+    while (run_end < bytes.size() && IsPrintableAscii(static_cast<std::uint8_t>(bytes[run_end]))) {
+      ++run_end;
+    }
+    if (run_end > at) PutText(bytes.substr(at, run_end - at));
+    if (run_end == bytes.size()) break;
+    const auto byte = static_cast<std::uint8_t>(bytes[run_end]);
+    if (!controls || !IsConsoleControl(byte)) {
+      PutGlyphs(bytes.substr(run_end, 1));
+    } else if (byte == 10) {
+      EndLine();
+    }
+    at = run_end + 1;
   }
 }
 
-void HeadlessPresenter::CursorReset() {
-  if (!line_.empty()) EndLine();
+void HeadlessPresenter::PutText(std::string_view text) {
+  if (as_text_) {
+    pending_.append(text);
+  } else {
+    PutGlyphs(text);
+  }
 }
 
-void HeadlessPresenter::Put(std::string_view glyphs) {
+void HeadlessPresenter::PutGlyphs(std::string_view glyphs) {
+  if (as_text_) LeaveText();
   // Over what stands from the cursor on, and on past the line's end.
-  line_.replace(at_, std::min(glyphs.size(), line_.size() - at_), glyphs);
+  const std::size_t over = std::min(glyphs.size(), line_.size() - at_);
+  std::copy_n(glyphs.begin(), over, line_.begin() + static_cast<std::ptrdiff_t>(at_));
+  line_.append(glyphs.substr(over));
   at_ += glyphs.size();
 }
 
+void HeadlessPresenter::LeaveText() {
+  line_.assign(pending_, open_at_);
+  at_ = line_.size();
+  pending_.resize(open_at_);
+  as_text_ = false;
+}
+
+void HeadlessPresenter::CursorMoved(int cells) {
+  const std::size_t length = OpenLength();
+  if (length == 0) return;
+  const auto target = static_cast<long long>(as_text_ ? length : at_) + cells;
+  if (target < 0 || target > static_cast<long long>(length)) {
+    EndLine();  // a screen drawn row by row (a menu) reads as one line a row
+    return;
+  }
+  if (as_text_ && static_cast<std::size_t>(target) == length) return;
+  if (as_text_) LeaveText();
+  at_ = static_cast<std::size_t>(target);
+}
+
+void HeadlessPresenter::CursorReset() {
+  if (OpenLength() > 0) EndLine();
+}
+
 void HeadlessPresenter::EndLine() {
-  // Blanks from the cursor on are what erasing left behind the text, not text of the line.
-  std::size_t end = line_.size();
-  while (end > at_ && line_[end - 1] == ' ') --end;
-  AppendCp437AsUtf8(pending_, std::string_view(line_).substr(0, end));
+  if (!as_text_) {
+    // Blanks from the cursor on are what erasing left behind the text, not text of the line.
+    std::size_t end = line_.size();
+    while (end > at_ && line_[end - 1] == ' ') --end;
+    AppendCp437AsUtf8(pending_, std::string_view(line_).substr(0, end));
+    line_.clear();
+    at_ = 0;
+    as_text_ = true;
+  }
   pending_ += '\n';
-  line_.clear();
-  at_ = 0;
+  open_at_ = pending_.size();
 }
 
 void HeadlessPresenter::Present() {
-  if (pending_.empty()) return;
+  if (open_at_ == 0) return;
   // The transcript is a copy for the sysop: a reader that went away (EPIPE) or a stream that
   // refuses (a full disk) ends the copy, never the run. Nothing more is tried on it.
   if (!out_failed_) {
-    out_failed_ = std::fwrite(pending_.data(), 1, pending_.size(), out_) != pending_.size() ||
-                  std::fflush(out_) != 0;
+    out_failed_ =
+        std::fwrite(pending_.data(), 1, open_at_, out_) != open_at_ || std::fflush(out_) != 0;
   }
-  pending_.clear();
+  pending_.erase(0, open_at_);  // the open line stays
+  open_at_ = 0;
 }
 
 }  // namespace velbor

@@ -28,14 +28,27 @@ class HeadlessPresenter final : public Presenter, public CursorFollower {
  private:
   static constexpr std::size_t kFlushBytes = 4096;
 
-  void Put(std::string_view glyphs);
+  // Glyphs in order; with `controls`, bytes 7, 8, 10 and 13 as the console's controls.
+  void Take(std::string_view bytes, bool controls);
+  // A run of printable ASCII, which is its own UTF-8.
+  void PutText(std::string_view text);
+  // Any glyphs, over what stands from the cursor on.
+  void PutGlyphs(std::string_view glyphs);
+  // The open line from the text into its glyphs, for glyphs that are not their own text or for
+  // the cursor put back into it.
+  void LeaveText();
+  std::size_t OpenLength() const { return as_text_ ? pending_.size() - open_at_ : line_.size(); }
   void EndLine();
 
   std::FILE* out_;
   bool out_failed_ = false;  // a write failed: the stream gets nothing more, the program goes on
+  // The ended lines not yet written, as UTF-8, and from open_at_ on the open line while it is
+  // printable ASCII written at its end (the most of any text): then its text is its glyphs.
   std::string pending_;
-  std::string line_;    // the open line: its glyphs (code page 437) since the last line end
-  std::size_t at_ = 0;  // the cursor's place in it
+  std::size_t open_at_ = 0;
+  bool as_text_ = true;
+  std::string line_;    // otherwise the open line: its glyphs (code page 437)
+  std::size_t at_ = 0;  // and the cursor's place in it
 };
 
 }  // namespace velbor

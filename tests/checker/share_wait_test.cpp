@@ -101,6 +101,81 @@ TEST(RetryUntil, monotonic_wait_outlasts_a_jump_of_the_wall_clock_that_ends_a_ti
   }
 }
 
+// A clock that counts how often it is read, on a machine whose every pause lasts `stretch` times
+// as long as asked.
+class CountingClock final : public Clock {
+ public:
+  explicit CountingClock(int stretch) : busy_(stretch, 43200) {}
+  DosDate Date() override { return busy_.Date(); }
+  DosTime TimeOfDay() override {
+    ++reads;
+    return busy_.TimeOfDay();
+  }
+  void Sleep(std::chrono::milliseconds duration) override { busy_.Sleep(duration); }
+  std::chrono::steady_clock::time_point Now() override {
+    ++reads;
+    return busy_.Now();
+  }
+  int sleeps() const { return busy_.sleeps(); }
+
+  int reads = 0;
+
+ private:
+  BusyClock busy_;
+};
+
+// A lock that is let through at the first try costs no read of the clock; one that is refused is
+// waited out just as RetryWhileHeld waits: the same tries, the same pauses, the same answer.
+TEST(TryThenRetryWhileHeld, reads_no_clock_for_a_first_try_let_through_and_else_waits_the_same) {
+  struct LockCase {
+    const char* what;
+    RetryWait wait;
+    int stretch;
+    int let_through_at;  // 0: never
+  };
+  const LockCase cases[] = {
+      {"let through at once", kShareWait, 1, 1},
+      {"let through at the third try", kShareWait, 1, 3},
+      {"held for the whole share wait", kShareWait, 1, 0},
+      {"held for the whole share wait, pauses of 1.5 s", kShareWait, 3, 0},
+      {"held for the log's 1 ms steps, each lasting 3 ms", kMillisecondSteps, 3, 0},
+  };
+  for (const LockCase& c : cases) {
+    struct Waited {
+      DosError answer;
+      int tries;
+      int sleeps;
+      int reads;
+    };
+    const auto wait = [&](bool try_first) {
+      CountingClock clock(c.stretch);
+      CellGrid grid;
+      BreakFlag break_flag;
+      Console console(grid, clock, break_flag);
+      int tries = 0;
+      const auto attempt = [&] {
+        return ++tries == c.let_through_at ? DosError::kNone : DosError::kLockViolation;
+      };
+      const DosError answer =
+          try_first
+              ? TryThenRetryWhileHeld(console, clock, c.wait, DosError::kLockViolation, attempt)
+              : RetryWhileHeld(console, clock, c.wait, DosError::kLockViolation, attempt);
+      return Waited{answer, tries, clock.sleeps(), clock.reads};
+    };
+    const Waited tried_first = wait(true);
+    const Waited retried = wait(false);
+    EXPECT_EQ(tried_first.answer, retried.answer) << c.what;
+    EXPECT_EQ(tried_first.answer,
+              c.let_through_at != 0 ? DosError::kNone : DosError::kLockViolation)
+        << c.what;
+    EXPECT_EQ(tried_first.tries, retried.tries) << c.what;
+    EXPECT_EQ(tried_first.sleeps, retried.sleeps) << c.what;
+    if (c.let_through_at == 1) {
+      EXPECT_EQ(tried_first.reads, 0) << c.what;
+    }
+  }
+}
+
 // Holds SFUSERS.DAT the way a node that opened it deny-all does.
 class HeldUserFile : public ::testing::Test {
  protected:

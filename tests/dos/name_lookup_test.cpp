@@ -228,6 +228,35 @@ TEST_P(NameLookupTest, relative_names_follow_the_current_drive_and_directory) {
             Expected(dir_, "drive_d/x/file.txt"));
 }
 
+// A name alone is looked up straight in the current directory: it reaches what the same name
+// written as a path in the current directory reaches, on every drive and after every change of
+// directory. "." and ".." are names of directories, not of files in it.
+TEST_P(NameLookupTest, a_name_alone_reaches_what_it_reaches_as_a_path) {
+  struct Place {
+    std::vector<std::string> change_dirs;
+    std::vector<std::string_view> names;
+  };
+  const Place places[] = {
+      {{}, {"data.txt", "Data.Txt", "mixed", "MIXED", "sub", "missing.txt", ".", ".."}},
+      {{"sub\\INNER"}, {"note.txt", "NOTE.TXT", "data.txt", ".", ".."}},
+      {{"c:\\sf\\work"}, {"sfusers.dat", "SFUsers.Dat", "velbor.log", ".", ".."}},
+      {{"c:\\sf\\work", "d:"}, {"x", "X", "sfusers.dat", "."}},
+      {{"c:\\sf\\work", "d:\\x", "c:"}, {"sfusers.dat", "file.txt", ".."}},
+      {{"d:\\x", WithBackslashes(dir_.Join("sub"))}, {"inner", "Inner", "file.txt"}},
+  };
+  for (const Place& place : places) {
+    DosFileSystem dos(dir_.path(), GetParam());
+    for (const std::string& step : place.change_dirs) {
+      ASSERT_EQ(dos.ChangeDir(step), DosError::kNone) << step;
+    }
+    for (const std::string_view name : place.names) {
+      EXPECT_EQ(Describe(dos.ResolveExisting(name)),
+                Describe(dos.ResolveExisting(".\\" + std::string(name))))
+          << name << " in " << dos.CurrentHostDir();
+    }
+  }
+}
+
 // Thousands of entries take several reads of the listing; the variants may stand in any of them.
 TEST(LongListing, every_read_of_the_listing_is_searched_for_the_first_variant) {
   test::TempDir dir;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,76 @@ TEST_F(OpenCreateTest, delete_removes_the_file_found_case_blind_and_nothing_else
   }
   EXPECT_EQ(Listing(""), (std::vector<std::string>{"VELBOR.log", "Work"}));
   EXPECT_TRUE(Listing("Work").empty());
+}
+
+// A probe and the open behind it are one step: the open takes the file the probe reached, as it
+// stands under that name when the open comes, and makes every check of Open.
+TEST_F(OpenCreateTest, open_after_a_probe_takes_the_file_the_probe_reached) {
+  namespace fs = std::filesystem;
+  struct ProbedCase {
+    const char* what;
+    std::function<void(test::TempDir&)> meanwhile;  // between the probe and the open
+    std::string reached;                            // what the open reads, or "error N"
+  };
+  const ProbedCase cases[] = {
+      {"nothing", [](test::TempDir&) {}, "old log"},
+      {"a variant made that sorts first",
+       [](test::TempDir& d) { d.WriteText("VELBOR.LOG", "variant"); }, "old log"},
+      {"the file removed", [](test::TempDir& d) { fs::remove(d.Join("VELBOR.log")); },
+       test::ErrorText(DosError::kFileNotFound)},
+      {"the file renamed away",
+       [](test::TempDir& d) { fs::rename(d.Join("VELBOR.log"), d.Join("old.log")); },
+       test::ErrorText(DosError::kFileNotFound)},
+      {"another file moved in under its name",
+       [](test::TempDir& d) {
+         d.WriteText("new.log", "new log");
+         fs::rename(d.Join("new.log"), d.Join("VELBOR.log"));
+       },
+       "new log"},
+  };
+  for (const ProbedCase& c : cases) {
+    test::TempDir dir;
+    dir.WriteText("VELBOR.log", "old log");
+    DosFileSystem dos(dir.path());
+    ProbedFile found;
+    ASSERT_EQ(dos.Probe("velbor.LOG", &found), DosError::kNone) << c.what;
+    c.meanwhile(dir);
+    DosResult<DosFile> opened =
+        dos.Open(found, OpenMode::Of(Access::kRead, Sharing::kCompatibility));
+    std::string reached = opened.ok() ? "" : test::ErrorText(opened.error());
+    if (opened.ok()) {
+      std::vector<std::uint8_t> buffer(16);
+      const DosResult<std::size_t> read = opened.value().Read(buffer);
+      ASSERT_TRUE(read.ok()) << c.what;
+      reached.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.value()));
+    }
+    EXPECT_EQ(reached, c.reached) << c.what;
+  }
+}
+
+TEST_F(OpenCreateTest, open_after_a_probe_makes_the_checks_of_open) {
+  ProbedFile missing;
+  ASSERT_EQ(dos_.Probe("missing.log", &missing), DosError::kFileNotFound);
+  EXPECT_EQ(dos_.Open(missing, kReadWrite).error(), DosError::kFileNotFound)
+      << "a probe that found nothing opens nothing";
+
+  ProbedFile found;
+  ASSERT_EQ(dos_.Probe("velbor.log", &found), DosError::kNone);
+  EXPECT_EQ(dos_.Open(found, OpenMode{0x03}).error(), DosError::kAccessDenied) << "access 3";
+  DosResult<DosFile> reading = dos_.Open(found, OpenMode::Of(Access::kRead, Sharing::kDenyNone));
+  ASSERT_TRUE(reading.ok());
+  EXPECT_EQ(reading.value().Write(Bytes("x")).error(), DosError::kAccessDenied);
+
+  // Another holder that lets others only read.
+  DosFileSystem node(dir_.path());
+  DosResult<DosFile> held =
+      node.Open("VELBOR.log", OpenMode::Of(Access::kRead, Sharing::kDenyWrite));
+  ASSERT_TRUE(held.ok());
+  const DosResult<DosFile> refused = dos_.Open(found, kReadWrite, WritePlacement::kAtEnd);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), DosError::kAccessDenied);
+  EXPECT_EQ(refused.extended_error(), DosError::kSharingViolation);
+  EXPECT_EQ(dir_.ReadText("VELBOR.log"), "old log");
 }
 
 }  // namespace

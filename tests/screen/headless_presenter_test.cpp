@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "halt/halt.hpp"
@@ -134,6 +135,66 @@ TEST(HeadlessPresenter, break_report_reaches_the_stream) {
   s.break_flag.Raise();
   EXPECT_THROW(s.console.Write("x"), ProgramHalt);
   EXPECT_EQ(out.text(), "^C\n");
+}
+
+// A line of printable ASCII written at its end is kept as its own text; glyphs of any other kind
+// and the cursor put back into the line take it over as cells. Lines that change from one to the
+// other on the way come out as the screen shows them.
+struct LineSteps {
+  const char* name;
+  std::function<void(Console&)> write;
+  std::string transcript;
+};
+
+TEST(HeadlessPresenter, lines_of_text_and_of_other_glyphs_come_out_as_the_screen_shows_them) {
+  const LineSteps cases[] = {
+      {"a glyph of another kind amid the text",
+       [](Console& c) {
+         c.Write("ab");
+         c.WriteGlyphs("\x01");
+         c.Write("cd\r\n");
+       },
+       "ab\xE2\x98\xBA"
+       "cd\n"},
+      {"the cursor put back into the text and written over",
+       [](Console& c) {
+         c.Write("abcdef");
+         c.GotoXY(3, 1);
+         c.Write("XY");
+         c.GotoXY(7, 1);
+         c.Write("gh\r\n");
+       },
+       "abXYefgh\n"},
+      {"a line of other glyphs, then text on the next",
+       [](Console& c) {
+         c.WriteGlyphs("\xB0");
+         c.Write("\r\nplain\r\n");
+       },
+       "\xE2\x96\x91\nplain\n"},
+      {"shown between the halves of a line",
+       [](Console& c) {
+         c.Write("one\r\ntw");
+         c.Present();
+         c.Write("o\r\n");
+       },
+       "one\ntwo\n"},
+      {"an empty line and a line left open",
+       [](Console& c) {
+         c.Write("\r\n");
+         c.Write("open");
+       },
+       "\nopen\n"},
+  };
+  for (const LineSteps& c : cases) {
+    MemoryStream out;
+    {
+      ConsoleOnGrid s;
+      HeadlessPresenter presenter(out.file());
+      s.console.SetPresenter(&presenter);
+      c.write(s.console);
+    }
+    EXPECT_EQ(out.text(), c.transcript) << c.name;
+  }
 }
 
 // A line typed with line editing, in a text window of the given size: the transcript holds it as

@@ -140,7 +140,7 @@ DosResult<std::vector<std::string>> DirectoryCache::MatchDirectories(
       const DosError error = entry.error();
       return error == DosError::kFileNotFound ? DosError::kPathNotFound : error;
     }
-    dir = HostPath(dir, {entry.value().name});
+    dir = HostPath(dir, entry.value().name);
     // The listing tells a directory from a file; a link is followed to see where it leads.
     bool is_directory = entry.value().kind == EntryKind::kDirectory;
     if (entry.value().kind == EntryKind::kUnknown) {

@@ -72,4 +72,14 @@ std::string HostPath(const std::string& root, const std::vector<std::string>& co
   return path;
 }
 
+std::string HostPath(const std::string& root, std::string_view component) {
+  const bool slash = root.empty() || root.back() != '/';
+  std::string path;
+  path.reserve(root.size() + slash + component.size());
+  path.append(root);
+  if (slash) path += '/';
+  path.append(component);
+  return path;
+}
+
 }  // namespace velbor

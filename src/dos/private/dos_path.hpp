@@ -27,5 +27,7 @@ std::vector<std::string> SplitHostPath(std::string_view host_path);
 
 // root followed by the components, '/' between.
 std::string HostPath(const std::string& root, const std::vector<std::string>& components);
+// The same for one component.
+std::string HostPath(const std::string& root, std::string_view component);
 
 }  // namespace velbor

@@ -12,7 +12,7 @@ namespace velbor {
 std::array<std::string, kDriveCount> ReadDriveLinks(const std::string& start_dir) {
   namespace fs = std::filesystem;
   std::array<std::string, kDriveCount> roots{};
-  const std::string devices = HostPath(start_dir, {"dosdevices"});
+  const std::string devices = HostPath(start_dir, "dosdevices");
   // The emulators write the lower-case names; any other spelling is found case-blind, all letters
   // in one look at the directory.
   std::vector<std::string> link_names;
@@ -25,7 +25,7 @@ std::array<std::string, kDriveCount> ReadDriveLinks(const std::string& start_dir
     const std::string& link = links.value()[static_cast<std::size_t>(index)];
     if (link.empty()) continue;
     std::error_code error;
-    const fs::path root = fs::canonical(HostPath(devices, {link}), error);
+    const fs::path root = fs::canonical(HostPath(devices, link), error);
     if (!error && fs::is_directory(root, error)) roots[index] = root.string();
   }
   return roots;

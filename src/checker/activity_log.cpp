@@ -258,6 +258,15 @@ void ActivityLog::WriteLogHeader() {
   }
 }
 
+void ActivityLog::LookAtLog() {
+  const DosResult<FileKind> kind = dos_.KindOf(kHeaderName);
+  if (!kind.ok()) {
+    if (kind.error() == DosError::kFileNotFound) return;
+    IoFailure(kind.error(), {"opening", kHeaderName}).Report(console_);
+  }
+  if (kind.value() != FileKind::kRegular) NotAFile(kHeaderName, kind.value()).Report(console_);
+}
+
 void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
                             const std::function<std::string()>& take_back) {
   const std::string_view name = kind == ChangeKind::kDowngrade ? kDowngradeName : kUpgradeName;

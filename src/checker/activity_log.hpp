@@ -33,6 +33,10 @@ class ActivityLog {
 
   // Creates the log when it does not open (shown as "Created Velbor.log", then 200 ms).
   void WriteLogHeader();
+  // What WriteLogHeader would find, with nothing opened for writing and nothing made (a dry run):
+  // a log that is not a regular file, or a name that cannot be looked at, stops the program with
+  // the same report. A log that is not there yet is one the header would create.
+  void LookAtLog();
   // `record` is the one just written back; its name and new level make the line. A missing log is
   // created silently. When the line cannot be written, `take_back` undoes the change before the
   // run stops with the report of what failed, whose words then tell what it says it did.

@@ -50,14 +50,14 @@ class WrittenChanges final : public PassActions {
   ActivityLog& log_;
 };
 
-// A dry run: nothing written anywhere; each change's log line goes to `tell`, without its line
-// end.
+// A dry run: nothing written anywhere; the log only looked at where the header would go, and each
+// change's log line goes to `tell`, without its line end.
 class DryRunChanges final : public PassActions {
  public:
   using Tell = std::function<void(std::string_view line)>;
-  explicit DryRunChanges(Tell tell) : tell_(std::move(tell)) {}
+  DryRunChanges(ActivityLog& log, Tell tell) : log_(log), tell_(std::move(tell)) {}
   Access access() const override { return Access::kRead; }
-  void BeginPass() override {}
+  void BeginPass() override { log_.LookAtLog(); }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                             const ReviseRecord& revise) override {
     return users.CheckUserRecord(n, record, revise);
@@ -67,6 +67,7 @@ class DryRunChanges final : public PassActions {
   }
 
  private:
+  ActivityLog& log_;
   Tell tell_;
 };
 

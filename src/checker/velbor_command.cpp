@@ -118,7 +118,8 @@ int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run,
   }
   try {
     if (dry_run) {
-      DryRunChanges changes([&report](std::string_view line) { report.Line(line); });
+      ActivityLog log(dos, console, clock);
+      DryRunChanges changes(log, [&report](std::string_view line) { report.Line(line); });
       PassThenDataPath(dos, console, clock, changes, watch);
       return 0;
     }

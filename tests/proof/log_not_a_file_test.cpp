@@ -12,6 +12,7 @@
 
 #include "proof/velbor_process.hpp"
 #include "support/board_fixture.hpp"
+#include "support/run_program.hpp"
 #include "support/special_files.hpp"
 
 namespace velbor::test {
@@ -51,6 +52,13 @@ TEST(LogNotAFile, each_kind_is_refused_with_5_before_any_record_is_touched) {
     const std::string text = board.dir().ReadText("transcript");
     EXPECT_TRUE(text.ends_with(report)) << c.what << ":\n" << text;
     EXPECT_EQ(text.find("User... :"), std::string::npos) << c.what << ": the pass began";
+    // A dry run looks at the log where its header would go, and finds the same.
+    const ProgramResult dry = RunProgramWith({VELBOR_BINARY, "--dry-run"}, board.start_dir());
+    EXPECT_EQ(dry.exit_code, 5) << c.what;
+    EXPECT_EQ(dry.output, "") << c.what;
+    EXPECT_EQ(dry.errors, std::string("velbor: opening velbor.log: ") + c.what +
+                              ", not a regular file: access denied (runtime error 5)\n")
+        << c.what;
     EXPECT_EQ(board.UserFile(), before) << c.what;
     EXPECT_EQ(TypeAt(log), type) << c.what << ": the log's place was changed";
     if (c.kind == SpecialFile::kDirectory) {

@@ -260,10 +260,6 @@ void TerminalSignals::TakeRedrawWake() {
   g_redraw_wake.Drain();
 }
 
-void TerminalSignals::StopAsTyped() {
-  kill(0, SIGTSTP);
-}
-
 void TerminalSignals::StopForInput() {
   kill(0, SIGTTIN);
 }

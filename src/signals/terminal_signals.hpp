@@ -52,9 +52,6 @@ class TerminalSignals {
   // Readable from a request for a redraw until TakeRedrawWake; -1 before the first terminal.
   static int RedrawWakeFd();
   static void TakeRedrawWake();
-  // The stop a Ctrl-Z asks for where the terminal gives it to the program as a key: SIGTSTP to
-  // the process group, as the terminal itself would send it.
-  static void StopAsTyped();
   // The stop for a program that would read its terminal from the background: SIGTTIN to the
   // process group, as the terminal sends it.
   static void StopForInput();

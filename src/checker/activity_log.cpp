@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "checker/lock_holding_stops.hpp"
 #include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
-#include "checker/stops_wait_scope.hpp"
 #include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
 
@@ -152,10 +152,14 @@ ActivityLog::Failure ActivityLog::CreateLog(std::string_view name, DosFile& file
   return std::nullopt;
 }
 
-ActivityLog::Failure ActivityLog::LockLog(DosFile& file, std::string_view name) {
-  const DosError error = TryThenRetryWhileHeld(
-      console_, clock_, kLogLockWait, DosError::kLockViolation,
-      [&] { return file.LockRegion(LockFunction::kLock, kLogTurnOffset, kOneByte); });
+ActivityLog::Failure ActivityLog::LockLog(DosFile& file, std::string_view name,
+                                          std::optional<StopsWait>& stops_held) {
+  const DosError error =
+      TryThenRetryWhileHeld(console_, clock_, kLogLockWait, DosError::kLockViolation, [&] {
+        return LockHoldingStops(stops_held, [&] {
+          return file.LockRegion(LockFunction::kLock, kLogTurnOffset, kOneByte);
+        });
+      });
   if (error != DosError::kNone) return IoFailure(error, {"locking", name});
   return std::nullopt;
 }
@@ -208,10 +212,11 @@ ActivityLog::Failure ActivityLog::FindEnd(DosFile& file, std::string_view name, 
 }
 
 ActivityLog::Failure ActivityLog::AppendLines(DosFile& file, std::string_view name,
-                                              const std::string& bytes) {
+                                              const std::string& bytes,
+                                              std::optional<StopsWait>& stops_held) {
   // Held until the close: another run's cut cannot fall between our look at the end and our
   // write behind it, which would cut our lines away or cut into its own.
-  if (Failure failed = LockLog(file, name)) return failed;
+  if (Failure failed = LockLog(file, name, stops_held)) return failed;
   LogEnd end;
   if (const std::optional<LogEnd> as_left = EndAsLeft(file)) {
     end = *as_left;
@@ -241,6 +246,9 @@ ActivityLog::Failure ActivityLog::AppendLines(DosFile& file, std::string_view na
 
 void ActivityLog::WriteLogHeader() {
   auto opened = OpenForAppend(kHeaderName);
+  // Made before the file, so it ends after the file's close on every way out: a stopped run holds
+  // no lock on the log.
+  std::optional<StopsWait> stops_held;
   DosFile file;
   if (opened.ok()) {
     file = std::move(opened.value());
@@ -249,11 +257,11 @@ void ActivityLog::WriteLogHeader() {
     console_.WriteLn("Created Velbor.log");
     console_.Delay(std::chrono::milliseconds(200));
   }
-  StopsWaitScope stops_wait;  // a stopped run holds no lock on the log: a stop waits for the close
   // Both header lines in one append, so a run beside us cannot come between them.
   const std::string lines = std::string(kLogHeaderLine) + "\r\n" + DateText(clock_) + "\r\n";
-  if (const Failure failed = AppendLines(file, kHeaderName, lines)) {
+  if (const Failure failed = AppendLines(file, kHeaderName, lines, stops_held)) {
     (void)file.Close();  // the log's turn is given back before the report
+    stops_held.reset();
     failed->Report(console_);
   }
 }
@@ -272,16 +280,17 @@ void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,
   const std::string_view name = kind == ChangeKind::kDowngrade ? kDowngradeName : kUpgradeName;
   // Made before the file, so it ends after the file's close on every way out: a stopped run holds
   // no lock on the log.
-  StopsWaitScope stops_wait;
+  std::optional<StopsWait> stops_held;
   DosFile file;
   Failure failed = OpenForLine(name, file);
   if (!failed) {
     std::string line = ChangeLine(kind, record);
     line += "\r\n";
-    failed = AppendLines(file, name, line);
+    failed = AppendLines(file, name, line, stops_held);
   }
   if (!failed) return;
   (void)file.Close();  // the log's turn is given back while the change is taken back
+  stops_held.reset();  // and a stop comes at once while the take-back waits for the record
   // A change the log does not show is what the log exists to prevent.
   const std::string taken_back = take_back ? take_back() : std::string();
   failed->Report(console_, taken_back);

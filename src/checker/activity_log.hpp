@@ -16,6 +16,7 @@
 #include "dos/dos_file_system.hpp"
 #include "runtime/io_check.hpp"
 #include "screen/console.hpp"
+#include "signals/stop_signals.hpp"
 
 namespace velbor::checker {
 
@@ -58,8 +59,9 @@ class ActivityLog {
   Failure OpenForLine(std::string_view name, DosFile& file);
   // A new, empty log; one that appeared since our open failed is taken as it is.
   Failure CreateLog(std::string_view name, DosFile& file);
-  // Waits (1 ms steps, up to 10 s on the clock) while another run appends.
-  Failure LockLog(DosFile& file, std::string_view name);
+  // Waits (1 ms steps, up to 10 s on the clock) while another run appends. Stops are held back
+  // in `stops_held` from the try that takes the lock; the caller resets it after the close.
+  Failure LockLog(DosFile& file, std::string_view name, std::optional<StopsWait>& stops_held);
   // The end where the last line of this run left it, from one read of the tail; nothing when
   // the log is not as we left it.
   std::optional<LogEnd> EndAsLeft(DosFile& file) const;
@@ -67,8 +69,9 @@ class ActivityLog {
   // 0x1A among its last 128 bytes, if there is one.
   static Failure FindEnd(DosFile& file, std::string_view name, LogEnd& end);
   // Under the lock: the end, then one host write of whole CR LF lines, then the close. A write
-  // cut short is taken back.
-  Failure AppendLines(DosFile& file, std::string_view name, const std::string& bytes);
+  // cut short is taken back. `stops_held` holds stops back while the lock is held (LockLog).
+  Failure AppendLines(DosFile& file, std::string_view name, const std::string& bytes,
+                      std::optional<StopsWait>& stops_held);
 
   DosFileSystem& dos_;
   Console& console_;

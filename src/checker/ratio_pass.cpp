@@ -10,7 +10,6 @@
 
 #include "checker/activity_log.hpp"
 #include "checker/ratio_rules.hpp"
-#include "checker/stops_wait_scope.hpp"
 #include "checker/user_file.hpp"
 #include "config/config_file.hpp"
 #include "runtime/io_check.hpp"
@@ -60,21 +59,16 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   // A board node may have changed the record since we read it: decide again on the copy read
   // under the lock, so its update is kept.
   std::optional<LevelChange> change;
-  WriteOutcome outcome = WriteOutcome::kUnchanged;
-  {
-    // A stop waits until the change is whole: its record written and unlocked, its line in the
-    // log (a change the log cannot show is taken back before the run stops).
-    StopsWaitScope stops_wait;
-    outcome = actions.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
-      change = DecideChange(config, fresh.SecurityLevel(),
-                            UserRatio(fresh.Uploads(), fresh.Downloads()));
-      if (change) fresh.SetSecurityLevel(change->new_level);
-      return change.has_value();
-    });
-    if (outcome == WriteOutcome::kWritten) actions.RecordChange(users, change->kind, record);
-  }
+  const WriteOutcome outcome = actions.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
+    change =
+        DecideChange(config, fresh.SecurityLevel(), UserRatio(fresh.Uploads(), fresh.Downloads()));
+    if (change) fresh.SetSecurityLevel(change->new_level);
+    return change.has_value();
+  });
   switch (outcome) {
     case WriteOutcome::kWritten:
+      // A change the log cannot show is taken back before the run stops.
+      actions.RecordChange(users, change->kind, record);
       Count(watch.tally, change->kind);
       break;
     case WriteOutcome::kInUse:

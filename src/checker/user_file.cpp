@@ -1,9 +1,10 @@
 #include "checker/user_file.hpp"
 
+#include <optional>
 #include <string>
 
+#include "checker/lock_holding_stops.hpp"
 #include "checker/share_wait.hpp"
-#include "checker/stops_wait_scope.hpp"
 #include "dos/lock_map.hpp"
 #include "runtime/io_check.hpp"
 #include "runtime/stop.hpp"
@@ -94,11 +95,15 @@ constexpr std::string_view kNotTakenBack = " Not Logged - Not Taken Back: ";
 // Locks record n's region (waiting up to 10 s), changes it (ChangeUnderLock) and unlocks.
 LockedChange ChangeRecord(DosFile& file, Console& console, Clock& clock, std::uint64_t n,
                           UserRecord& record, const std::function<bool(UserRecord&)>& revise) {
-  StopsWaitScope stops_wait;  // a stopped run holds no record: a stop waits for the unlock
   const LockSpan region = RecordRegion(n);
-  const DosError locked = TryThenRetryWhileHeld(
-      console, clock, kShareWait, DosError::kLockViolation,
-      [&] { return file.LockRegion(LockFunction::kLock, region.offset, region.length); });
+  // A stopped run holds no record: a stop that comes under the lock waits for the unlock.
+  std::optional<StopsWait> stops_held;
+  const DosError locked =
+      TryThenRetryWhileHeld(console, clock, kShareWait, DosError::kLockViolation, [&] {
+        return LockHoldingStops(stops_held, [&] {
+          return file.LockRegion(LockFunction::kLock, region.offset, region.length);
+        });
+      });
   if (locked == DosError::kLockViolation) {
     LockedChange held;
     held.in_use = true;
@@ -107,6 +112,7 @@ LockedChange ChangeRecord(DosFile& file, Console& console, Clock& clock, std::ui
   if (locked != DosError::kNone) return LockedChange::Failed(locked, "locking");
   const LockedChange change = ChangeUnderLock(file, region.offset, record, revise);
   (void)file.LockRegion(LockFunction::kUnlock, region.offset, region.length);
+  stops_held.reset();  // a stop that came under the lock stops the run here
   return change;
 }
 

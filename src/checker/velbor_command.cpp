@@ -14,6 +14,7 @@
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
 #include "program/start_directory.hpp"
+#include "signals/stop_signals.hpp"
 #include "signals/write_signals.hpp"
 
 namespace velbor::checker {
@@ -103,6 +104,8 @@ int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run,
   // A dry run shows no screen either: it is a report, read in a terminal's scrollback or a pipe.
   const bool screen_shown = !dry_run && !quiet;
   IgnoreWriteSignals();
+  // Every mode locks records and the log: a stop waits for the unlock, with a screen or without.
+  CatchStopSignals();
   SystemClock clock;
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.
   ProgramScreen screen(clock, CtrlC::kSignal, {"velbor", "velbor -q runs without a screen"},

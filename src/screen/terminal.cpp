@@ -48,11 +48,13 @@ class TtyTerminal final : public Terminal {
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
     if (ctrl_c == CtrlC::kKeyByte) {
-      modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+      // Ctrl-C and Ctrl-\ arrive as keys; Ctrl-Z stays the terminal's, which stops the program
+      // at any moment, also while it reads no key. NOFLSH: the terminal's signals throw away no
+      // key typed ahead.
+      modes.c_cc[VINTR] = _POSIX_VDISABLE;
+      modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+      modes.c_lflag |= NOFLSH;
       modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
-      if (has_modes && found_modes.c_cc[VSUSP] != _POSIX_VDISABLE) {
-        suspend_key_ = found_modes.c_cc[VSUSP];
-      }
     }
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
@@ -94,9 +96,6 @@ class TtyTerminal final : public Terminal {
   // Reads what the terminal has sent within the timeout onto the read-ahead queue (kByte).
   ReadResult ReadMore(std::chrono::milliseconds timeout);
 
-  // Queues what was read, less the Ctrl-Z key, which stops the program there.
-  void Take(const std::uint8_t* bytes, std::size_t count);
-
   int reader() const { return own_reader_ >= 0 ? own_reader_ : in_fd_; }
   // Whether the program's process group has the terminal; one that is not the controlling
   // terminal (tcgetpgrp fails) is the program's alone.
@@ -108,7 +107,6 @@ class TtyTerminal final : public Terminal {
   int in_fd_;
   int out_fd_;
   int own_reader_;
-  std::optional<std::uint8_t> suspend_key_;  // Ctrl-Z, where it arrives as a key
   std::optional<TerminalSignals> signals_;
   std::string output_;
   std::deque<std::uint8_t> read_ahead_;
@@ -186,20 +184,8 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
     const ssize_t n = read(reader(), buffer.data(), buffer.size());
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;  // taken by another reader
     if (n <= 0) return ReadResult::kNothing;
-    const std::size_t queued = read_ahead_.size();
-    Take(buffer.data(), static_cast<std::size_t>(n));
-    if (read_ahead_.size() > queued) return ReadResult::kByte;
-    // Only Ctrl-Z: the program has been stopped and continued; the wait goes on.
-  }
-}
-
-void TtyTerminal::Take(const std::uint8_t* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (bytes[i] == suspend_key_) {
-      TerminalSignals::StopAsTyped();
-    } else {
-      read_ahead_.push_back(bytes[i]);
-    }
+    read_ahead_.insert(read_ahead_.end(), buffer.begin(), buffer.begin() + n);
+    return ReadResult::kByte;
   }
 }
 

@@ -16,8 +16,8 @@ namespace velbor {
 
 // What Ctrl-C typed at the terminal does while it is open: arrive as key byte 3 (for a program
 // that reads keys and acts on it itself), or send SIGINT as usual (for one that reads none).
-// With the key byte, Ctrl-Z arrives as a key too, and the terminal stops the program for it as
-// the system would.
+// Either way Ctrl-Z stays the terminal's: it sends SIGTSTP at once, whether or not the program
+// is reading a key.
 enum class CtrlC { kKeyByte, kSignal };
 
 // How a wait for an input byte ended: a byte; nothing (the time is up, the input has ended, a

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "signals/private/terminal_stops.hpp"
 #include "signals/private/wake_pipe.hpp"
+#include "signals/stop_signals.hpp"
 
 namespace velbor {
 
@@ -138,28 +140,6 @@ extern "C" void OnEndingSignal(int signal) {
   errno = saved_errno;
 }
 
-extern "C" void OnStopSignal(int signal) {
-  const int saved_errno = errno;
-  g_job_signals.fetch_add(1);
-  HandBackAll(true);
-  // The stop itself, as the signal does it by default; in a process group that no shell looks
-  // after (orphaned) the system drops it, and the program goes on at once.
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction ours {};
-  sigaction(signal, &stop, &ours);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);  // the process stops here, until SIGCONT
-  pthread_sigmask(SIG_BLOCK, &only, nullptr);
-  sigaction(signal, &ours, nullptr);
-  TakeAgainAll();
-  errno = saved_errno;
-}
-
 extern "C" void OnContinueSignal(int) {
   const int saved_errno = errno;
   g_job_signals.fetch_add(1);
@@ -207,13 +187,32 @@ void InstallAll() {
   g_redraw_wake.Open();
   for (int signal : kFatalSignals) Install(signal, OnEndingSignal, 0, false);
   for (int signal : kTerminatingSignals) Install(signal, OnEndingSignal, 0, true);
-  // Reads and writes go on after a stop or a change of size; a wait in poll returns, and looks.
-  for (int signal : kStopSignals) Install(signal, OnStopSignal, SA_RESTART, false);
+  // The stops stay caught once a terminal has been taken: with none left the handler stops the
+  // program as the default would.
+  CatchStopSignals();
+  // Reads and writes go on after a continue or a change of size; a wait in poll returns, and
+  // looks.
   Install(SIGCONT, OnContinueSignal, SA_RESTART, false);
   Install(SIGWINCH, OnResizeSignal, SA_RESTART, false);
 }
 
 }  // namespace
+
+namespace terminal_stops {
+
+void CountJobSignal() {
+  g_job_signals.fetch_add(1);
+}
+
+void HandBackForStop() {
+  HandBackAll(true);
+}
+
+void TakeAgainAfterStop() {
+  TakeAgainAll();
+}
+
+}  // namespace terminal_stops
 
 TerminalSignals::TerminalSignals(const TerminalHandback& handback) {
   std::lock_guard lock(g_slots_mutex);
@@ -259,10 +258,6 @@ int TerminalSignals::RedrawWakeFd() {
 
 void TerminalSignals::TakeRedrawWake() {
   g_redraw_wake.Drain();
-}
-
-void TerminalSignals::StopAsTyped() {
-  kill(0, SIGTSTP);
 }
 
 void TerminalSignals::StopForInput() {

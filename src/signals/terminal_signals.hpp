@@ -31,7 +31,8 @@ class TerminalSignals {
   //   ones nothing else catches (SIGINT, SIGTERM, SIGHUP, SIGQUIT) hand the terminal back, and
   //   the signals then do what they would have done;
   // - SIGTSTP, SIGTTIN and SIGTTOU hand it back (when the program has it in the foreground) and
-  //   stop the process; SIGCONT in the foreground sets the program's modes again;
+  //   stop the process, once no StopsWait holds (see stop_signals.hpp); SIGCONT in the
+  //   foreground sets the program's modes again;
   // - SIGCONT in the foreground and SIGWINCH ask for a redraw.
   // Up to four terminals at once; a fifth is taken without these.
   explicit TerminalSignals(const TerminalHandback& handback);
@@ -40,7 +41,7 @@ class TerminalSignals {
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
   // Writes `leave` and sets the found modes now, once; with the last terminal handed back the
-  // signals are let go.
+  // signals are let go, all but the stops, which then stop the program as by default.
   void HandBack();
 
   // How often a redraw has been asked for so far.
@@ -51,9 +52,6 @@ class TerminalSignals {
   // Readable from a request for a redraw until TakeRedrawWake; -1 before the first terminal.
   static int RedrawWakeFd();
   static void TakeRedrawWake();
-  // The stop a Ctrl-Z asks for where the terminal gives it to the program as a key: SIGTSTP to
-  // the process group, as the terminal itself would send it.
-  static void StopAsTyped();
   // The stop for a program that would read its terminal from the background: SIGTTIN to the
   // process group, as the terminal sends it.
   static void StopForInput();

@@ -44,14 +44,19 @@ struct TerminalOnPty : ::testing::Test {
   PtyPair pty{80, 25};
 };
 
-TEST_F(TerminalOnPty, key_mode_turns_off_echo_lines_signals_and_flow_control_and_restores) {
+TEST_F(TerminalOnPty, key_mode_turns_off_echo_lines_ctrl_c_and_flow_control_and_restores) {
   const termios before = Modes();
   ASSERT_NE(before.c_lflag & ECHO, 0u);
   {
     const auto terminal = Open(CtrlC::kKeyByte);
     ASSERT_NE(terminal, nullptr);
     const termios during = Modes();
-    EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+    // The terminal's signals stay on for Ctrl-Z alone, and throw away no key typed ahead.
+    EXPECT_EQ(during.c_lflag & (ISIG | NOFLSH), static_cast<tcflag_t>(ISIG | NOFLSH));
+    EXPECT_EQ(during.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(during.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(during.c_cc[VSUSP], before.c_cc[VSUSP]);
     EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
     EXPECT_EQ(during.c_cc[VMIN], 1);
   }
@@ -59,6 +64,8 @@ TEST_F(TerminalOnPty, key_mode_turns_off_echo_lines_signals_and_flow_control_and
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+  EXPECT_EQ(after.c_cc[VINTR], before.c_cc[VINTR]);
+  EXPECT_EQ(after.c_cc[VQUIT], before.c_cc[VQUIT]);
 }
 
 TEST_F(TerminalOnPty, signal_mode_keeps_ctrl_c_as_sigint) {
@@ -78,8 +85,8 @@ TEST_F(TerminalOnPty, keys_typed_before_opening_are_kept) {
 
 TEST_F(TerminalOnPty, enter_and_ctrl_c_arrive_as_their_bytes) {
   const auto terminal = Open(CtrlC::kKeyByte);
-  pty.Type("\r\x03\x13");
-  EXPECT_EQ(ReadAll(*terminal, 3), "\r\x03\x13");
+  pty.Type("\r\x03\x1c\x13");  // Ctrl-\ too: it sends no SIGQUIT
+  EXPECT_EQ(ReadAll(*terminal, 4), "\r\x03\x1c\x13");
 }
 
 TEST_F(TerminalOnPty, device_attributes_answer_is_taken_out_from_among_keys) {

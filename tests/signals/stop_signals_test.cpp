@@ -1,9 +1,9 @@
-// Stops wait for the end of a StopsWait. A real child process takes a region lock inside the guard
+// Stops wait for the end of a StopsWait. A real child process takes a region lock inside the hold
 // and is sent SIGTSTP: it goes on, lets the lock go, and stops only then, and the test (a second
 // process, as a board node would be) takes the lock while the child is stopped. The same with a
-// terminal taken, whose stop handler runs when the stop is let through. Without the guard the
-// child stops at once, with the lock: the check sees what it looks for.
-#include "signals/stops_wait.hpp"
+// terminal taken, which is handed back when the stop comes through. Without the hold the child
+// stops at once, with the lock: the check sees what it looks for.
+#include "signals/stop_signals.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -55,6 +55,7 @@ TEST_P(StopsWaitTest, stop_that_comes_while_a_record_is_locked_waits_for_the_unl
 
   ChildProcess child([&](int channel) {
     setenv("TERM", "xterm-256color", 1);
+    CatchStopSignals();
     std::unique_ptr<Terminal> terminal;
     if (c.terminal) terminal = Terminal::Open(pty_terminal, pty_terminal, CtrlC::kSignal);
     const int fd = open(path.c_str(), O_RDWR);
@@ -124,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Guards, StopsWaitTest,
                                            GuardCase{"no_guard", false, false}),
                          CaseName());
 
-TEST(StopsWait, nested_guards_let_stops_through_only_at_the_outermost_end) {
+TEST(StopsWait, nested_holds_let_stops_through_only_at_the_outermost_end) {
   ChildProcess child([](int channel) {
+    CatchStopSignals();
     {
       StopsWait outer;
       {
@@ -146,7 +148,7 @@ TEST(StopsWait, nested_guards_let_stops_through_only_at_the_outermost_end) {
   ASSERT_EQ(child.NextLine(), "inner");
   child.Signal(SIGTSTP);
   child.Send('1');
-  ASSERT_EQ(child.NextLine(), "outer") << "the inner guard's end let nothing through";
+  ASSERT_EQ(child.NextLine(), "outer") << "the inner hold's end let nothing through";
   child.Send('2');
   ASSERT_TRUE(child.WaitUntilStopped());
   EXPECT_FALSE(child.HasLine());

@@ -109,7 +109,7 @@ TEST_P(LockHoldingStops, held_under_a_record_s_lock_and_in_no_wait) {
   const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
     ActivityLog log(dos, console, harness.clock);
     WrittenChanges written(log);
-    DryRunChanges dry([&](std::string_view line) { told.emplace_back(line); });
+    DryRunChanges dry(log, [&](std::string_view line) { told.emplace_back(line); });
     WatchedChanges watched(c.dry_run ? static_cast<PassActions&>(dry) : written);
     PassWatch watch;
     RatioPass(dos, console, harness.clock, watched, watch);

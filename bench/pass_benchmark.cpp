@@ -11,7 +11,6 @@
 // With --once: one pass over the large board and its time, for a profiler
 // (valgrind --tool=callgrind bench/pass_benchmark --once).
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,9 +201,9 @@ double TimeBareLoop(const fs::path& dir) {
 // The log's lock that runs of velbor take turns with, the look at the directory that a
 // case-blind lookup needs, and the holding back of stops while a lock is held are not among them:
 // the first is our own, the second depends on how the lookup is built, and the third can be made
-// without a host call (a stop handler that waits for the unlock). With OwnCalls::kMade the loop
-// makes them too, as the pass does (stops held back by the signal mask, one look at the work
-// directory per lookup): what is left between it and the pass is the pass's work in memory.
+// without a host call (a stop handler that waits for the unlock), as the pass does. With
+// OwnCalls::kMade the loop makes the first two too, as the pass does (the log's turn, one look at
+// the work directory per lookup): what is left between it and the pass is the pass's work in memory.
 enum class OwnCalls { kLeftOut, kMade };
 
 double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeftOut) {
@@ -224,9 +223,6 @@ double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeft
   std::string lines;
   const std::string work = (dir / "work").string();
   struct stat work_info {};
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, signal);
   for (off_t n = 0; n < info.st_size / kRecordSize; ++n) {
     if (!ReadRecord(fd, record, n)) return -1;
     lines.assign(" User... : ").append(record.UserName()).append("\n Uploads = ");
@@ -237,8 +233,6 @@ double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeft
     std::fwrite(lines.data(), 1, lines.size(), transcript);
     if (!NewLevel(config, record)) continue;
 
-    sigset_t before;
-    if (own == OwnCalls::kMade) pthread_sigmask(SIG_BLOCK, &stops, &before);
     LockRecord(fd, n, F_WRLCK);
     if (!ReadRecord(fd, record, n)) return -1;
     record.SetSecurityLevel(NewLevel(config, record).value_or(record.SecurityLevel()));
@@ -265,7 +259,6 @@ double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeft
     ChangeLine(lines, record);
     if (write(log, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) return -1;
     close(log);
-    if (own == OwnCalls::kMade) pthread_sigmask(SIG_SETMASK, &before, nullptr);
     log_end += static_cast<off_t>(lines.size());
   }
   close(fd);

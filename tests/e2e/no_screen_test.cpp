@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "support/board_fixture.hpp"
 #include "support/case_name.hpp"
@@ -29,18 +31,23 @@ constexpr const char* kVelborcfRemedy =
 
 class NoScreen : public ::testing::TestWithParam<NoScreenCase> {
  protected:
-  // Runs the program on a pty with its standard error into a file of the board; its exit status.
-  std::optional<ExitStatus> RunOnPty(const char* binary, std::string& errors) {
-    const std::string errors_file = board_.dir().Join("stderr");
+  // The command on a pty, started in the board, with the case's TERM (or none at all).
+  PtyProgram UnderTheCaseTerm(std::vector<std::string> argv) {
     PtyProgram program;
-    program.argv = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", binary, errors_file};
+    program.argv = std::move(argv);
     if (!GetParam().term) {
       program.argv.insert(program.argv.begin(), {"/usr/bin/env", "-u", "TERM"});
     } else {
       program.term = *GetParam().term;
     }
     program.cwd = board_.start_dir();
-    PtyScreen pty(program);
+    return program;
+  }
+
+  // Runs the program on a pty with its standard error into a file of the board; its exit status.
+  std::optional<ExitStatus> RunOnPty(const char* binary, std::string& errors) {
+    const std::string errors_file = board_.dir().Join("stderr");
+    PtyScreen pty(UnderTheCaseTerm({"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", binary, errors_file}));
     const auto status = pty.WaitForExit();
     EXPECT_EQ(pty.screen().RowText(1),
               "Graphics error:Graphics hardware not detected" + std::string(35, ' '))
@@ -79,15 +86,7 @@ TEST_P(NoScreen, report_and_advice_stand_under_what_the_terminal_showed) {
   for (const auto& [binary, name, remedy] :
        {std::tuple{VELBOR_BINARY, "velbor", kVelborRemedy},
         std::tuple{VELBORCF_BINARY, "velborcf", kVelborcfRemedy}}) {
-    PtyProgram program;
-    program.argv = {"/bin/sh", "-c", "echo shown before; exec \"$0\"", binary};
-    if (!GetParam().term) {
-      program.argv.insert(program.argv.begin(), {"/usr/bin/env", "-u", "TERM"});
-    } else {
-      program.term = *GetParam().term;
-    }
-    program.cwd = board_.start_dir();
-    PtyScreen pty(program);
+    PtyScreen pty(UnderTheCaseTerm({"/bin/sh", "-c", "echo shown before; exec \"$0\"", binary}));
     const auto status = pty.WaitForExit();
     ASSERT_TRUE(status.has_value()) << name;
     EXPECT_EQ(status->code, 1) << name;

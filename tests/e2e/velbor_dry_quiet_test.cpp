@@ -118,13 +118,18 @@ TEST(VelborDryRun, a_report_that_cannot_be_written_fails_the_run_unless_its_read
   }
 }
 
+// velbor with one option on a pty of its own, started in the board.
+PtyProgram VelborOnPty(const BoardFixture& board, const char* option) {
+  PtyProgram program;
+  program.argv = {VELBOR_BINARY, option};
+  program.cwd = board.start_dir();
+  return program;
+}
+
 // On a terminal the dry run is the same report: lines of text, no logo and no screen.
 TEST(VelborDryRun, on_a_terminal_it_prints_its_report_and_draws_no_screen) {
   BoardFixture board(kUsers);
-  PtyProgram program;
-  program.argv = {VELBOR_BINARY, "-n"};
-  program.cwd = board.start_dir();
-  PtyScreen pty(program);
+  PtyScreen pty(VelborOnPty(board, "-n"));
   const auto status = pty.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
@@ -296,10 +301,7 @@ TEST(VelborQuiet, stopped_by_a_signal_it_says_so_and_ends_with_255) {
   PeerProcess node(board.dir().Join(BoardFixture::kUserFile));
   ASSERT_EQ(node.Send("open rw denynone"), "ok");
   ASSERT_EQ(node.Send("lock 0"), "ok");
-  PtyProgram program;
-  program.argv = {VELBOR_BINARY, "-q"};
-  program.cwd = board.start_dir();
-  PtyScreen pty(program);
+  PtyScreen pty(VelborOnPty(board, "-q"));
   // The header is written before the user file opens: from then on the run waits for record 0.
   ASSERT_TRUE(pty.WaitUntil([&](const VtermScreen&) { return board.HasLog(); }));
   pty.Signal(SIGTERM);
@@ -318,10 +320,7 @@ TEST(VelborQuiet, stopped_by_a_signal_it_says_so_and_ends_with_255) {
 // On a terminal too a quiet run draws nothing and leaves the terminal's modes as they were.
 TEST(VelborQuiet, on_a_terminal_it_draws_nothing) {
   BoardFixture board(kUsers);
-  PtyProgram program;
-  program.argv = {VELBOR_BINARY, "--quiet"};
-  program.cwd = board.start_dir();
-  PtyScreen pty(program);
+  PtyScreen pty(VelborOnPty(board, "--quiet"));
   const auto status = pty.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);

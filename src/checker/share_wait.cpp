@@ -2,20 +2,27 @@
 
 #include <utility>
 
+#include "signals/stop_signals.hpp"
+
 namespace velbor::checker {
 
 DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt) {
   DosError answer = DosError::kNone;
+  // Counted from before the try: a stop that the try's hold put off comes at the hold's end,
+  // before the pause.
+  unsigned long stops_before = 0;
   RetryUntil(
       clock, wait,
       [&] {
+        stops_before = StopsTaken();
         answer = attempt();
         return answer != held;
       },
       [&](std::chrono::milliseconds pause) {
         console.Present();
         clock.Sleep(pause);
+        return StopsTaken() != stops_before ? PauseEnd::kStopped : PauseEnd::kCounted;
       });
   return answer;
 }

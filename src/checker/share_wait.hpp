@@ -17,7 +17,8 @@ inline constexpr RetryWait kShareWait{std::chrono::milliseconds(500), std::chron
                                       WaitMeasure::kTimeOfDay};
 
 // The attempt's last answer: `held` only when it still answered so after the wait ran out. The
-// screen is shown before every pause, which sleeps on `clock`.
+// screen is shown before every pause, which sleeps on `clock`. A stop (Ctrl-Z) during the wait
+// begins it again at the continue: the time stopped is the sysop's, not the holder's.
 DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt);
 // The same for what is let through at the first try nearly always (a record's lock, the log's):

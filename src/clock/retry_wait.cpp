@@ -18,17 +18,26 @@ bool TimedOut(Clock& clock, double start, std::int16_t limit_s) {
 }
 
 bool RetryUntil(Clock& clock, const RetryWait& wait, const std::function<bool()>& attempt,
-                const std::function<void(std::chrono::milliseconds)>& pause) {
+                const std::function<PauseEnd(std::chrono::milliseconds)>& pause) {
   // The start is read on the measure's own clock only.
   const bool by_time_of_day = wait.measure == WaitMeasure::kTimeOfDay;
-  const double start_of_day = by_time_of_day ? SecondsSinceMidnight(clock) : 0.0;
-  const auto start = by_time_of_day ? std::chrono::steady_clock::time_point{} : clock.Now();
+  double start_of_day = 0.0;
+  std::chrono::steady_clock::time_point start{};
+  const auto begin = [&] {
+    if (by_time_of_day) {
+      start_of_day = SecondsSinceMidnight(clock);
+    } else {
+      start = clock.Now();
+    }
+  };
   const auto limit_s = static_cast<std::int16_t>(wait.limit.count());
+  begin();
   for (;;) {
     if (attempt()) return true;
-    pause(wait.pause);
-    if (by_time_of_day ? TimedOut(clock, start_of_day, limit_s)
-                       : clock.Now() - start >= wait.limit) {
+    if (pause(wait.pause) == PauseEnd::kStopped) {
+      begin();
+    } else if (by_time_of_day ? TimedOut(clock, start_of_day, limit_s)
+                              : clock.Now() - start >= wait.limit) {
       return false;
     }
   }

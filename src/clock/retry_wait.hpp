@@ -28,10 +28,16 @@ struct RetryWait {
   WaitMeasure measure = WaitMeasure::kMonotonic;
 };
 
+// How a pause ended: its time counts toward the wait, or the program was stopped since the try
+// before it (Ctrl-Z) and has been continued. The time a program spends stopped is not the
+// holder's: the wait begins again at the continue.
+enum class PauseEnd { kCounted, kStopped };
+
 // Calls `attempt` until it answers true. Every false answer is followed by `pause` (a sleep of
 // `wait.pause` on `clock`, the last failed try's too), and then by the test whether `wait.limit`
-// has passed since just before the first try. Whether an attempt succeeded.
+// has passed since just before the first try, or since the pause that ended kStopped. Whether an
+// attempt succeeded.
 bool RetryUntil(Clock& clock, const RetryWait& wait, const std::function<bool()>& attempt,
-                const std::function<void(std::chrono::milliseconds)>& pause);
+                const std::function<PauseEnd(std::chrono::milliseconds)>& pause);
 
 }  // namespace velbor

@@ -20,6 +20,8 @@ std::atomic<int> g_pending{0};  // the stop signal held back; 0: none
 static_assert(std::atomic<int>::is_always_lock_free);
 
 std::atomic<bool> g_caught{false};
+std::atomic<unsigned long> g_stops_taken{0};
+static_assert(std::atomic<unsigned long>::is_always_lock_free);
 
 // The stop itself, as the signal does it by default, with the terminals handed back before it and
 // taken again after it; in a process group that no shell looks after (orphaned) the system drops
@@ -39,6 +41,7 @@ void StopHere(int signal) {
   pthread_sigmask(SIG_BLOCK, &only, nullptr);
   sigaction(signal, &ours, nullptr);
   terminal_stops::TakeAgainAfterStop();
+  g_stops_taken.fetch_add(1);
 }
 
 extern "C" void OnStopSignal(int signal) {
@@ -69,6 +72,10 @@ void CatchStopSignals() {
   // Reads and writes go on after a stop; a wait in poll returns, and looks.
   action.sa_flags = SA_RESTART;
   for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
+}
+
+unsigned long StopsTaken() {
+  return g_stops_taken.load();
 }
 
 StopsWait::StopsWait() {

@@ -11,6 +11,10 @@ namespace velbor {
 // calls this before its first lock.
 void CatchStopSignals();
 
+// How many times the program has been stopped by a stop signal it caught, and continued. A wait
+// for a holder compares it across a pause: the time stopped is not the holder's.
+unsigned long StopsTaken();
+
 // Stops wait while this lives. It costs no host call: a count that the handler looks at. Holds
 // nest; a stop waits for the last to end. Made just before a lock is tried, ended right after the
 // unlock (or the close that gives the lock back), so that nothing lies between the lock and the

@@ -51,8 +51,11 @@ struct RetryCase {
   double start;
   int succeeding_try;  // 0: none
   int tries;
-  long long slept_ms;  // on the clock
+  long long slept_ms;        // on the clock
+  int stopped_in_pause = 0;  // the pause in which the program is stopped for a minute; 0: none
 };
+
+constexpr std::chrono::minutes kStoppedFor{1};
 
 TEST(RetryUntil, ends_by_the_time_on_the_clock_however_long_each_pause_took) {
   const RetryCase cases[] = {
@@ -63,16 +66,28 @@ TEST(RetryUntil, ends_by_the_time_on_the_clock_however_long_each_pause_took) {
       {"share wait across midnight, pauses of 1.5 s", kShareWait, 3, 86395, 0, 7, 10'500},
       {"third try succeeds", kShareWait, 1, 43200, 3, 3, 1'000},
       {"first try succeeds", kMillisecondSteps, 3, 43200, 1, 1, 0},
+      // The wait begins again at the continue: the minute stopped is not the holder's.
+      {"share wait, stopped in its 5th pause", kShareWait, 1, 43200, 0, 25, 72'500, 5},
+      {"1 ms steps, stopped in the 3rd pause", kMillisecondSteps, 1, 43200, 0, 10'003, 70'003, 3},
+      {"stopped, then the 8th try succeeds", kShareWait, 1, 43200, 8, 8, 63'500, 5},
+      {"stopped across midnight", kShareWait, 1, 86395, 0, 25, 72'500, 5},
   };
   for (const RetryCase& c : cases) {
     BusyClock clock(c.stretch, c.start);
     int tries = 0;
+    int pauses = 0;
     const bool succeeded = RetryUntil(
         clock, c.wait, [&] { return ++tries == c.succeeding_try; },
-        [&](std::chrono::milliseconds pause) { clock.Sleep(pause); });
+        [&](std::chrono::milliseconds pause) {
+          clock.Sleep(pause);
+          if (++pauses != c.stopped_in_pause) return PauseEnd::kCounted;
+          clock.Sleep(kStoppedFor);
+          return PauseEnd::kStopped;
+        });
     EXPECT_EQ(succeeded, c.succeeding_try != 0) << c.what;
     EXPECT_EQ(tries, c.tries) << c.what;
-    EXPECT_EQ(clock.sleeps(), c.succeeding_try != 0 ? c.tries - 1 : c.tries) << c.what;
+    const int stops = c.stopped_in_pause != 0 ? 1 : 0;
+    EXPECT_EQ(clock.sleeps(), (c.succeeding_try != 0 ? c.tries - 1 : c.tries) + stops) << c.what;
     EXPECT_EQ(clock.slept_ms(), c.slept_ms) << c.what;
   }
 }
@@ -96,7 +111,10 @@ TEST(RetryUntil, monotonic_wait_outlasts_a_jump_of_the_wall_clock_that_ends_a_ti
           ++tries;
           return false;
         },
-        [&](std::chrono::milliseconds pause) { clock.Sleep(pause); }));
+        [&](std::chrono::milliseconds pause) {
+          clock.Sleep(pause);
+          return PauseEnd::kCounted;
+        }));
     EXPECT_EQ(tries, c.tries);
   }
 }

@@ -3,12 +3,15 @@
 // it reads no key. Each is run from an interactive bash in tmux, as a sysop types Ctrl-Z.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "config/config_record.hpp"
 #include "support/board_fixture.hpp"
+#include "support/case_name.hpp"
 #include "support/peer_process.hpp"
 #include "tmux_shell.hpp"
 
@@ -33,7 +36,16 @@ bool StoppedOrGone(const TmuxWindow& window, pid_t job) {
   return TmuxShell::Stopped(job) || Ended(window);
 }
 
-TEST(StopAtOnce, velbor_waiting_for_a_held_record_stops_in_the_wait) {
+// How long velbor stays stopped in its wait for the record: a moment, or longer than the wait's
+// 10 s. The time a sysop keeps it stopped is not the node's: after fg the wait goes on.
+struct StoppedFor {
+  const char* name;
+  std::chrono::seconds stopped;
+};
+
+class StopAtOnce : public ::testing::TestWithParam<StoppedFor> {};
+
+TEST_P(StopAtOnce, velbor_waiting_for_a_held_record_stops_in_the_wait) {
   if (!TmuxWindow::Available()) GTEST_SKIP() << "tmux cannot be run here";
   BoardFixture board({{"Fine", 30, 5, 5}, {"Held Leech", 30, 1, 99}, {"Back", 9, 1, 1}});
   PeerProcess node(board.dir().Join(BoardFixture::kUserFile));
@@ -51,17 +63,26 @@ TEST(StopAtOnce, velbor_waiting_for_a_held_record_stops_in_the_wait) {
   window.SendKey("C-z");
   ASSERT_TRUE(window.WaitUntil([&](const TmuxWindow&) { return TmuxShell::Stopped(*job); }))
       << window.Dump();
+  const auto stopped_at = std::chrono::steady_clock::now();
 
   // The node lets the record go while velbor is stopped; right after fg the wait that the stop
   // interrupted takes the lock and makes the change. A stop held back to the end of the wait
-  // comes only when the wait has given up: the record is then left as in use.
+  // comes only when the wait has given up, and a wait that counted the time stopped gives up at
+  // the continue: either way the record is left as in use.
   ASSERT_EQ(node.Send("unlock 1"), "ok");
+  std::this_thread::sleep_until(stopped_at + GetParam().stopped);
   shell.Run("fg");
   ASSERT_TRUE(window.WaitUntil(Ended)) << window.Dump();
   EXPECT_NE(board.Log().find("Held Leech Was Downgraded to a..: 9\r\n"), std::string::npos)
-      << "the stop came only after the wait for the record had ended:\n"
+      << "the record was not taken after fg:\n"
       << board.Log();
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopAtOnce,
+                         ::testing::Values(StoppedFor{"a_moment", std::chrono::seconds(0)},
+                                           StoppedFor{"longer_than_the_wait",
+                                                      std::chrono::seconds(11)}),
+                         CaseName());
 
 class VelborcfStopAtOnce : public ::testing::Test {
  protected:
@@ -105,9 +126,9 @@ TEST_F(VelborcfStopAtOnce, ctrl_z_in_the_farewell_stops_it_before_the_end) {
   ASSERT_TRUE(job.has_value());
   window.SendKey("q");
   // The farewell stands for 2 s.
-  ASSERT_TRUE(window.WaitUntil(
-      [](const TmuxWindow& w) { return ShowsText(w, "Thank You for using VELBOR"); }))
-      << window.Dump();
+  ASSERT_TRUE(window.WaitUntil([](const TmuxWindow& w) {
+    return ShowsText(w, "Thank You for using VELBOR");
+  })) << window.Dump();
   window.SendKey("C-z");
   ASSERT_TRUE(window.WaitUntil([&](const TmuxWindow& w) { return StoppedOrGone(w, *job); }))
       << window.Dump();

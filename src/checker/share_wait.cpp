@@ -11,18 +11,18 @@ DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, D
   DosError answer = DosError::kNone;
   // Counted from before the try: a stop that the try's hold put off comes at the hold's end,
   // before the pause.
-  unsigned long stops_before = 0;
+  unsigned long job_signals = 0;
   RetryUntil(
       clock, wait,
       [&] {
-        stops_before = StopsTaken();
+        job_signals = JobSignalCount();
         answer = attempt();
         return answer != held;
       },
       [&](std::chrono::milliseconds pause) {
         console.Present();
         clock.Sleep(pause);
-        return StopsTaken() != stops_before ? PauseEnd::kStopped : PauseEnd::kCounted;
+        return JobSignalCount() != job_signals ? PauseEnd::kStopped : PauseEnd::kCounted;
       });
   return answer;
 }

@@ -16,6 +16,7 @@
 
 #include "screen/private/device_attributes.hpp"
 #include "signals/break_signals.hpp"
+#include "signals/stop_signals.hpp"
 #include "signals/terminal_signals.hpp"
 
 namespace velbor {
@@ -145,7 +146,7 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
   const bool forever = timeout.count() < 0;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   const unsigned long redraws = TerminalSignals::RedrawCount();
-  const unsigned long job_signals = TerminalSignals::JobSignalCount();
+  const unsigned long job_signals = JobSignalCount();
   for (;;) {
     // In the background (after bg) the keys are the shell's: the program stops for them as the
     // terminal stops a program that reads there, so fg continues it and asks for a redraw (fg of a
@@ -169,7 +170,7 @@ ReadResult TtyTerminal::ReadMore(std::chrono::milliseconds timeout) {
       // a wait for ever too when it was a stop, a continue or a change of size; else the caller
       // looks at its flags.
       if (errno == EINTR && (!forever || TerminalSignals::RedrawCount() != redraws ||
-                             TerminalSignals::JobSignalCount() != job_signals)) {
+                             JobSignalCount() != job_signals)) {
         continue;
       }
       return ReadResult::kNothing;

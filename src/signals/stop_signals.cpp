@@ -10,8 +10,6 @@ namespace velbor {
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-
 // The program is one thread; the handler runs between any two of its instructions. A hold is
 // counted up before its lock is tried and down after the unlock; the handler reads the count, and
 // a stop it finds held back is noted, for the end of the last hold to act on.
@@ -20,7 +18,7 @@ std::atomic<int> g_pending{0};  // the stop signal held back; 0: none
 static_assert(std::atomic<int>::is_always_lock_free);
 
 std::atomic<bool> g_caught{false};
-std::atomic<unsigned long> g_stops_taken{0};
+std::atomic<unsigned long> g_job_signals{0};  // stops and continues
 static_assert(std::atomic<unsigned long>::is_always_lock_free);
 
 // The stop itself, as the signal does it by default, with the terminals handed back before it and
@@ -41,12 +39,11 @@ void StopHere(int signal) {
   pthread_sigmask(SIG_BLOCK, &only, nullptr);
   sigaction(signal, &ours, nullptr);
   terminal_stops::TakeAgainAfterStop();
-  g_stops_taken.fetch_add(1);
 }
 
 extern "C" void OnStopSignal(int signal) {
   const int saved_errno = errno;
-  terminal_stops::CountJobSignal();
+  g_job_signals.fetch_add(1);
   if (g_holds.load() > 0) {
     // The hold's end reads the note only after its count is down: it sees this one, or the count
     // this handler read was already zero.
@@ -56,6 +53,14 @@ extern "C" void OnStopSignal(int signal) {
     g_pending.store(0);
     StopHere(signal);
   }
+  errno = saved_errno;
+}
+
+// A continue from a stop that was not ours to carry out (SIGSTOP) or from none at all.
+extern "C" void OnContinueSignal(int) {
+  const int saved_errno = errno;
+  g_job_signals.fetch_add(1);
+  terminal_stops::TakeAgainAfterStop();
   errno = saved_errno;
 }
 
@@ -72,10 +77,12 @@ void CatchStopSignals() {
   // Reads and writes go on after a stop; a wait in poll returns, and looks.
   action.sa_flags = SA_RESTART;
   for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
+  action.sa_handler = OnContinueSignal;
+  sigaction(SIGCONT, &action, nullptr);
 }
 
-unsigned long StopsTaken() {
-  return g_stops_taken.load();
+unsigned long JobSignalCount() {
+  return g_job_signals.load();
 }
 
 StopsWait::StopsWait() {

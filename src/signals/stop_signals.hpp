@@ -1,19 +1,21 @@
 #pragma once
 // The stop signals (SIGTSTP from Ctrl-Z or kill, SIGTTIN and SIGTTOU) have one handler. It hands
 // back every terminal a TerminalSignals has taken and stops the process as the signal would by
-// default; the continue takes the terminals again. While a StopsWait holds, the handler only notes
-// the stop, and the process stops when the last hold ends: a stopped program never holds a lock
-// the board's nodes wait on. SIGSTOP cannot be made to wait.
+// default; the continue (SIGCONT, which has one handler too) takes the terminals again. While a
+// StopsWait holds, the handler only notes the stop, and the process stops when the last hold
+// ends: a stopped program never holds a lock the board's nodes wait on. SIGSTOP cannot be made to
+// wait, but its continue is seen.
 namespace velbor {
 
-// Catches the stop signals from now on, for the whole run; later calls change nothing. A
-// TerminalSignals catches them too; a program that locks the board's files without a terminal
-// calls this before its first lock.
+// Catches the stop signals and SIGCONT from now on, for the whole run; later calls change
+// nothing. A TerminalSignals catches them too; a program that locks the board's files without a
+// terminal calls this before its first lock.
 void CatchStopSignals();
 
-// How many times the program has been stopped by a stop signal it caught, and continued. A wait
-// for a holder compares it across a pause: the time stopped is not the holder's.
-unsigned long StopsTaken();
+// How many stops and continues have come so far, held back or not, in the foreground or not. A
+// wait compares it across a pause: a key wait they interrupt goes on, and a wait for a holder
+// begins again, as the time the program spent stopped is not the holder's.
+unsigned long JobSignalCount();
 
 // Stops wait while this lives. It costs no host call: a count that the handler looks at. Holds
 // nest; a stop waits for the last to end. Made just before a lock is tried, ended right after the

@@ -53,14 +53,12 @@ std::mutex g_slots_mutex;  // for taking and giving back slots; handlers take no
 int g_slots_in_use = 0;    // under the mutex
 
 std::atomic<unsigned long> g_redraws{0};
-std::atomic<unsigned long> g_job_signals{0};  // stops and continues, in the foreground or not
 WakePipe g_redraw_wake;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // Taken only when nothing else has claimed them: a program that turns them into Ctrl-Break
 // hands the terminal back through its own way out.
 constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int kSignalCount = 65;
 std::array<struct sigaction, kSignalCount> g_previous{};
 std::array<void (*)(int), kSignalCount> g_installed{};  // our handler, where one is installed
@@ -140,13 +138,6 @@ extern "C" void OnEndingSignal(int signal) {
   errno = saved_errno;
 }
 
-extern "C" void OnContinueSignal(int) {
-  const int saved_errno = errno;
-  g_job_signals.fetch_add(1);
-  TakeAgainAll();
-  errno = saved_errno;
-}
-
 extern "C" void OnResizeSignal(int) {
   AskRedraw();
 }
@@ -187,22 +178,16 @@ void InstallAll() {
   g_redraw_wake.Open();
   for (int signal : kFatalSignals) Install(signal, OnEndingSignal, 0, false);
   for (int signal : kTerminatingSignals) Install(signal, OnEndingSignal, 0, true);
-  // The stops stay caught once a terminal has been taken: with none left the handler stops the
-  // program as the default would.
+  // The stops and the continue stay caught once a terminal has been taken: with none left the
+  // handler stops the program as the default would.
   CatchStopSignals();
-  // Reads and writes go on after a continue or a change of size; a wait in poll returns, and
-  // looks.
-  Install(SIGCONT, OnContinueSignal, SA_RESTART, false);
+  // Reads and writes go on after a change of size; a wait in poll returns, and looks.
   Install(SIGWINCH, OnResizeSignal, SA_RESTART, false);
 }
 
 }  // namespace
 
 namespace terminal_stops {
-
-void CountJobSignal() {
-  g_job_signals.fetch_add(1);
-}
 
 void HandBackForStop() {
   HandBackAll(true);
@@ -246,10 +231,6 @@ void TerminalSignals::HandBack() {
 
 unsigned long TerminalSignals::RedrawCount() {
   return g_redraws.load();
-}
-
-unsigned long TerminalSignals::JobSignalCount() {
-  return g_job_signals.load();
 }
 
 int TerminalSignals::RedrawWakeFd() {

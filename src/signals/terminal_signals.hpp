@@ -31,8 +31,8 @@ class TerminalSignals {
   //   ones nothing else catches (SIGINT, SIGTERM, SIGHUP, SIGQUIT) hand the terminal back, and
   //   the signals then do what they would have done;
   // - SIGTSTP, SIGTTIN and SIGTTOU hand it back (when the program has it in the foreground) and
-  //   stop the process, once no StopsWait holds (see stop_signals.hpp); SIGCONT in the
-  //   foreground sets the program's modes again;
+  //   stop the process, once no StopsWait holds; SIGCONT in the foreground sets the program's
+  //   modes again (both handlers are in stop_signals.hpp);
   // - SIGCONT in the foreground and SIGWINCH ask for a redraw.
   // Up to four terminals at once; a fifth is taken without these.
   explicit TerminalSignals(const TerminalHandback& handback);
@@ -41,14 +41,12 @@ class TerminalSignals {
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
   // Writes `leave` and sets the found modes now, once; with the last terminal handed back the
-  // signals are let go, all but the stops, which then stop the program as by default.
+  // signals are let go, all but the stops, which then stop the program as by default, and the
+  // continue, which is then only counted.
   void HandBack();
 
   // How often a redraw has been asked for so far.
   static unsigned long RedrawCount();
-  // How many stops and continues have come so far, in the foreground or not (a program continued
-  // in the background is asked for no redraw): a wait they interrupt goes on.
-  static unsigned long JobSignalCount();
   // Readable from a request for a redraw until TakeRedrawWake; -1 before the first terminal.
   static int RedrawWakeFd();
   static void TakeRedrawWake();

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "child_process.hpp"
 #include "screen/terminal.hpp"
@@ -159,6 +160,37 @@ TEST(StopsWait, nested_holds_let_stops_through_only_at_the_outermost_end) {
   const auto status = child.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
+}
+
+// Every stop and continue the program sees moves the count its waits look at; a SIGSTOP, which no
+// handler sees, moves it at its continue: a wait for a holder begins again after either.
+TEST(JobSignalCount, moves_at_every_stop_and_continue) {
+  struct CountCase {
+    const char* what;
+    int stop;
+    int counted;
+  };
+  for (const CountCase c : {CountCase{"SIGTSTP", SIGTSTP, 2}, CountCase{"SIGSTOP", SIGSTOP, 1}}) {
+    ChildProcess child([](int channel) {
+      CatchStopSignals();
+      const unsigned long before = JobSignalCount();
+      SendLine(channel, "ready");
+      AwaitByte(channel);
+      SendLine(channel, std::to_string(JobSignalCount() - before));
+      AwaitByte(channel);
+      return 0;
+    });
+    ASSERT_EQ(child.NextLine(), "ready") << c.what;
+    child.Signal(c.stop);
+    ASSERT_TRUE(child.WaitUntilStopped()) << c.what;
+    child.Signal(SIGCONT);
+    child.Send('c');
+    EXPECT_EQ(child.NextLine(), std::to_string(c.counted)) << c.what;
+    child.Send('x');
+    const auto status = child.WaitForExit();
+    ASSERT_TRUE(status.has_value()) << c.what;
+    EXPECT_EQ(status->code, 0) << c.what;
+  }
 }
 
 }  // namespace

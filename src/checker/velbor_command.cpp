@@ -113,23 +113,17 @@ int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run,
   transcript = screen.transcript();
   DosFileSystem dos(start_dir, listings);
   Console& console = screen.console();
-  if (!screen_shown) {
-    watch.record_in_use = [](std::uint64_t n, const UserRecord& record) {
-      Complain("SFUSERS.Dat: record " + std::to_string(n) + " (" + LogSafeName(record.UserName()) +
-               "): in use, not changed");
-    };
-  }
   try {
-    if (dry_run) {
+    if (!screen_shown) {
+      watch.record_in_use = [](std::uint64_t n, const UserRecord& record) {
+        Complain("SFUSERS.Dat: record " + std::to_string(n) + " (" +
+                 LogSafeName(record.UserName()) + "): in use, not changed");
+      };
       ActivityLog log(dos, console, clock);
-      DryRunChanges changes(log, [&report](std::string_view line) { report.Line(line); });
-      PassThenDataPath(dos, console, clock, changes, watch);
-      return 0;
-    }
-    if (quiet) {
-      ActivityLog log(dos, console, clock);
-      WrittenChanges changes(log);
-      PassThenDataPath(dos, console, clock, changes, watch);
+      WrittenChanges written(log);
+      DryRunChanges told(log, [&report](std::string_view line) { report.Line(line); });
+      PassThenDataPath(dos, console, clock, dry_run ? static_cast<PassActions&>(told) : written,
+                       watch);
       return 0;
     }
     return RunChecker(

@@ -150,6 +150,16 @@ std::optional<std::int16_t> NewLevel(const velbor::ConfigRecord& config, const U
   return change->new_level;
 }
 
+// Record n's change as the rules make it: locked, read again, written back, unlocked.
+bool ChangeUnderLock(int fd, const velbor::ConfigRecord& config, UserRecord& record, off_t n) {
+  LockRecord(fd, n, F_WRLCK);
+  if (!ReadRecord(fd, record, n)) return false;
+  record.SetSecurityLevel(NewLevel(config, record).value_or(record.SecurityLevel()));
+  const bool written = WriteRecord(fd, record, n);
+  LockRecord(fd, n, F_UNLCK);
+  return written;
+}
+
 // Appends the decimal digits of `value`.
 void AppendNumber(std::string& text, long value) {
   char digits[24];
@@ -175,11 +185,7 @@ double TimeBareLoop(const fs::path& dir) {
   for (off_t n = 0; n < size / kRecordSize; ++n) {
     if (!ReadRecord(fd, record, n)) return -1;
     if (!NewLevel(config, record)) continue;
-    LockRecord(fd, n, F_WRLCK);
-    if (!ReadRecord(fd, record, n)) return -1;
-    record.SetSecurityLevel(NewLevel(config, record).value_or(record.SecurityLevel()));
-    if (!WriteRecord(fd, record, n)) return -1;
-    LockRecord(fd, n, F_UNLCK);
+    if (!ChangeUnderLock(fd, config, record, n)) return -1;
     const int log = open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
     ChangeLine(line, record);
     if (write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return -1;
@@ -233,11 +239,7 @@ double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeft
     std::fwrite(lines.data(), 1, lines.size(), transcript);
     if (!NewLevel(config, record)) continue;
 
-    LockRecord(fd, n, F_WRLCK);
-    if (!ReadRecord(fd, record, n)) return -1;
-    record.SetSecurityLevel(NewLevel(config, record).value_or(record.SecurityLevel()));
-    if (!WriteRecord(fd, record, n)) return -1;
-    LockRecord(fd, n, F_UNLCK);
+    if (!ChangeUnderLock(fd, config, record, n)) return -1;
 
     if (own == OwnCalls::kMade) stat(work.c_str(), &work_info);
     close(open(log_path.c_str(), O_RDONLY | O_CLOEXEC));

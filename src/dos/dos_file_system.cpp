@@ -37,6 +37,11 @@ int AccessFlags(Access access) {
   return -1;
 }
 
+// Whether DOS takes the open mode at all: an access code 0 to 2 and a sharing it knows.
+bool DosAccepts(OpenMode mode) {
+  return AccessFlags(mode.access()) >= 0 && mode.sharing() <= Sharing::kDenyNone;
+}
+
 int AppendFlag(WritePlacement placement) {
   return placement == WritePlacement::kAtEnd ? O_APPEND : 0;
 }
@@ -171,9 +176,7 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
 
 DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
                                        WritePlacement placement) {
-  if (AccessFlags(mode.access()) < 0 || mode.sharing() > Sharing::kDenyNone) {
-    return DosError::kAccessDenied;
-  }
+  if (!DosAccepts(mode)) return DosError::kAccessDenied;
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
   return OpenHostFile(path.value(), mode, placement);
@@ -181,9 +184,7 @@ DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
 
 DosResult<DosFile> DosFileSystem::Open(const ProbedFile& found, OpenMode mode,
                                        WritePlacement placement) {
-  if (AccessFlags(mode.access()) < 0 || mode.sharing() > Sharing::kDenyNone) {
-    return DosError::kAccessDenied;
-  }
+  if (!DosAccepts(mode)) return DosError::kAccessDenied;
   if (found.host_path_.empty()) return DosError::kFileNotFound;  // no probe reached a file
   return OpenHostFile(found.host_path_, mode, placement);
 }

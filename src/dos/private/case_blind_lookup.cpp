@@ -51,7 +51,7 @@ DosError TakeState(int fd, DirectoryState& state) {
 // open, one read per buffer full and the read that finds the end, and its close; with `state`,
 // also the look at the opened directory.
 template <typename Visit>
-DosError ScanDirectory(const std::string& dir, Visit visit, DirectoryState* state = nullptr) {
+DosError ScanDirectory(const std::string& dir, Visit visit, DirectoryState* state) {
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   alignas(std::max_align_t) std::array<char, 32 * 1024> buffer;
@@ -86,35 +86,19 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 DosResult<HostEntry> FindEntry(const std::string& dir, std::string_view name) {
-  // No exact-match shortcut: with "velbor.log" and "VELBOR.LOG" side by side it would send each
-  // spelling to its own file.
-  HostEntry first;
-  const DosError error = ScanDirectory(dir, [&](std::string_view candidate, unsigned char d_type) {
-    if (EqualsIgnoringCase(candidate, name) && ComesFirst(candidate, first.name)) {
-      first = {std::string(candidate), KindOf(d_type)};
-    }
-  });
-  if (error != DosError::kNone) return error;
-  if (first.name.empty()) return DosError::kFileNotFound;
-  return first;
-}
-
-DosResult<std::vector<std::string>> FindEntries(const std::string& dir,
-                                                std::span<const std::string> names) {
-  std::vector<std::string> first(names.size());
-  const DosError error = ScanDirectory(dir, [&](std::string_view candidate, unsigned char) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (EqualsIgnoringCase(candidate, names[i]) && ComesFirst(candidate, first[i])) {
-        first[i] = std::string(candidate);
-      }
-    }
-  });
-  if (error != DosError::kNone) return error;
-  return first;
+  const std::string names[] = {std::string(name)};
+  HostEntry first[1];
+  if (const DosError error = FindEntries(dir, names, first); error != DosError::kNone) {
+    return error;
+  }
+  if (first[0].name.empty()) return DosError::kFileNotFound;
+  return std::move(first[0]);
 }
 
 DosError FindEntries(const std::string& dir, std::span<const std::string> names,
-                     std::span<HostEntry> first, DirectoryState& state) {
+                     std::span<HostEntry> first, DirectoryState* state) {
+  // No exact-match shortcut: with "velbor.log" and "VELBOR.LOG" side by side it would send each
+  // spelling to its own file.
   std::fill(first.begin(), first.end(), HostEntry{});
   return ScanDirectory(
       dir,
@@ -125,7 +109,7 @@ DosError FindEntries(const std::string& dir, std::span<const std::string> names,
           }
         }
       },
-      &state);
+      state);
 }
 
 }  // namespace velbor

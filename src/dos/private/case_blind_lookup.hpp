@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dos/dos_error.hpp"
 
@@ -26,11 +25,6 @@ struct HostEntry {
 // name reaches the same entry. FileNotFound when there is none. One pass over the listing.
 DosResult<HostEntry> FindEntry(const std::string& dir, std::string_view name);
 
-// FindEntry for several names in one pass over the listing: the host spelling each reaches, ""
-// for a name that reaches none.
-DosResult<std::vector<std::string>> FindEntries(const std::string& dir,
-                                                std::span<const std::string> names);
-
 // What a listing saw of the directory it read, taken from the opened directory before its entries
 // were read: which directory it is, when it last changed, and the type of its file system.
 struct DirectoryState {
@@ -45,8 +39,9 @@ struct DirectoryState {
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // FindEntry for several names in one pass over the listing: the entry each reaches in `first`
-// (an empty name for a name that reaches none), and the state of the directory listed.
+// (as many as `names`; an empty name for a name that reaches none), and with `state`, the state
+// of the directory listed.
 DosError FindEntries(const std::string& dir, std::span<const std::string> names,
-                     std::span<HostEntry> first, DirectoryState& state);
+                     std::span<HostEntry> first, DirectoryState* state = nullptr);
 
 }  // namespace velbor

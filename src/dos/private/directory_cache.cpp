@@ -99,7 +99,7 @@ DosResult<HostEntry> DirectoryCache::ListAndKeep(const std::string& dir, std::st
   Directory listed{dir, {}, CoarseNow(), std::move(names), {}, ++uses_};
   listed.entries.resize(listed.names.size());
   ++listings_;
-  const DosError error = FindEntries(dir, listed.names, listed.entries, listed.state);
+  const DosError error = FindEntries(dir, listed.names, listed.entries, &listed.state);
   if (error != DosError::kNone) return error;
   const DosResult<HostEntry> answer = Answer(listed.entries.back());
   if (StampsEveryChange(listed.state.file_system_type) &&

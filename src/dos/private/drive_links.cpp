@@ -19,10 +19,10 @@ std::array<std::string, kDriveCount> ReadDriveLinks(const std::string& start_dir
   for (int index = 0; index < kDriveCount; ++index) {
     link_names.push_back({static_cast<char>('a' + index), ':'});
   }
-  DosResult<std::vector<std::string>> links = FindEntries(devices, link_names);
-  if (!links.ok()) return roots;
+  std::array<HostEntry, kDriveCount> links;
+  if (FindEntries(devices, link_names, links) != DosError::kNone) return roots;
   for (int index = 0; index < kDriveCount; ++index) {
-    const std::string& link = links.value()[static_cast<std::size_t>(index)];
+    const std::string& link = links[static_cast<std::size_t>(index)].name;
     if (link.empty()) continue;
     std::error_code error;
     const fs::path root = fs::canonical(HostPath(devices, link), error);

@@ -76,20 +76,20 @@ std::size_t Console::PutGlyphs(std::string_view bytes) {
     const int row = CursorRow();
     const char* const glyphs = bytes.data() + put;
     std::size_t count = 0;
+    const auto put_run = [&](const auto& cell) {
+      for (; count < most; ++count) {
+        const auto glyph = static_cast<std::uint8_t>(glyphs[count]);
+        if (controls == Controls::kSteer && IsConsoleControl(glyph)) break;
+        cell(count) = Cell{glyph, attr};
+      }
+    };
     if (CellGrid::OnScreen(column, row) &&
         CellGrid::OnScreen(column + static_cast<int>(most) - 1, row)) {
       Cell* const cells = &grid_.At(column, row);
-      for (; count < most; ++count) {
-        const auto glyph = static_cast<std::uint8_t>(glyphs[count]);
-        if (controls == Controls::kSteer && IsConsoleControl(glyph)) break;
-        cells[count] = Cell{glyph, attr};
-      }
+      put_run([cells](std::size_t i) -> Cell& { return cells[i]; });
     } else {
-      for (; count < most; ++count) {
-        const auto glyph = static_cast<std::uint8_t>(glyphs[count]);
-        if (controls == Controls::kSteer && IsConsoleControl(glyph)) break;
-        grid_.At(column + static_cast<int>(count), row) = Cell{glyph, attr};
-      }
+      // A window partly off the screen: each cell is looked at on its own.
+      put_run([&](std::size_t i) -> Cell& { return grid_.At(column + static_cast<int>(i), row); });
     }
     put += count;
     cursor_x_ += static_cast<int>(count);

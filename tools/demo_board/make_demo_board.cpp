@@ -1,7 +1,7 @@
 // make_demo_board [--users=N] DIR: lays out a small Spitfire board for trying velbor:
-// DIR/velbor.cfg with the default settings, DIR/dosdevices/d: -> DIR/drive-d, and
+// DIR/velbor.cfg with the default settings, the drive link DIR/dosdevices/d: -> ../drive-d, and
 // DIR/drive-d/SF/WORK/SFUSERS.DAT with 50 users (or N) whose counts and levels meet every rule of
-// the checker.
+// the checker. The link is relative, so the board still works when it is moved or copied.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -110,7 +110,7 @@ std::string MakeLayout(const fs::path& dir) {
   }
   // A board made before holds a link already, which may point elsewhere.
   if (fs::remove(link, error); error) return link.string() + ": " + error.message();
-  if (fs::create_directory_symlink(dir / "drive-d", link, error); error) {
+  if (fs::create_directory_symlink("../drive-d", link, error); error) {
     return link.string() + ": " + error.message();
   }
   return {};
@@ -127,7 +127,7 @@ const velbor::tools::ToolUsage kUsage{
     .options = kOptions,
     .description =
         "Lays out a small Spitfire board in DIR (made if need be) for trying velbor and velborcf:\n"
-        "velbor.cfg with the default settings, the drive link dosdevices/d: -> DIR/drive-d and\n"
+        "velbor.cfg with the default settings, the drive link dosdevices/d: -> ../drive-d and\n"
         "drive-d/SF/WORK/SFUSERS.DAT. A board there before is made afresh, without its log.\n",
     .exit_status = "Exit status: 0 made, 1 the files could not be written, 64 a usage error.\n",
 };

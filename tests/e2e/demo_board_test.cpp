@@ -1,6 +1,7 @@
 // The demo board as a sysop uses it: made by make_demo_board, moved or copied with mv and cp -a,
 // made again over one that ran, handed to a user of its own and run as that user with the built
-// programs, as the README sets a board up.
+// programs, as the README sets a board up; and the README, the example service and the example
+// logrotate file naming the same user and board directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +159,33 @@ TEST(DemoBoard, handed_to_a_user_of_its_own_it_runs_as_that_user) {
   const std::string foretold =
       dry.output.substr(0, dry.output.rfind('\n', dry.output.size() - 2) + 1);
   EXPECT_EQ(logged, foretold);
+}
+
+std::string SourceText(const char* relative) {
+  return ReadText(std::string(VELBOR_SOURCE_DIR) + "/" + relative);
+}
+
+std::string FirstMatch(const std::string& text, const std::string& pattern) {
+  std::smatch match;
+  return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string();
+}
+
+// A sysop copies the README's set-up and the two examples: they must fit together.
+TEST(DemoBoard, readme_service_and_logrotate_file_name_one_user_and_board) {
+  const std::string readme = SourceText("README.md");
+  const std::string set_up = readme.substr(readme.find("\n## Setting up a board\n"));
+  const std::string user = FirstMatch(set_up, R"(adduser --system --group (\S+)\n)");
+  ASSERT_FALSE(user.empty()) << "the set-up makes no system user";
+  const std::string board = FirstMatch(set_up, "chown -R " + user + ":" + user + R"( (\S+)\n)");
+  ASSERT_FALSE(board.empty()) << "the set-up hands no directory to " << user;
+  EXPECT_NE(set_up.find("runuser -u " + user + " -- velbor -n"), std::string::npos);
+
+  const std::string service = SourceText("docs/examples/velbor.service");
+  EXPECT_EQ(FirstMatch(service, R"(\nUser=(\S+)\n)"), user);
+  EXPECT_EQ(FirstMatch(service, R"(\nWorkingDirectory=(\S+)\n)"), board);
+  const std::string logrotate = SourceText("docs/examples/velbor.logrotate");
+  EXPECT_EQ(FirstMatch(logrotate, R"(\n +su (\S+ \S+)\n)"), user + " " + user);
+  EXPECT_EQ(FirstMatch(logrotate, R"(\n(/\S+) \{\n)"), board + "/" + kLog);
 }
 
 }  // namespace

@@ -115,6 +115,25 @@ TEST(DemoBoard, made_again_over_a_board_that_ran_it_is_as_new) {
   EXPECT_TRUE(fs::is_empty(dir.Join("elsewhere")));
 }
 
+// A board that cannot be laid out names the file that failed and why, and ends with 1.
+TEST(DemoBoard, a_board_that_cannot_be_made_names_what_failed) {
+  struct Case {
+    const char* shell;  // run in the scratch directory, with the maker as $0
+    const char* error;  // standard error after "make_demo_board: " and the scratch directory
+  };
+  const Case cases[] = {
+      {"ulimit -f 8; exec \"$0\" board", "/board/drive-d/SF/WORK/SFUSERS.DAT: File too large\n"},
+      {": >board; exec \"$0\" board", "/board/drive-d/SF/WORK: Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    const ProgramResult run =
+        RunProgramWith({"/bin/sh", "-c", c.shell, MAKE_DEMO_BOARD_BINARY}, dir.path());
+    EXPECT_EQ(run.exit_code, 1) << c.shell << ": " << run.errors;
+    EXPECT_EQ(run.errors, "make_demo_board: " + dir.path() + c.error) << c.shell;
+  }
+}
+
 std::vector<std::string> AsBoardUser(std::vector<std::string> argv) {
   argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(kBoardUser),
                              "--regid=" + std::to_string(kBoardUser), "--clear-groups"});

@@ -2,14 +2,18 @@
 // DIR/velbor.cfg with the default settings, the drive link DIR/dosdevices/d: -> ../drive-d, and
 // DIR/drive-d/SF/WORK/SFUSERS.DAT with 50 users (or N) whose counts and levels meet every rule of
 // the checker. The link is relative, so the board still works when it is moved or copied.
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "checker/user_record.hpp"
@@ -83,11 +87,13 @@ std::vector<DemoUser> DemoUsers(std::size_t count) {
   return users;
 }
 
-bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+// Empty on success, else why the file could not be written.
+std::string WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  out.close();
+  return out ? std::string() : path.string() + ": " + std::strerror(errno);
 }
 
 // A whole number from 0 to kMostUsers, and nothing else.
@@ -138,6 +144,8 @@ int main(int argc, char** argv) {
   const velbor::tools::ToolCommandLine line =
       velbor::tools::ParseToolCommandLine(argc, argv, kUsage);
   if (line.exit_status) return *line.exit_status;
+  // Past the file-size limit (ulimit -f) a write fails and is reported, not a signal that kills.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::size_t count = kDefaultUsers;
   if (const std::optional<std::string> users = line.Value("users")) {
     const std::optional<std::size_t> parsed = ParseUserCount(*users);
@@ -160,10 +168,13 @@ int main(int argc, char** argv) {
     const velbor::checker::UserRecord record = DemoRecord(user, index++);
     users.insert(users.end(), record.bytes().begin(), record.bytes().end());
   }
-  if (!WriteFile(dir / "velbor.cfg", {config.begin(), config.end()}) ||
-      !WriteFile(dir / "drive-d" / "SF" / "WORK" / "SFUSERS.DAT", users)) {
-    std::fprintf(stderr, "make_demo_board: cannot write the board's files in %s\n", dir.c_str());
-    return 1;
+  for (const auto& [path, bytes] :
+       {std::pair{dir / "velbor.cfg", std::vector<std::uint8_t>(config.begin(), config.end())},
+        std::pair{dir / "drive-d" / "SF" / "WORK" / "SFUSERS.DAT", users}}) {
+    if (const std::string failure = WriteFile(path, bytes); !failure.empty()) {
+      std::fprintf(stderr, "make_demo_board: %s\n", failure.c_str());
+      return 1;
+    }
   }
   std::error_code error;
   fs::remove(dir / "drive-d" / "SF" / "WORK" / "velbor.log", error);

@@ -283,7 +283,7 @@ double Median(std::vector<double> values) {
 }
 
 const velbor::tools::ToolOption kOptions[] = {
-    {'\0', "once", nullptr, "one pass over the large board and its time, for a profiler"},
+    {'\0', "once", "one pass over the large board and its time, for a profiler"},
 };
 
 const velbor::tools::ToolUsage kUsage{

@@ -17,13 +17,13 @@ constexpr std::size_t kHelpColumn = 20;
 // getopt_long's code for the option at index k of the list is kOptionCode + k: above every char.
 constexpr int kOptionCode = 256;
 
-const ToolOption kHelp{'h', "help", nullptr, "show this help and exit"};
+const ToolOption kHelp{'h', "help", "show this help and exit"};
 
 void AppendOption(std::string& text, const ToolOption& option) {
   std::string names = option.short_name != '\0' ? std::string("  -") + option.short_name + ", "
                                                 : std::string("      ");
   names += std::string("--") + option.long_name;
-  if (option.value_name != nullptr) names += std::string("=") + option.value_name;
+  if (option.argument != nullptr) names += std::string("=") + option.argument;
   names.resize(std::max(names.size() + 2, kHelpColumn), ' ');
   text += names + option.help + '\n';
 }
@@ -45,15 +45,16 @@ int Answer(const ToolUsage& usage, const std::string& text) {
 }  // namespace
 
 bool ToolCommandLine::Has(std::string_view long_name) const {
-  return Value(long_name).has_value();
+  return std::any_of(given.begin(), given.end(),
+                     [&](const auto& option) { return option.first == long_name; });
 }
 
-std::optional<std::string> ToolCommandLine::Value(std::string_view long_name) const {
-  std::optional<std::string> value;
-  for (const auto& [name, given_value] : given) {
-    if (name == long_name) value = given_value;
+std::vector<std::string> ToolCommandLine::ArgumentsOf(std::string_view long_name) const {
+  std::vector<std::string> arguments;
+  for (const auto& [name, argument] : given) {
+    if (name == long_name) arguments.push_back(argument);
   }
-  return value;
+  return arguments;
 }
 
 std::string ToolHelpText(const ToolUsage& usage) {
@@ -65,8 +66,9 @@ std::string ToolHelpText(const ToolUsage& usage) {
   return text + "\n" + usage.exit_status;
 }
 
-int ToolUsageError(const ToolUsage& usage, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", usage.name, message.c_str());
+int ToolUsageError(const ToolUsage& usage, std::string_view complaint) {
+  std::fprintf(stderr, "%s: %.*s\n", usage.name, static_cast<int>(complaint.size()),
+               complaint.data());
   return TryHelp(usage);
 }
 
@@ -77,11 +79,11 @@ ToolCommandLine ParseToolCommandLine(int argc, char* argv[], const ToolUsage& us
   std::vector<option> long_options;
   for (std::size_t index = 0; index < all.size(); ++index) {
     const ToolOption& each = all[index];
-    const bool takes_value = each.value_name != nullptr;
+    const bool takes_argument = each.argument != nullptr;
     if (each.short_name != '\0')
-      short_names += std::string(1, each.short_name) + (takes_value ? ":" : "");
-    long_options.push_back({each.long_name, takes_value ? required_argument : no_argument, nullptr,
-                            kOptionCode + static_cast<int>(index)});
+      short_names += std::string(1, each.short_name) + (takes_argument ? ":" : "");
+    long_options.push_back({each.long_name, takes_argument ? required_argument : no_argument,
+                            nullptr, kOptionCode + static_cast<int>(index)});
   }
   long_options.push_back({nullptr, 0, nullptr, 0});
 

@@ -12,11 +12,12 @@
 
 namespace velbor::tools {
 
+// One option besides -h/--help, in the shape the programs' own options have.
 struct ToolOption {
   char short_name = '\0';  // '\0': the long name only
   const char* long_name = "";
-  const char* value_name = nullptr;  // "N" for --users=N; nullptr for an option without a value
   const char* help = "";
+  const char* argument = nullptr;  // the name of its argument in --help ("N"), when it takes one
 };
 
 struct ToolUsage {
@@ -31,18 +32,21 @@ struct ToolUsage {
 struct ToolCommandLine {
   // Set when the command line has been answered (help, a usage error): end with it.
   std::optional<int> exit_status;
-  std::vector<std::pair<std::string, std::string>> given;  // long name and value, in order
+  // Each option given, by its long name, with its argument (empty for one that takes none), in
+  // the order given.
+  std::vector<std::pair<std::string, std::string>> given;
   std::vector<std::string> operands;
 
   bool Has(std::string_view long_name) const;
-  // The value the option was last given, if it was.
-  std::optional<std::string> Value(std::string_view long_name) const;
+  // The arguments of every use of the option, in order.
+  std::vector<std::string> ArgumentsOf(std::string_view long_name) const;
 };
 
 ToolCommandLine ParseToolCommandLine(int argc, char* argv[], const ToolUsage& usage);
 
-// Tells "NAME: message" and the hint to --help on standard error; returns 64 to end with.
-int ToolUsageError(const ToolUsage& usage, const std::string& message);
+// Ends a command line that the tool itself found wrong (a bad argument): "NAME: complaint" and the
+// hint to --help on standard error; 64.
+int ToolUsageError(const ToolUsage& usage, std::string_view complaint);
 
 // What --help prints.
 std::string ToolHelpText(const ToolUsage& usage);

@@ -123,7 +123,7 @@ std::string MakeLayout(const fs::path& dir) {
 }
 
 const velbor::tools::ToolOption kOptions[] = {
-    {'u', "users", "N", "N users in SFUSERS.DAT, 0 to 32767 (default 50)"},
+    {'u', "users", "N users in SFUSERS.DAT, 0 to 32767 (default 50)", "N"},
 };
 
 const velbor::tools::ToolUsage kUsage{
@@ -147,12 +147,12 @@ int main(int argc, char** argv) {
   // Past the file-size limit (ulimit -f) a write fails and is reported, not a signal that kills.
   std::signal(SIGXFSZ, SIG_IGN);
   std::size_t count = kDefaultUsers;
-  if (const std::optional<std::string> users = line.Value("users")) {
-    const std::optional<std::size_t> parsed = ParseUserCount(*users);
+  for (const std::string& users : line.ArgumentsOf("users")) {
+    const std::optional<std::size_t> parsed = ParseUserCount(users);
     if (!parsed) {
       return velbor::tools::ToolUsageError(kUsage, "--users takes a whole number from 0 to " +
                                                        std::to_string(kMostUsers) + ", not '" +
-                                                       *users + "'");
+                                                       users + "'");
     }
     count = *parsed;
   }

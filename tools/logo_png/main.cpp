@@ -13,7 +13,7 @@
 namespace {
 
 const velbor::tools::ToolOption kOptions[] = {
-    {'\0', "ega", nullptr, "the EGA mode's logo (640 x 350) instead of the VGA mode's"},
+    {'\0', "ega", "the EGA mode's logo (640 x 350) instead of the VGA mode's"},
 };
 
 const velbor::tools::ToolUsage kUsage{

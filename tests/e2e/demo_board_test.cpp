@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/board_files.hpp"
@@ -174,7 +176,7 @@ TEST(DemoBoard, handed_to_a_user_of_its_own_it_runs_as_that_user) {
   // The log after its two header lines holds the dry run's lines, less its summary.
   std::string logged = ReadText(In(board, kLog));
   for (int header = 0; header < 2; ++header) logged.erase(0, logged.find('\n') + 1);
-  logged = std::regex_replace(logged, std::regex("\r\n"), "\n");
+  std::erase(logged, '\r');
   const std::string foretold =
       dry.output.substr(0, dry.output.rfind('\n', dry.output.size() - 2) + 1);
   EXPECT_EQ(logged, foretold);
@@ -184,27 +186,33 @@ std::string SourceText(const char* relative) {
   return ReadText(std::string(VELBOR_SOURCE_DIR) + "/" + relative);
 }
 
-std::string FirstMatch(const std::string& text, const std::string& pattern) {
-  std::smatch match;
-  return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string();
+// The rest of the first line that begins with `prefix`, its indentation left out.
+std::string RestOfLine(const std::string& text, std::string_view prefix) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string_view unindented =
+        std::string_view(line).substr(std::min(line.find_first_not_of(' '), line.size()));
+    if (unindented.starts_with(prefix)) return std::string(unindented.substr(prefix.size()));
+  }
+  return {};
 }
 
 // A sysop copies the README's set-up and the two examples: they must fit together.
 TEST(DemoBoard, readme_service_and_logrotate_file_name_one_user_and_board) {
   const std::string readme = SourceText("README.md");
   const std::string set_up = readme.substr(readme.find("\n## Setting up a board\n"));
-  const std::string user = FirstMatch(set_up, R"(adduser --system --group (\S+)\n)");
+  const std::string user = RestOfLine(set_up, "adduser --system --group ");
   ASSERT_FALSE(user.empty()) << "the set-up makes no system user";
-  const std::string board = FirstMatch(set_up, "chown -R " + user + ":" + user + R"( (\S+)\n)");
+  const std::string board = RestOfLine(set_up, "chown -R " + user + ":" + user + " ");
   ASSERT_FALSE(board.empty()) << "the set-up hands no directory to " << user;
   EXPECT_NE(set_up.find("runuser -u " + user + " -- velbor -n"), std::string::npos);
 
   const std::string service = SourceText("docs/examples/velbor.service");
-  EXPECT_EQ(FirstMatch(service, R"(\nUser=(\S+)\n)"), user);
-  EXPECT_EQ(FirstMatch(service, R"(\nWorkingDirectory=(\S+)\n)"), board);
+  EXPECT_EQ(RestOfLine(service, "User="), user);
+  EXPECT_EQ(RestOfLine(service, "WorkingDirectory="), board);
   const std::string logrotate = SourceText("docs/examples/velbor.logrotate");
-  EXPECT_EQ(FirstMatch(logrotate, R"(\n +su (\S+ \S+)\n)"), user + " " + user);
-  EXPECT_EQ(FirstMatch(logrotate, R"(\n(/\S+) \{\n)"), board + "/" + kLog);
+  EXPECT_EQ(RestOfLine(logrotate, "su "), user + " " + user);
+  EXPECT_EQ("/" + RestOfLine(logrotate, "/"), board + "/" + kLog + " {");
 }
 
 }  // namespace

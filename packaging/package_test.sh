@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# package_test.sh BUILD_DIR MAKE_DEMO_BOARD CPACK: builds the Debian package from BUILD_DIR, has
-# lintian check it, installs it with dpkg into a scratch root (its own dpkg database, so the
-# machine's stays untouched), verifies the example systemd service and timer and has logrotate read
-# the example logrotate file there, runs the installed velbor's dry run and then velbor as the
-# service starts it (quiet) and velborcf on demo boards, renders the installed manual pages and
-# purges the package again, leaving nothing behind. Exit 77 (skipped) without dpkg or root.
+# Usage: bash packaging/package_test.sh BUILD_DIR MAKE_DEMO_BOARD CPACK
+# Builds the Debian package from BUILD_DIR, has lintian check it, installs it with dpkg into a
+# scratch root (its own dpkg database, so the machine's stays untouched), verifies the example
+# systemd service and timer and has logrotate read the example logrotate file there, runs the
+# installed velbor's dry run and then velbor as the service starts it (quiet) and velborcf on demo
+# boards, renders the installed manual pages and purges the package again, leaving nothing behind.
+# Exit 77 (skipped) without dpkg or root.
 set -euo pipefail
-build_dir=$1
-make_demo_board=$2
-cpack=$3
+source "$(dirname "$0")/../scripts/lib/command_line.bash"
+read_command_line 3 3 "$@"
+build_dir=${operands[0]}
+make_demo_board=${operands[1]}
+cpack=${operands[2]}
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }

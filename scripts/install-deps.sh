@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the project needs to build and test, from Debian's packages. Safe to run again.
+# Usage: bash scripts/install-deps.sh
+# Installs what the project needs to build and test, from Debian's packages (as root). Safe to run
+# again.
 set -euo pipefail
+source "$(dirname "$0")/lib/command_line.bash"
+read_command_line 0 0 "$@"
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -64,7 +64,7 @@ constexpr velbor::ProgramUsage kUsage{
         "       --set without a velbor.cfg\n"
         "  3    path not found: the start directory is gone\n"
         "  4    too many open files\n"
-        "  5    access denied: velbor.cfg or its directory may not be written\n"
+        "  5    access denied: velbor.cfg or its directory may not be read or written\n"
         "  80   file exists: --create found a velbor.cfg\n"
         "  100  short read: velbor.cfg is shorter than 53 bytes\n"
         "  101  short write: the disk is full or the file-size limit is reached\n"

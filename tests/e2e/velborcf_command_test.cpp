@@ -7,6 +7,8 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -538,6 +540,49 @@ TEST(VelborcfCommand, help_names_the_settings_and_shows_examples_in_80_columns) 
   }
   std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+std::string SourceFile(const std::string& relative) {
+  std::ifstream in(std::string(VELBOR_SOURCE_DIR) + "/" + relative);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines after `start` up to the first line that is `end`, each with `indent` taken off.
+std::string LinesAfter(const std::string& text, const std::string& start, const std::string& end,
+                       std::size_t indent) {
+  const std::size_t at = text.find(start);
+  if (at == std::string::npos) return "";
+  std::istringstream lines(text.substr(at + start.size()));
+  std::string block;
+  for (std::string line; std::getline(lines, line) && line != end;) {
+    block += line.substr(std::min(indent, line.size())) + "\n";
+  }
+  return block;
+}
+
+// The README's and the manual page's --show are what it prints on the board they describe: drive
+// D: /srv/bbs/drive-d, linked from /srv/bbs, with the defaults.
+TEST(VelborcfShow, the_readme_and_the_manual_page_show_what_it_prints) {
+  const TempDir board;
+  board.MakeDir("drive-d/SF/WORK");
+  board.MapDrive('d', "drive-d");
+  board.WriteFile("velbor.cfg", ConfigFileBytes({}));
+  const ProgramResult run = Velborcf({"--show"}, board.path());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string printed = run.output;
+  for (std::size_t at; (at = printed.find(board.path())) != std::string::npos;) {
+    printed.replace(at, board.path().size(), "/srv/bbs");
+  }
+  EXPECT_EQ(LinesAfter(SourceFile("README.md"), "    $ velborcf --show\n", "", 4), printed);
+  std::string manual =
+      LinesAfter(SourceFile("docs/man/velborcf.1"), "$ velborcf \\-\\-show\n", ".EE", 0);
+  for (const auto& [escape, character] :
+       {std::pair<std::string, std::string>{"\\e", "\\"}, {"\\-", "-"}}) {
+    for (std::size_t at; (at = manual.find(escape)) != std::string::npos;) {
+      manual.replace(at, escape.size(), character);
+    }
+  }
+  EXPECT_EQ(manual, printed);
 }
 
 }  // namespace

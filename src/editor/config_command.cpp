@@ -34,9 +34,13 @@ std::string ConfigHostPath(const DosFileSystem& dos, const std::string& start_di
 }
 
 // What a sysop does about a failed step, or what the host says of the file; empty for nothing
-// more to say.
-std::string NextStep(std::string_view action, DosError error, const std::string& host_path,
-                     const std::string& start_dir) {
+// more to say. `extended` tells another holder's refusal from the host's.
+std::string NextStep(std::string_view action, DosError error, DosError extended,
+                     const std::string& host_path, const std::string& start_dir) {
+  if (extended == DosError::kSharingViolation) {
+    return "another program (a board node) holds it open in a sharing mode that refuses this; "
+           "try again when it lets go";
+  }
   switch (error) {
     case DosError::kFileNotFound:
       return "velborcf --create makes one with the defaults";
@@ -67,11 +71,11 @@ std::string NextStep(std::string_view action, DosError error, const std::string&
 // "velborcf: opening /srv/bbs/velbor.cfg: file not found (runtime error 2); velborcf --create
 // makes one with the defaults", and the error's code to end with.
 int Failed(std::string_view action, DosError error, const std::string& host_path,
-           const std::string& start_dir) {
+           const std::string& start_dir, DosError extended = DosError::kNone) {
   std::string line = std::string(action) + " " + Printable(host_path) + ": " +
                      std::string(DosErrorText(error)) + " (runtime error " +
                      std::to_string(DosCode(error)) + ")";
-  const std::string next = NextStep(action, error, host_path, start_dir);
+  const std::string next = NextStep(action, error, extended, host_path, start_dir);
   if (!next.empty()) line += "; " + next;
   SayLine(line);
   return DosCode(error);
@@ -102,7 +106,9 @@ int ReadAndChange(DosFileSystem& dos, const std::string& start_dir, Access acces
                   const std::vector<SettingChange>* changes, ConfigRecord& record) {
   const std::string host_path = ConfigHostPath(dos, start_dir);
   DosResult<DosFile> file = OpenConfigFile(dos, kConfigFileName, access);
-  if (!file.ok()) return Failed("opening", file.error(), host_path, start_dir);
+  if (!file.ok()) {
+    return Failed("opening", file.error(), host_path, start_dir, file.extended_error());
+  }
   if (const DosError error = ReadConfigRecord(file.value(), record); error != DosError::kNone) {
     return Failed("reading", error, host_path, start_dir);
   }

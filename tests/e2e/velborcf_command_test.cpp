@@ -15,6 +15,7 @@
 
 #include "config/config_record.hpp"
 #include "support/board_fixture.hpp"
+#include "support/peer_process.hpp"
 #include "support/pty_screen.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -558,6 +559,34 @@ std::string LinesAfter(const std::string& text, const std::string& start, const 
     block += line.substr(std::min(indent, line.size())) + "\n";
   }
   return block;
+}
+
+// A board node that holds velbor.cfg in a sharing mode: --show reads past one that only denies
+// writing, --set is refused by it, both by one that denies everything, and the message says who.
+TEST(VelborcfCommand, a_node_holding_velbor_cfg_refuses_what_its_sharing_forbids) {
+  struct Case {
+    const char* open;  // the node's open
+    int show_exit_code;
+    int set_exit_code;
+  };
+  const Case cases[] = {{"open r denywrite", 0, 5}, {"open rw denyall", 5, 5}};
+  for (const Case& c : cases) {
+    BoardFixture board({});
+    PeerProcess node(board.dir().Join("velbor.cfg"));
+    ASSERT_EQ(node.Send(c.open), "ok") << c.open;
+    const TreeSnapshot before = SnapshotOf(board.start_dir());
+    const std::string refused = "velborcf: opening " + board.start_dir() +
+                                "/velbor.cfg: access denied (runtime error 5); another program (a "
+                                "board node) holds it open in a sharing mode that refuses this; "
+                                "try again when it lets go\n";
+    const ProgramResult shown = Velborcf({"--show"}, board.start_dir());
+    EXPECT_EQ(shown.exit_code, c.show_exit_code) << c.open << shown.errors;
+    EXPECT_EQ(shown.errors, c.show_exit_code == 0 ? "" : refused) << c.open;
+    const ProgramResult set = Velborcf({"--set", "f=1"}, board.start_dir());
+    EXPECT_EQ(set.exit_code, c.set_exit_code) << c.open;
+    EXPECT_EQ(set.errors, refused) << c.open;
+    EXPECT_EQ(SnapshotOf(board.start_dir()), before) << c.open;
+  }
 }
 
 // The README's and the manual page's --show are what it prints on the board they describe: drive

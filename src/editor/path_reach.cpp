@@ -35,7 +35,8 @@ std::optional<fs::path> DriveLink(const std::string& start_dir, char letter) {
   return link;
 }
 
-// Why a drive letter leads nowhere: no link, or a link to nothing or to something else.
+// Why a drive letter leads nowhere: no link, or a link to nothing, to something else or to a
+// directory out of the user's reach.
 std::string WhyNoDrive(const std::string& start_dir, char letter) {
   const std::optional<fs::path> link = DriveLink(start_dir, letter);
   if (!link) {
@@ -45,7 +46,11 @@ std::string WhyNoDrive(const std::string& start_dir, char letter) {
   std::error_code error;
   const fs::path target = fs::is_symlink(*link, error) ? fs::read_symlink(*link, error) : *link;
   const std::string leads = Printable(link->string()) + " leads to " + Printable(target.string());
-  if (!fs::exists(*link, error)) return leads + ", which is not there";
+  const fs::file_status status = fs::status(*link, error);
+  if (error == std::errc::permission_denied)
+    return leads + ", which " + ThisUser() + " may not reach";
+  if (!fs::exists(status)) return leads + ", which is not there";
+  if (fs::is_directory(status)) return leads + ", which " + ThisUser() + " may not reach";
   return leads + ", which is not a directory";
 }
 

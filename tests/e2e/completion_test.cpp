@@ -188,16 +188,20 @@ TEST(CompletionTmux, tab_completes_in_an_interactive_bash) {
       << shell.window().CursorColumn();
 }
 
-// Installed by `cmake --install`, bash-completion finds the completion by the command's name in
-// share/bash-completion/completions of a directory of XDG_DATA_DIRS (the default holds
+// Installed as `cmake --install` installs it, bash-completion finds the completion by the command's
+// name in share/bash-completion/completions of a directory of XDG_DATA_DIRS (the default holds
 // /usr/local/share and /usr/share): velborcf's through the link to velbor's file.
 TEST(CompletionTmux, bash_completion_loads_it_where_cmake_installs_it) {
   if (!TmuxWindow::Available()) GTEST_SKIP() << "tmux cannot be run here";
   const char* loader = "/usr/share/bash-completion/bash_completion";
   if (!fs::exists(loader)) GTEST_SKIP() << "bash-completion is not installed";
   const TempDir prefix;
-  const ProgramResult install = RunProgramWith(
-      {CMAKE_COMMAND, "--install", VELBOR_BINARY_DIR, "--prefix", prefix.path()}, prefix.path());
+  // The completion's part of `cmake --install`: its folder's install script, which leaves the
+  // build tree as it is (no install manifest written there).
+  const ProgramResult install =
+      RunProgramWith({CMAKE_COMMAND, "-DCMAKE_INSTALL_PREFIX=" + prefix.path(), "-P",
+                      VELBOR_BINARY_DIR "/completion/cmake_install.cmake"},
+                     prefix.path());
   ASSERT_EQ(install.exit_code, 0) << install.output << install.errors;
   const std::string completions = prefix.Join("share/bash-completion/completions");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(completions + "/velbor")));
@@ -207,8 +211,7 @@ TEST(CompletionTmux, bash_completion_loads_it_where_cmake_installs_it) {
   const TempDir dir;
   MakeDirectories(dir);
   TmuxShell shell(dir.path(), 100, 10);
-  shell.Run("export XDG_DATA_DIRS='" + prefix.Join("share") + "' PATH='" + prefix.Join("bin") +
-            ":'$PATH; source " + loader + "; clear");
+  shell.Run("export XDG_DATA_DIRS='" + prefix.Join("share") + "'; source " + loader + "; clear");
   shell.window().WaitUntil(
       [](const TmuxWindow& w) { return w.Rows() == std::vector<std::string>{"$"}; });
   EXPECT_EQ(AfterTab(shell, "velborcf --set dat", "velborcf --set data-path="),

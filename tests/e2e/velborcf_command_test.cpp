@@ -510,6 +510,28 @@ TEST(VelborcfCommand, a_read_only_velbor_cfg_is_shown_and_not_set) {
   EXPECT_EQ(SnapshotOf(board.start_dir()), before);
 }
 
+// A drive whose directory lies beyond a directory the user may not enter: the link is there, the
+// user is not let through, and --show says which user.
+TEST(VelborcfShow, a_drive_out_of_the_users_reach_names_the_user) {
+  ConfigRecord config;
+  config.work_path = "e:\\";
+  BoardFixture board({}, config);
+  board.dir().MakeDir("private/drive-e");
+  board.dir().MapDrive('e', "private/drive-e");
+  fs::permissions(board.start_dir(), static_cast<fs::perms>(0755));
+  fs::permissions(board.dir().Join("private"), static_cast<fs::perms>(::geteuid() == 0 ? 0700 : 0));
+  const ProgramResult run =
+      RunProgramWith(AsUnprivileged({VELBORCF_BINARY, "--show"}), board.start_dir());
+  fs::permissions(board.dir().Join("private"), fs::perms::owner_all);
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  const std::string line =
+      "<G> SF Work Path:............................. e:\\ -> invalid drive: " + board.start_dir() +
+      "/dosdevices/e: leads to " + board.dir().Join("private/drive-e") + ", which user ";
+  EXPECT_NE(run.output.find("\n" + line), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" may not reach (runtime error 15)\n"), std::string::npos)
+      << run.output;
+}
+
 // On a terminal too: the text and nothing else, no logo, no screen.
 TEST(VelborcfShow, on_a_terminal_is_plain_text) {
   BoardFixture board({});

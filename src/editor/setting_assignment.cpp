@@ -1,9 +1,8 @@
 #include "editor/setting_assignment.hpp"
 
-#include <charconv>
-#include <limits>
 #include <optional>
-#include <system_error>
+
+#include "config/whole_number.hpp"
 
 namespace velbor::editor {
 
@@ -12,23 +11,6 @@ namespace {
 constexpr std::string_view kSettingNames =
     "the settings are unaffected-level-1 to unaffected-level-5, ratio-level, work-path, "
     "downgrade-level, upgrade-level and data-path, or the menu's letters A to J";
-
-// A whole decimal number with an optional sign that fits 16 bits; nothing before it or after it.
-std::optional<std::int16_t> WholeNumber(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() ||
-      value < std::numeric_limits<std::int16_t>::min() ||
-      value > std::numeric_limits<std::int16_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int16_t>(value);
-}
 
 SettingProblem UsageProblem(std::string message) {
   return SettingProblem{true, std::move(message)};
@@ -63,7 +45,7 @@ SettingAssignments ParseAssignments(const std::vector<std::string>& arguments) {
       const std::optional<std::int16_t> number = WholeNumber(value);
       if (!number) {
         parsed.problems.push_back(
-            ValueProblem(*field, value, "is not a whole number from -32768 to 32767"));
+            ValueProblem(*field, value, "is not " + std::string(kWholeNumberLimits)));
         continue;
       }
       change.number = *number;

@@ -145,7 +145,10 @@ sed -n 2p "$log" | grep -Eq '^(Sun|Mon|Tues|Wednes|Thurs|Fri|Satur)day [A-Z][a-z
 for line in 'Mary Leech Was Downgraded to a..: 9' 'Back In Line Was Upgraded to a..: 20'; do
   grep -qx "$line"$'\r' "$log" || fail "the log lacks '$line'"
 done
-cmp -s <(tail -n +3 "$log" | tr -d '\r') <(sed '$d' "$work/dry.out") ||
+# The dry run ends with its summary and the line that says it wrote nothing.
+[ "$(tail -n 1 "$work/dry.out")" = "Dry run: nothing was written." ] ||
+  fail "the dry run does not say that nothing was written"
+cmp -s <(tail -n +3 "$log" | tr -d '\r') <(head -n -2 "$work/dry.out") ||
   fail "the log's lines are not those the dry run printed"
 # Record 2 (Mary Leech) now holds level 9 at byte 315 * 2 + 114.
 level=$(od -An -tx1 -j $((315 * 2 + 114)) -N2 "$work/board/drive-d/SF/WORK/SFUSERS.DAT" | tr -d ' ')

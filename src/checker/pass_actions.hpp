@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "checker/activity_log.hpp"
+#include "checker/level_override.hpp"
 #include "checker/ratio_rules.hpp"
 #include "checker/user_file.hpp"
 
@@ -19,6 +20,9 @@ using ReviseRecord = std::function<bool(UserRecord&)>;
 class PassActions {
  public:
   virtual ~PassActions() = default;
+  // The record the pass decides with, from the one it read: that one, but for a dry run told to
+  // decide as if some levels were others.
+  virtual ConfigRecord DecidingWith(const ConfigRecord& read) const { return read; }
   // After the change into the work path, before the user file is opened.
   virtual void BeginPass() = 0;
   // Record n as `revise` changes the copy read afresh under the record's lock.
@@ -47,11 +51,16 @@ class WrittenChanges final : public PassActions {
 };
 
 // A dry run: nothing written anywhere; the log asked for what the header would need of it, and
-// each change's log line goes to `tell`, without its line end.
+// each change's log line goes to `tell`, without its line end. `levels` are decided with in place
+// of velbor.cfg's.
 class DryRunChanges final : public PassActions {
  public:
   using Tell = std::function<void(std::string_view line)>;
-  DryRunChanges(ActivityLog& log, Tell tell) : log_(log), tell_(std::move(tell)) {}
+  DryRunChanges(ActivityLog& log, Tell tell, LevelOverride levels = {})
+      : log_(log), tell_(std::move(tell)), levels_(levels) {}
+  ConfigRecord DecidingWith(const ConfigRecord& read) const override {
+    return levels_.AppliedTo(read);
+  }
   void BeginPass() override { log_.LookAtLog(); }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                             const ReviseRecord& revise) override {
@@ -64,6 +73,7 @@ class DryRunChanges final : public PassActions {
  private:
   ActivityLog& log_;
   Tell tell_;
+  LevelOverride levels_;
 };
 
 }  // namespace velbor::checker

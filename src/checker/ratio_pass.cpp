@@ -55,6 +55,7 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   users.ReadUserRecord(n, record);
   const double ratio = RateUser(console, record);
   ++watch.tally.checked;
+  if (watch.record_rated) watch.record_rated(record, ratio);
   if (!DecideChange(config, record.SecurityLevel(), ratio)) return;
 
   // A board node may have changed the record since we read it: decide again on the copy read
@@ -71,6 +72,7 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
       // A change the log cannot show is taken back before the run stops.
       actions.RecordChange(users, change->kind, record);
       Count(watch.tally, change->kind);
+      if (watch.record_changed) watch.record_changed(change->kind, record);
       break;
     case WriteOutcome::kInUse:
       console.WriteLn(" Record In Use - Not Changed ");
@@ -106,10 +108,12 @@ void EnterDirectory(DosFileSystem& dos, Console& console, const std::string& dos
   }
 }
 
-std::string SummaryLine(const PassTally& tally) {
+std::string SummaryLine(const PassTally& tally, SummaryMood mood) {
+  const bool would = mood == SummaryMood::kWould;
   return std::to_string(tally.checked) + " users checked: " + std::to_string(tally.downgraded) +
-         " downgraded, " + std::to_string(tally.upgraded) + " upgraded, " +
-         std::to_string(tally.in_use) + " not changed (record in use)";
+         (would ? " would be downgraded, " : " downgraded, ") + std::to_string(tally.upgraded) +
+         " upgraded, " + std::to_string(tally.in_use) +
+         (would ? " held (record in use)" : " not changed (record in use)");
 }
 
 ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassActions& actions,
@@ -128,7 +132,7 @@ ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassA
   EnterDirectory(dos, console, config.work_path, FailedOn::kWorkPath);
   actions.BeginPass();
   UserFile users(dos, console, clock);
-  WalkUserFile(config, users, actions, watch, console);
+  WalkUserFile(actions.DecidingWith(config), users, actions, watch, console);
 
   CheckIo(console, config_file.Close(), {"closing", kConfigFileName});
   return config;

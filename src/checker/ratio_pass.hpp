@@ -26,14 +26,20 @@ struct PassTally {
 void EnterDirectory(DosFileSystem& dos, Console& console, const std::string& dos_path,
                     FailedOn failed_on);
 
-// "N users checked: D downgraded, U upgraded, H not changed (record in use)".
-std::string SummaryLine(const PassTally& tally);
+// Whether a summary tells what a pass did, or what it would have done (a dry run).
+enum class SummaryMood { kDone, kWould };
+// "N users checked: D downgraded, U upgraded, H not changed (record in use)"; of a dry run
+// "N users checked: D would be downgraded, U upgraded, H held (record in use)".
+std::string SummaryLine(const PassTally& tally, SummaryMood mood = SummaryMood::kDone);
 
 // How a run follows its pass: the tally, and who hears of each record a node held (beside the
-// " Record In Use - Not Changed " line on the console).
+// " Record In Use - Not Changed " line on the console), of each change once it is logged (in a
+// dry run: once it is told), and of each record as read, with its ratio, before any decision.
 struct PassWatch {
   PassTally tally;
   std::function<void(std::uint64_t n, const UserRecord& record)> record_in_use;
+  std::function<void(ChangeKind kind, const UserRecord& record)> record_changed;
+  std::function<void(const UserRecord& record, double ratio)> record_rated;
 };
 
 // Reads velbor.cfg in the current directory, changes into its work path, writes the log header and

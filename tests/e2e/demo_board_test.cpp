@@ -173,12 +173,16 @@ TEST(DemoBoard, handed_to_a_user_of_its_own_it_runs_as_that_user) {
   for (const char* file : {"velbor.cfg", kUserFile, kLog}) {
     EXPECT_EQ(OwnerOf(In(board, file)), kBoardUser) << file;
   }
-  // The log after its two header lines holds the dry run's lines, less its summary.
+  // The log after its two header lines holds the dry run's lines, less its summary and the line
+  // that says nothing was written.
   std::string logged = ReadText(In(board, kLog));
   for (int header = 0; header < 2; ++header) logged.erase(0, logged.find('\n') + 1);
   std::erase(logged, '\r');
-  const std::string foretold =
-      dry.output.substr(0, dry.output.rfind('\n', dry.output.size() - 2) + 1);
+  std::string foretold = dry.output;
+  for (int end = 0; end < 2; ++end) {
+    foretold.erase(foretold.rfind('\n', foretold.size() - 2) + 1);
+  }
+  EXPECT_TRUE(dry.output.ends_with("\nDry run: nothing was written.\n")) << dry.output;
   EXPECT_EQ(logged, foretold);
 }
 

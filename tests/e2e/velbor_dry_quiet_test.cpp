@@ -44,6 +44,11 @@ constexpr const char* kChangeLines =
     "Dave Was Downgraded to a..: 9\n";
 constexpr const char* kSummary =
     "7 users checked: 4 downgraded, 1 upgraded, 0 not changed (record in use)\n";
+// A dry run ends with what a run would do, and says once that it wrote nothing.
+constexpr const char* kNothingWritten = "Dry run: nothing was written.\n";
+const std::string kDryRunEnd =
+    std::string("7 users checked: 4 would be downgraded, 1 upgraded, 0 held (record in use)\n") +
+    kNothingWritten;
 
 std::string WithCrLf(std::string lines) {
   for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) {
@@ -70,7 +75,7 @@ TEST(VelborDryRun, prints_the_lines_the_real_run_then_logs_and_writes_nothing) {
     const ProgramResult dry = RunProgramWith({VELBOR_BINARY, "--dry-run"}, board.start_dir());
     EXPECT_EQ(dry.exit_code, 0) << dry.errors;
     EXPECT_EQ(dry.errors, "");
-    EXPECT_EQ(dry.output, std::string(kChangeLines) + kSummary);
+    EXPECT_EQ(dry.output, kChangeLines + kDryRunEnd);
     // No log made, no header, no record: every file, mode and time stamp as it was.
     EXPECT_EQ(SnapshotOf(board.start_dir()), before) << "had_log " << had_log;
 
@@ -139,7 +144,7 @@ TEST(VelborDryRun, on_a_terminal_it_prints_its_report_and_draws_no_screen) {
     text.erase(text.find_last_not_of(' ') + 1);
     if (!text.empty() || row <= 6) shown += text + "\n";
   }
-  EXPECT_EQ(shown, std::string(kChangeLines) + kSummary) << pty.screen().Dump();
+  EXPECT_EQ(shown, kChangeLines + kDryRunEnd) << pty.screen().Dump();
   EXPECT_FALSE(board.HasLog());
 }
 
@@ -204,8 +209,9 @@ TEST(VelborScreenless, errors_are_told_in_words_on_standard_error_with_their_cod
           << what;
       const bool dry = std::string(option) == "-n";
       // The error comes where the run meets it: a dry run's report is whole before the data path
-      // is entered.
-      EXPECT_EQ(run.output, dry && c.pass_done ? std::string(kChangeLines) + kSummary : "") << what;
+      // is entered. Wherever it stops, it has written nothing, and says so.
+      const std::string report = c.pass_done ? kChangeLines + kDryRunEnd : kNothingWritten;
+      EXPECT_EQ(run.output, dry ? report : "") << what;
       if (dry) {
         EXPECT_EQ(SnapshotOf(board.start_dir()), before) << what;
       }
@@ -273,7 +279,8 @@ TEST(VelborScreenless, what_a_node_holds_is_waited_for_and_told_on_standard_erro
        "-n",
        0,
        "Other Leech Was Downgraded to a..: 9\n"
-       "3 users checked: 1 downgraded, 0 upgraded, 1 not changed (record in use)\n",
+       "3 users checked: 1 would be downgraded, 0 upgraded, 1 held (record in use)\n"
+       "Dry run: nothing was written.\n",
        kRecordHeld,
        nullptr},
       {"record_quiet",
@@ -283,7 +290,7 @@ TEST(VelborScreenless, what_a_node_holds_is_waited_for_and_told_on_standard_erro
        "",
        kRecordHeld,
        "Other Leech Was Downgraded to a..: 9\n"},
-      {"file_dry", {"open rw denyall"}, "-n", 1, "", kFileHeld, nullptr},
+      {"file_dry", {"open rw denyall"}, "-n", 1, kNothingWritten, kFileHeld, nullptr},
       {"file_quiet", {"open rw denyall"}, "-q", 1, "", kFileHeld, ""},
   };
   std::vector<std::unique_ptr<BoardFixture>> boards;

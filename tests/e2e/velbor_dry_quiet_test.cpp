@@ -16,6 +16,7 @@
 #include "checker/activity_log.hpp"
 #include "checker/log_header.hpp"
 #include "clock/clock.hpp"
+#include "log_lines.hpp"
 #include "support/board_fixture.hpp"
 #include "support/peer_process.hpp"
 #include "support/pty_screen.hpp"
@@ -49,22 +50,6 @@ constexpr const char* kNothingWritten = "Dry run: nothing was written.\n";
 const std::string kDryRunEnd =
     std::string("7 users checked: 4 would be downgraded, 1 upgraded, 0 held (record in use)\n") +
     kNothingWritten;
-
-std::string WithCrLf(std::string lines) {
-  for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 2) {
-    lines.insert(at, 1, '\r');
-  }
-  return lines;
-}
-
-// The log's lines after its last header, with LF for CR LF: what a dry run prints of a run.
-std::string LinesOfLastRun(const std::string& log) {
-  const std::size_t header = log.rfind(std::string(kLogHeaderLine) + "\r\n");
-  if (header == std::string::npos) return "";
-  std::string lines = log.substr(log.find("\r\n", log.find("\r\n", header) + 2) + 2);
-  for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;) lines.erase(at, 1);
-  return lines;
-}
 
 TEST(VelborDryRun, prints_the_lines_the_real_run_then_logs_and_writes_nothing) {
   for (const bool had_log : {false, true}) {
@@ -288,6 +273,14 @@ TEST(VelborScreenless, what_a_node_holds_is_waited_for_and_told_on_standard_erro
        "-q",
        0,
        "",
+       kRecordHeld,
+       "Other Leech Was Downgraded to a..: 9\n"},
+      // The change list has the changes logged, and the held record only on standard error.
+      {"record_quiet_list",
+       {"open rw denynone", "lock 1"},
+       "-q --list",
+       0,
+       "Other Leech Was Downgraded to a..: 9\n",
        kRecordHeld,
        "Other Leech Was Downgraded to a..: 9\n"},
       {"file_dry", {"open rw denyall"}, "-n", 1, kNothingWritten, kFileHeld, nullptr},

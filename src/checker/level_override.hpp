@@ -16,7 +16,6 @@ struct LevelOverride {
   std::optional<std::int16_t> downgrade_level;
   std::optional<std::int16_t> upgrade_level;
 
-  bool empty() const { return !ratio_level && !downgrade_level && !upgrade_level; }
   // The record as read, with each level given put in its place.
   ConfigRecord AppliedTo(ConfigRecord config) const;
 };

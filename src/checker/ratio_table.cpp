@@ -80,7 +80,7 @@ std::string Bar(std::uint64_t count, std::uint64_t most, BarGlyphs glyphs) {
 
 std::string Row(char mark, const RatioTableRow& row, const std::string& bar) {
   char text[48];
-  std::snprintf(text, sizeof text, "%c%7d  %10llu  %8llu", mark, row.ratio_level,
+  std::snprintf(text, sizeof text, "%c%6d  %10llu  %8llu", mark, row.ratio_level,
                 static_cast<unsigned long long>(row.downgraded),
                 static_cast<unsigned long long>(row.upgraded));
   return bar.empty() ? std::string(text) : std::string(text) + "  " + bar;
@@ -143,7 +143,7 @@ std::vector<std::string> RatioTableLines(const ConfigRecord& rules,
                                         " users: downgraded to " +
                                         std::to_string(rules.downgrade_level) + ", upgraded to " +
                                         std::to_string(rules.upgrade_level),
-                                    "   level  downgraded  upgraded"};
+                                    "  level  downgraded  upgraded"};
   for (const RatioTableRow& row : rows) {
     const char mark = row.ratio_level == rules.ratio_level ? '>' : ' ';
     lines.push_back(Row(mark, row, Bar(row.downgraded, most, glyphs)));

@@ -242,7 +242,8 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, const RunM
       }
       if (mode.list) {
         watch.record_changed = [&](ChangeKind kind, const UserRecord& record) {
-          console.Present();  // in a transcript, after the user's lines in front of it
+          // In a transcript the line comes after the user's lines in front of it.
+          if (end.transcript) console.Present();
           end.list.Add(ChangeLine(kind, record));
         };
       }

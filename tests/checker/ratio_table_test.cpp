@@ -105,19 +105,19 @@ TEST(RatioTableBars, are_shares_of_forty_columns_to_an_eighth) {
   std::string full;
   for (int i = 0; i < 40; ++i) full += "\u2588";
   // 17 of 17 at level 1; 1 of 17 above it: 40 / 17 columns = 2 and 3 eighths (19 eighths).
-  EXPECT_EQ(blocks.at(2), ">      1          17         0  " + full);
-  EXPECT_EQ(blocks.at(3), "       2           1         0  \u2588\u2588\u258D");
-  EXPECT_EQ(hashes.at(2), ">      1          17         0  " + std::string(40, '#'));
-  EXPECT_EQ(hashes.at(3), "       2           1         0  ##");
+  EXPECT_EQ(blocks.at(2), ">     1          17         0  " + full);
+  EXPECT_EQ(blocks.at(3), "      2           1         0  \u2588\u2588\u258D");
+  EXPECT_EQ(hashes.at(2), ">     1          17         0  " + std::string(40, '#'));
+  EXPECT_EQ(hashes.at(3), "      2           1         0  ##");
   EXPECT_EQ(blocks.back(), "> RatioLevel 1 (velbor.cfg)");
 
   // One user among thousands still shows: one eighth, or one '#'.
   std::vector<RatedUser> many(4000, RatedUser{30, 1.5});
   many.push_back({30, 3});
   EXPECT_EQ(checker::RatioTableLines(config, many, false, BarGlyphs::kBlocks).at(3),
-            "       2           1         0  \u258F");
+            "      2           1         0  \u258F");
   EXPECT_EQ(checker::RatioTableLines(config, many, false, BarGlyphs::kHashes).at(3),
-            "       2           1         0  #");
+            "      2           1         0  #");
   EXPECT_EQ(checker::RatioTableLines(config, many, false, BarGlyphs::kHashes).back(),
             "> RatioLevel 1");
 }

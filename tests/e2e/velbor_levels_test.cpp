@@ -216,7 +216,7 @@ std::vector<TableRow> RowsOf(const std::string& table) {
   for (const std::string& line : Lines(table)) {
     TableRow row;
     char mark = 0;
-    if (line.size() >= 30 && std::sscanf(line.c_str(), "%c%d %d %d", &mark, &row.level,
+    if (line.size() >= 29 && std::sscanf(line.c_str(), "%c%d %d %d", &mark, &row.level,
                                          &row.counts.downgraded, &row.counts.upgraded) == 4) {
       row.marked = mark == '>';
       rows.push_back(row);
@@ -293,43 +293,23 @@ TEST(RatioTable, plain_text_as_a_pipe_gets_it) {
       Levels(2));
   const ProgramResult table = RunProgramWith({VELBOR_BINARY, "--ratio-table"}, board.start_dir());
   EXPECT_EQ(table.exit_code, 0) << table.errors;
-  const std::string bar3(40, '#'), bar2(27, '#'), bar1(13, '#');
-  EXPECT_EQ(table.output,
-            "Ratio table of 4 users: downgraded to 9, upgraded to 20\n"
-            "   level  downgraded  upgraded\n"
-            "       1           3         0  " +
-                bar3 +
-                "\n"
-                ">      2           2         1  " +
-                bar2 +
-                "\n"
-                "       3           1         1  " +
-                bar1 +
-                "\n"
-                "       4           1         1  " +
-                bar1 +
-                "\n"
-                "       5           1         1  " +
-                bar1 +
-                "\n"
-                "       6           1         1  " +
-                bar1 +
-                "\n"
-                "       8           1         1  " +
-                bar1 +
-                "\n"
-                "      10           1         1  " +
-                bar1 +
-                "\n"
-                "      15           1         1  " +
-                bar1 +
-                "\n"
-                "      20           1         1  " +
-                bar1 +
-                "\n"
-                "      30           0         1\n"
-                "> RatioLevel 2 (velbor.cfg)\n"
-                "Dry run: nothing was written.\n");
+  // 3 of the 3 downgraded at level 1 fill 40 columns, 2 of them 27, 1 of them 13.
+  EXPECT_EQ(table.output, R"(Ratio table of 4 users: downgraded to 9, upgraded to 20
+  level  downgraded  upgraded
+      1           3         0  ########################################
+>     2           2         1  ###########################
+      3           1         1  #############
+      4           1         1  #############
+      5           1         1  #############
+      6           1         1  #############
+      8           1         1  #############
+     10           1         1  #############
+     15           1         1  #############
+     20           1         1  #############
+     30           0         1
+> RatioLevel 2 (velbor.cfg)
+Dry run: nothing was written.
+)");
 }
 
 // On a terminal the bars are block characters, to an eighth of a column, and the table fits the
@@ -351,14 +331,14 @@ TEST(RatioTable, on_a_terminal_the_bars_are_block_characters) {
     return text + std::string(static_cast<std::size_t>(80 - cells), ' ');
   };
   // 3 of 3: 40 columns; 2 of 3: 26 and five eighths; 1 of 3: 13 and three eighths.
-  EXPECT_EQ(pty.screen().RowText(3), padded("       1           3         0  " + full, 72));
+  EXPECT_EQ(pty.screen().RowText(3), padded("      1           3         0  " + full, 71));
   std::string two, one;
   for (int i = 0; i < 26; ++i) two += "\u2588";
   for (int i = 0; i < 13; ++i) one += "\u2588";
   EXPECT_EQ(pty.screen().RowText(4),
-            padded(">      2           2         1  " + two + "\u258B", 59));
+            padded(">     2           2         1  " + two + "\u258B", 58));
   EXPECT_EQ(pty.screen().RowText(5),
-            padded("       3           1         1  " + one + "\u258D", 46));
+            padded("      3           1         1  " + one + "\u258D", 45));
   EXPECT_FALSE(pty.screen().Contains("#")) << pty.screen().Dump();
   EXPECT_TRUE(pty.screen().Contains("Dry run: nothing was written.")) << pty.screen().Dump();
 }

@@ -113,7 +113,7 @@ std::string SummaryLine(const PassTally& tally, SummaryMood mood) {
   return std::to_string(tally.checked) + " users checked: " + std::to_string(tally.downgraded) +
          (would ? " would be downgraded, " : " downgraded, ") + std::to_string(tally.upgraded) +
          " upgraded, " + std::to_string(tally.in_use) +
-         (would ? " held (record in use)" : " not changed (record in use)");
+         (would ? " in use" : " not changed (record in use)");
 }
 
 ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassActions& actions,

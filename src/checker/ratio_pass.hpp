@@ -29,7 +29,7 @@ void EnterDirectory(DosFileSystem& dos, Console& console, const std::string& dos
 // Whether a summary tells what a pass did, or what it would have done (a dry run).
 enum class SummaryMood { kDone, kWould };
 // "N users checked: D downgraded, U upgraded, H not changed (record in use)"; of a dry run
-// "N users checked: D would be downgraded, U upgraded, H held (record in use)".
+// "N users checked: D would be downgraded, U upgraded, H in use".
 std::string SummaryLine(const PassTally& tally, SummaryMood mood = SummaryMood::kDone);
 
 // How a run follows its pass: the tally, and who hears of each record a node held (beside the

@@ -103,6 +103,13 @@ TEST(Options, velbor_help_names_its_options_in_80_columns) {
   const ProgramResult run = RunProgramWith({VELBOR_BINARY, "--help"}, dir.path());
   EXPECT_NE(run.output.find("\n  -n, --dry-run "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\n  -q, --quiet "), std::string::npos) << run.output;
+  // The options a sysop reaches for from cron and before changing a level, with examples.
+  for (const char* line :
+       {"\n  -l, --list ", "\n      --ratio-level=N ", "\n      --downgrade-level=N ",
+        "\n      --upgrade-level=N ", "\n      --ratio-table ", "\n  velbor -n --ratio-level=12 ",
+        "\n  velbor --ratio-table ", "\n  15 3 * * * cd /srv/bbs && velbor -q --list\n"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
   std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }

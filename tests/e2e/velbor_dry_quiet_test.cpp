@@ -48,7 +48,7 @@ constexpr const char* kSummary =
 // A dry run ends with what a run would do, and says once that it wrote nothing.
 constexpr const char* kNothingWritten = "Dry run: nothing was written.\n";
 const std::string kDryRunEnd =
-    std::string("7 users checked: 4 would be downgraded, 1 upgraded, 0 held (record in use)\n") +
+    std::string("7 users checked: 4 would be downgraded, 1 upgraded, 0 in use\n") +
     kNothingWritten;
 
 TEST(VelborDryRun, prints_the_lines_the_real_run_then_logs_and_writes_nothing) {
@@ -264,7 +264,7 @@ TEST(VelborScreenless, what_a_node_holds_is_waited_for_and_told_on_standard_erro
        "-n",
        0,
        "Other Leech Was Downgraded to a..: 9\n"
-       "3 users checked: 1 would be downgraded, 0 upgraded, 1 held (record in use)\n"
+       "3 users checked: 1 would be downgraded, 0 upgraded, 1 in use\n"
        "Dry run: nothing was written.\n",
        kRecordHeld,
        nullptr},

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "support/board_fixture.hpp"
 #include "support/pty_screen.hpp"
 #include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
 #include "tree_snapshot.hpp"
 
 namespace velbor::test {
@@ -196,8 +199,8 @@ Counts DryRunCounts(const std::string& output) {
   for (const std::string& line : Lines(output)) {
     unsigned long long checked = 0, in_use = 0;
     if (std::sscanf(line.c_str(),
-                    "%llu users checked: %d would be downgraded, %d upgraded, %llu held", &checked,
-                    &counts.downgraded, &counts.upgraded, &in_use) == 4) {
+                    "%llu users checked: %d would be downgraded, %d upgraded, %llu in use",
+                    &checked, &counts.downgraded, &counts.upgraded, &in_use) == 4) {
       return counts;
     }
   }
@@ -341,6 +344,54 @@ TEST(RatioTable, on_a_terminal_the_bars_are_block_characters) {
             padded("      3           1         1  " + one + "\u258D", 45));
   EXPECT_FALSE(pty.screen().Contains("#")) << pty.screen().Dump();
   EXPECT_TRUE(pty.screen().Contains("Dry run: nothing was written.")) << pty.screen().Dump();
+}
+
+std::string SourceFile(const std::string& relative) {
+  std::ifstream in(std::string(VELBOR_SOURCE_DIR) + "/" + relative);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines after `start` up to the first line that is `end`, each with `indent` taken off.
+std::string LinesAfter(const std::string& text, const std::string& start, const std::string& end,
+                       std::size_t indent) {
+  const std::size_t at = text.find(start);
+  if (at == std::string::npos) return "";
+  std::istringstream lines(text.substr(at + start.size()));
+  std::string block;
+  for (std::string line; std::getline(lines, line) && line != end;) {
+    block += line.substr(std::min(indent, line.size())) + "\n";
+  }
+  return block;
+}
+
+// The README shows the table as a terminal shows it, the manual page as a pipe gets it, both on
+// the demo board: what velbor prints there.
+TEST(RatioTable, the_readme_and_the_manual_page_show_what_it_prints_on_the_demo_board) {
+  const TempDir scratch;
+  const std::string board = scratch.Join("demo-board");
+  ASSERT_EQ(RunProgramWith({MAKE_DEMO_BOARD_BINARY, board}, "/").exit_code, 0);
+
+  const ProgramResult piped = RunProgramWith({VELBOR_BINARY, "--ratio-table"}, board);
+  ASSERT_EQ(piped.exit_code, 0) << piped.errors;
+  std::string manual =
+      LinesAfter(SourceFile("docs/man/velbor.1"), "$ velbor \\-\\-ratio\\-table\n", ".EE", 0);
+  EXPECT_EQ(manual, piped.output);
+
+  PtyProgram program;
+  program.argv = {VELBOR_BINARY, "--ratio-table"};
+  program.cwd = board;
+  program.rows = 40;  // the whole table, none of it scrolled away
+  PtyScreen pty(program);
+  const auto status = pty.WaitForExit();
+  ASSERT_TRUE(status.has_value()) << pty.screen().Dump();
+  EXPECT_EQ(status->code, 0);
+  std::string shown;
+  for (int row = 1; row <= 40; ++row) {
+    std::string text = pty.screen().RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) shown += text + "\n";
+  }
+  EXPECT_EQ(LinesAfter(SourceFile("README.md"), "    $ velbor --ratio-table\n", "", 4), shown);
 }
 
 }  // namespace

@@ -50,7 +50,6 @@ class ProgramScreen {
  private:
   void HandBackTerminal();
 
-  Clock& clock_;
   ScreenAdvice advice_;
   CellGrid grid_;
   BreakFlag break_flag_;

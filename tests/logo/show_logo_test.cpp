@@ -30,7 +30,7 @@ class ShowLogoTest : public ::testing::Test, protected test::VirtualScreen {
     for (const BgiDriver image : damaged_) images.damaged[static_cast<std::size_t>(image)] = true;
     graph_.emplace(display, grid, images);
     try {
-      ShowLogo(console, *graph_, clock);
+      ShowLogo(console, *graph_);
     } catch (const ProgramHalt& halt) {
       return halt.exit_code;
     }

@@ -34,12 +34,15 @@ class WatchedChanges final : public PassActions {
     actions_.BeginPass();
   }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
-                            const ReviseRecord& revise) override {
+                            const ReviseRecord& revise, ChangeUnderWay& change) override {
     at_steps.insert(StopsWait::Holds());
-    return actions_.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
-      under_lock.insert(StopsWait::Holds());
-      return revise(fresh);
-    });
+    return actions_.ChangeRecord(
+        users, n, record,
+        [&](UserRecord& fresh) {
+          under_lock.insert(StopsWait::Holds());
+          return revise(fresh);
+        },
+        change);
   }
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
     at_steps.insert(StopsWait::Holds());

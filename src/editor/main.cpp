@@ -37,7 +37,8 @@ constexpr velbor::ProgramUsage kUsage{
         "  100  short read: velbor.cfg is shorter than 53 bytes\n"
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option or an argument\n"
-        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP, or the keys ran out\n"
+        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP (at once, also in the logo,\n"
+        "       the chime and the farewell), or the keys ran out\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",
 };
 

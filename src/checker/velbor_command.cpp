@@ -22,13 +22,15 @@ namespace velbor::checker {
 namespace {
 
 constexpr ProgramOption kOptions[] = {
+    {'C', "directory", "run as if started in DIR (velbor.cfg, dosdevices/)", "DIR"},
     {'n', "dry-run",
-     "read and decide everything a run would, but write nothing:\n"
-     "print each change as the log would get it, then the summary"},
+     "read and decide everything a run would, but write\n"
+     "nothing: print each change as the log would get it,\n"
+     "then the summary"},
     {'q', "quiet",
-     "no logo, no screen, no transcript: silent on success; each\n"
-     "record a node held and the error a run ends with go to\n"
-     "standard error"},
+     "no logo, no screen, no transcript: silent on success;\n"
+     "each record a node held and the error a run ends with\n"
+     "go to standard error"},
 };
 
 constexpr ProgramUsage kUsage{
@@ -140,10 +142,11 @@ int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run,
 int VelborCommand(int argc, char* argv[], ListingCache listings) {
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
-  const bool dry_run = command.Has('n');
-  const bool quiet = command.Has('q');
-  const std::string start_dir = StartDirectory(kUsage.name);
-  if (start_dir.empty()) return kNoStartDirectory;
+  const bool dry_run = command.Has("dry-run");
+  const bool quiet = command.Has("quiet");
+  const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));
+  if (start.path.empty()) return start.exit_code;
+  const std::string& start_dir = start.path;
   PassWatch watch;
   DryRunReport report;
   bool transcript = false;

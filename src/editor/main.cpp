@@ -18,9 +18,13 @@
 
 namespace {
 
+constexpr velbor::ProgramOption kOptions[] = {
+    {'C', "directory", "run as if started in DIR: edit DIR/velbor.cfg", "DIR"},
+};
+
 constexpr velbor::ProgramUsage kUsage{
     .name = "velborcf",
-    .options = {},
+    .options = kOptions,
     .description =
         "Create and edit velbor.cfg, the settings of velbor(1), in the current directory:\n"
         "when the file does not open velborcf offers to make it with the defaults, then\n"
@@ -49,8 +53,9 @@ int main(int argc, char* argv[]) {
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
-  const std::string start_dir = StartDirectory(kUsage.name);
-  if (start_dir.empty()) return kNoStartDirectory;
+  const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));
+  if (start.path.empty()) return start.exit_code;
+  const std::string& start_dir = start.path;
   using editor::EditorParts;
   using editor::RunEditor;
   IgnoreWriteSignals();

@@ -33,8 +33,8 @@ constexpr std::chrono::seconds kNodeHolds{20};
 // What the run may take from the signal to its end, on a busy machine.
 constexpr std::chrono::seconds kEndsWithin{5};
 
-long long Ms(Clock::duration duration) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
+double Ms(Clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
 }
 
 bool ShowsText(const TmuxWindow& window, std::string_view text) {
@@ -75,7 +75,7 @@ TEST_P(BreakInRecordWait, ends_the_run_at_once_while_the_node_holds_the_record) 
   ASSERT_TRUE(status.has_value()) << "still running " << kEndsWithin.count() << " s after "
                                   << GetParam().name << ":\n"
                                   << pty.screen().Dump();
-  std::printf("%s in the wait for a held record: ended %lld ms after the signal\n",
+  std::printf("%s in the wait for a held record: ended %.1f ms after the signal\n",
               GetParam().name, Ms(ended_at - signalled_at));
   EXPECT_LT(ended_at - locked_at, kNodeHolds) << "the run ended long before the node let go";
   EXPECT_TRUE(status->exited);
@@ -129,7 +129,7 @@ TEST(BreakInRecordWaitTmux, ctrl_c_ends_the_run_at_once_and_the_prompt_comes_und
                                kEndsWithin))
       << window.Dump();
   const auto ended_at = Clock::now();
-  std::printf("Ctrl-C in tmux in the wait for a held record: seen to end %lld ms after it\n",
+  std::printf("Ctrl-C in tmux in the wait for a held record: seen to end %.1f ms after it\n",
               Ms(ended_at - typed_at));
   EXPECT_LT(ended_at - locked_at, kNodeHolds);
   EXPECT_TRUE(ShowsText(window, "^C")) << window.Dump();
@@ -175,7 +175,7 @@ TEST_P(BreakInLogo, ctrl_c_ends_the_program_before_the_logo_is_over) {
   ASSERT_TRUE(window.WaitUntil([](const TmuxWindow& w) { return ShowsText(w, "status="); }))
       << window.Dump();
   const auto ended_at = Clock::now();
-  std::printf("Ctrl-C in %s's logo: seen to end %lld ms after the logo was seen\n",
+  std::printf("Ctrl-C in %s's logo: seen to end %.1f ms after the logo was seen\n",
               c.editor ? "velborcf" : "velbor", Ms(ended_at - seen_at));
   EXPECT_LT(ended_at - seen_at, std::chrono::milliseconds(3000)) << window.Dump();
   const std::vector<std::string> rows = window.Rows();

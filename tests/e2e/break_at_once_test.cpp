@@ -15,8 +15,8 @@
 
 #include "checker/log_header.hpp"
 #include "config/config_record.hpp"
-#include "support/board_fixture.hpp"
 #include "support/board_files.hpp"
+#include "support/board_fixture.hpp"
 #include "support/case_name.hpp"
 #include "support/peer_process.hpp"
 #include "support/pty_screen.hpp"
@@ -75,8 +75,8 @@ TEST_P(BreakInRecordWait, ends_the_run_at_once_while_the_node_holds_the_record) 
   ASSERT_TRUE(status.has_value()) << "still running " << kEndsWithin.count() << " s after "
                                   << GetParam().name << ":\n"
                                   << pty.screen().Dump();
-  std::printf("%s in the wait for a held record: ended %.1f ms after the signal\n",
-              GetParam().name, Ms(ended_at - signalled_at));
+  std::printf("%s in the wait for a held record: ended %.1f ms after the signal\n", GetParam().name,
+              Ms(ended_at - signalled_at));
   EXPECT_LT(ended_at - locked_at, kNodeHolds) << "the run ended long before the node let go";
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 255) << pty.screen().Dump();
@@ -125,8 +125,8 @@ TEST(BreakInRecordWaitTmux, ctrl_c_ends_the_run_at_once_and_the_prompt_comes_und
       << window.Dump();
   const auto typed_at = Clock::now();
   window.SendKey("C-c");
-  ASSERT_TRUE(window.WaitUntil([](const TmuxWindow& w) { return ShowsText(w, "status=255"); },
-                               kEndsWithin))
+  ASSERT_TRUE(
+      window.WaitUntil([](const TmuxWindow& w) { return ShowsText(w, "status=255"); }, kEndsWithin))
       << window.Dump();
   const auto ended_at = Clock::now();
   std::printf("Ctrl-C in tmux in the wait for a held record: seen to end %.1f ms after it\n",

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
+# Usage: bash scripts/fuzz.sh
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and runs
 # each for a bounded time over its committed corpus, then prints each target's executions and
 # coverage. FUZZ_SECONDS sets the time per target (default 45). A crash or a broken invariant
 # fails the script; the input that did it is kept in build/fuzz/artifacts/.
 set -euo pipefail
+source "$(dirname "$0")/lib/command_line.bash"
+read_command_line 0 0 "$@"
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-45}
 dir=build/fuzz  # where the fuzz preset builds

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
+# Usage: bash scripts/test-all.sh
 # Builds and runs every test: once plainly (with the benchmarks built and the package's test), once
 # under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets, each for a bounded
 # time (scripts/fuzz.sh). The builds are the presets of CMakePresets.json, in build/<preset>.
 set -euo pipefail
+source "$(dirname "$0")/lib/command_line.bash"
+read_command_line 0 0 "$@"
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)

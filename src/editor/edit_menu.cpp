@@ -7,6 +7,7 @@
 
 #include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
+#include "editor/config_fields.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor::editor {
@@ -20,52 +21,15 @@ constexpr int kLabelColumn = 3;
 constexpr int kQuitRow = 12;
 constexpr int kChangeWhichRow = 14;
 
-struct MenuField {
-  char key = 'A';
-  int row = 2;  // in the editing window's text area
-  std::string_view label;
-  std::string_view prompt;
-  std::int16_t ConfigRecord::*number = nullptr;  // a number field, or
-  std::string ConfigRecord::*path = nullptr;     // a path field of `capacity` characters
-  std::size_t capacity = 0;
-};
-
-// A to J, in the menu's order.
-constexpr MenuField kMenuFields[] = {
-    {'A', 2, " <A> First Unaffected Security Level:.......... ",
-     " First Level: ", &ConfigRecord::unaffected_level1},
-    {'B', 3, " <B> Second Unaffected Security Level:......... ",
-     " Second Level: ", &ConfigRecord::unaffected_level2},
-    {'C', 4, " <C> Third Unaffected Security Level:.......... ",
-     " Third Level: ", &ConfigRecord::unaffected_level3},
-    {'D', 5, " <D> Fourth Unaffected Security Level:......... ",
-     " Fourth Level: ", &ConfigRecord::unaffected_level4},
-    {'E', 6, " <E> Fifth Unaffected Security Level:.......... ",
-     " Fifth Level: ", &ConfigRecord::unaffected_level5},
-    {'F', 7, " <F> Ratio Level:.............................. ",
-     " Ratio Level: ", &ConfigRecord::ratio_level},
-    {'G', 8, " <G> SF Work Path:............................. ", " SF Work Path: ", nullptr,
-     &ConfigRecord::work_path, ConfigRecord::kWorkPathCapacity},
-    {'H', 9, " <H> Level Users Downgraded To:................ ",
-     " Users Downgraded To: ", &ConfigRecord::downgrade_level},
-    {'I', 10, " <I> Level Users Upgraded To:.................. ",
-     " User Upgraded To: ", &ConfigRecord::upgrade_level},
-    {'J', 11, " <J> Velbor Data File Path:.................... ", " VELBOR Data File Path ",
-     nullptr, &ConfigRecord::data_path, ConfigRecord::kDataPathCapacity},
-};
+// The fields stand on rows 2 to 11 of the editing window's text area, A to J.
+constexpr int kFirstFieldRow = 2;
 
 constexpr std::uint8_t kNoCharacter = 0;
 
-const MenuField* FieldOf(std::uint8_t key) {
-  for (const MenuField& field : kMenuFields) {
-    if (field.key == key) return &field;
-  }
-  return nullptr;
-}
-
 // Keys other than these are dropped without any reaction.
 bool IsMenuKey(std::uint8_t key) {
-  return key == kNoCharacter || key == kEscapeKey || key == 'Q' || FieldOf(key) != nullptr;
+  return key == kNoCharacter || key == kEscapeKey || key == 'Q' ||
+         FieldOfKey(static_cast<char>(key)) != nullptr;
 }
 
 // A path that does not fit behind its label stops at the window's edge, so that it cannot run
@@ -89,7 +53,7 @@ std::int32_t ReadNumberField(EditorParts& parts, std::string_view prompt) {
   }
 }
 
-void EditField(EditorParts& parts, const MenuField& field, ConfigRecord& record) {
+void EditField(EditorParts& parts, const ConfigField& field, ConfigRecord& record) {
   parts.console.Write(field.prompt);
   if (field.number != nullptr) {
     // The low 16 bits, without a range check: 70000 is kept as 4464.
@@ -105,8 +69,9 @@ void EditField(EditorParts& parts, const MenuField& field, ConfigRecord& record)
 // The menu rows 2-12 and 14; rows 1, 13 and 15 keep what they hold. The cursor ends behind
 // " Change Which ? ".
 void DrawMenu(Console& console, const ConfigRecord& record) {
-  for (const MenuField& field : kMenuFields) {
-    console.GotoXY(kLabelColumn, field.row);
+  int row = kFirstFieldRow;
+  for (const ConfigField& field : kConfigFields) {
+    console.GotoXY(kLabelColumn, row++);
     console.Write(field.label);
     if (field.number != nullptr) {
       console.WriteInt(record.*field.number);
@@ -141,7 +106,7 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
     } else if (key == kNoCharacter) {
       parts.keyboard.ReadKey();  // the scan code: a function or cursor key only redraws
     } else {
-      EditField(parts, *FieldOf(key), record);
+      EditField(parts, *FieldOfKey(static_cast<char>(key)), record);
       CheckIo(console, WriteConfigRecord(file, record), "writing velbor.cfg");
     }
   }

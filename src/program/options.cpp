@@ -93,6 +93,7 @@ std::string HelpText(const ProgramUsage& usage) {
   for (const ProgramOption& option : usage.options) AppendOption(text, option, column);
   AppendOption(text, kHelp, column);
   AppendOption(text, kVersion, column);
+  if (*usage.details != '\0') text += std::string("\n") + usage.details;
   text += std::string("\n") + usage.exit_status + "\nFull documentation: man " + usage.name + "\n";
   return text;
 }
@@ -150,7 +151,9 @@ CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage) 
     }
     line.given.emplace_back(chosen->long_name, chosen->argument != nullptr ? optarg : "");
   }
-  if (optind < count) {
+  if (usage.operands) {
+    line.operands.assign(args.begin() + optind, args.begin() + count);
+  } else if (optind < count) {
     line.exit_status = UsageError(
         usage, std::string("unexpected argument '") + args[static_cast<std::size_t>(optind)] + "'");
   }

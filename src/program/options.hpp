@@ -24,7 +24,10 @@ struct ProgramUsage {
   const char* name = "";  // "velbor": the name in every message, whatever argv[0] says
   std::span<const ProgramOption> options;
   const char* description = "";  // --help's lines between the usage line and the options
+  const char* details = "";      // --help's lines between the options and the exit status
   const char* exit_status = "";  // --help's lines after the options
+  // Whether the program takes arguments besides its options (operands); else one is a usage error.
+  bool operands = false;
 };
 
 struct CommandLine {
@@ -33,6 +36,8 @@ struct CommandLine {
   // Each option given, by its long name, with its argument (empty for one that takes none), in
   // the order given.
   std::vector<std::pair<std::string, std::string>> given;
+  // The arguments that are no options, in order, for a program that takes them.
+  std::vector<std::string> operands;
 
   bool Has(std::string_view long_name) const;
   // The arguments of every use of the option, in order.

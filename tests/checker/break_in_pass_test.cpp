@@ -64,7 +64,6 @@ class BreakingActions final : public PassActions {
   BreakingActions(PassActions& actions, BreakFlag& flag, Raised raised,
                   std::function<void()> at_first_line)
       : actions_(actions), flag_(flag), raised_(raised), at_first_line_(std::move(at_first_line)) {}
-  Access access() const override { return actions_.access(); }
   void BeginPass() override { actions_.BeginPass(); }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                             const ReviseRecord& revise, ChangeUnderWay& change) override {

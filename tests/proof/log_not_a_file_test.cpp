@@ -55,7 +55,7 @@ TEST(LogNotAFile, each_kind_is_refused_with_5_before_any_record_is_touched) {
     // A dry run looks at the log where its header would go, and finds the same.
     const ProgramResult dry = RunProgramWith({VELBOR_BINARY, "--dry-run"}, board.start_dir());
     EXPECT_EQ(dry.exit_code, 5) << c.what;
-    EXPECT_EQ(dry.output, "") << c.what;
+    EXPECT_EQ(dry.output, "Dry run: nothing was written.\n") << c.what;
     EXPECT_EQ(dry.errors, std::string("velbor: opening velbor.log: ") + c.what +
                               ", not a regular file: access denied (runtime error 5)\n")
         << c.what;

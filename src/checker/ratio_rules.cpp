@@ -8,13 +8,16 @@ double UserRatio(std::int32_t uploads, std::int32_t downloads) {
   return effective_downloads / effective_uploads;
 }
 
+bool IsExempt(const ConfigRecord& config, std::int16_t security_level) {
+  return security_level == config.unaffected_level1 || security_level == config.unaffected_level2 ||
+         security_level == config.unaffected_level3 || security_level == config.unaffected_level4 ||
+         security_level == config.unaffected_level5;
+}
+
 std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t security_level,
                                         double ratio) {
   const double limit = static_cast<double>(config.ratio_level);
-  const bool exempt =
-      security_level == config.unaffected_level1 || security_level == config.unaffected_level2 ||
-      security_level == config.unaffected_level3 || security_level == config.unaffected_level4 ||
-      security_level == config.unaffected_level5;
+  const bool exempt = IsExempt(config, security_level);
   if (ratio > limit && !exempt) return LevelChange{ChangeKind::kDowngrade, config.downgrade_level};
   if (ratio > limit) return std::nullopt;
   if (security_level == config.downgrade_level) {

@@ -17,6 +17,9 @@ struct LevelChange {
   std::int16_t new_level = 0;
 };
 
+// Whether the level is one of the five unaffected levels, which are never downgraded.
+bool IsExempt(const ConfigRecord& config, std::int16_t security_level);
+
 // A ratio above the limit downgrades unless the level is exempt; otherwise a user standing at the
 // downgrade level is upgraded. A change may leave the level as it was: it is still a change.
 std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t security_level,

@@ -31,18 +31,13 @@ std::vector<int> CondensedLevels() {
   for (long power = 1; power <= kHighestLevel; power *= 10) {
     for (const int tenfold : kTenfoldMantissas) {
       const long level = tenfold * power;
-      if (level % 10 == 0 && level / 10 < kHighestLevel)
+      if (level % 10 == 0 && level / 10 < kHighestLevel) {
         levels.push_back(static_cast<int>(level / 10));
+      }
     }
   }
   levels.push_back(kHighestLevel);
   return levels;
-}
-
-bool Exempt(const ConfigRecord& rules, std::int16_t level) {
-  return level == rules.unaffected_level1 || level == rules.unaffected_level2 ||
-         level == rules.unaffected_level3 || level == rules.unaffected_level4 ||
-         level == rules.unaffected_level5;
 }
 
 // The lowest level from which on no user's decision changes: at or above the ratio of everyone
@@ -50,7 +45,7 @@ bool Exempt(const ConfigRecord& rules, std::int16_t level) {
 int SettledLevel(const ConfigRecord& rules, const std::vector<RatedUser>& users) {
   double highest = -std::numeric_limits<double>::infinity();
   for (const RatedUser& user : users) {
-    if (Exempt(rules, user.security_level) && user.security_level != rules.downgrade_level) {
+    if (IsExempt(rules, user.security_level) && user.security_level != rules.downgrade_level) {
       continue;
     }
     highest = std::max(highest, user.ratio);

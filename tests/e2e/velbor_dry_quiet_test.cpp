@@ -48,8 +48,7 @@ constexpr const char* kSummary =
 // A dry run ends with what a run would do, and says once that it wrote nothing.
 constexpr const char* kNothingWritten = "Dry run: nothing was written.\n";
 const std::string kDryRunEnd =
-    std::string("7 users checked: 4 would be downgraded, 1 upgraded, 0 in use\n") +
-    kNothingWritten;
+    std::string("7 users checked: 4 would be downgraded, 1 upgraded, 0 in use\n") + kNothingWritten;
 
 TEST(VelborDryRun, prints_the_lines_the_real_run_then_logs_and_writes_nothing) {
   for (const bool had_log : {false, true}) {

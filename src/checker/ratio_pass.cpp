@@ -100,10 +100,7 @@ void WalkUserFile(const ConfigRecord& config, UserFile& users, PassActions& acti
 
 void EnterDirectory(DosFileSystem& dos, Console& console, const std::string& dos_path,
                     FailedOn failed_on) {
-  if (const DosError error = dos.ChangeDir(dos_path); error != DosError::kNone) {
-    RunError(console, error, "changing to " + dos_path, {},
-             FailureAdvice(dos, dos_path, error, failed_on));
-  }
+  CheckIoOn(console, dos.ChangeDir(dos_path), "changing to " + dos_path, dos, dos_path, failed_on);
 }
 
 std::string SummaryLine(const PassTally& tally) {
@@ -115,12 +112,9 @@ std::string SummaryLine(const PassTally& tally) {
 ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassActions& actions,
                        PassWatch& watch) {
   // velbor only reads it: a velbor.cfg it may not write is no obstacle.
-  DosResult<DosFile> opened = OpenConfigFile(dos, kConfigFileName, Access::kRead);
-  if (!opened.ok()) {
-    RunError(console, opened.error(), {"opening", kConfigFileName}, {},
-             FailureAdvice(dos, kConfigFileName, opened.error(), FailedOn::kConfigFile));
-  }
-  DosFile& config_file = opened.value();
+  DosFile config_file =
+      CheckIoOn(console, OpenConfigFile(dos, kConfigFileName, Access::kRead),
+                {"opening", kConfigFileName}, dos, kConfigFileName, FailedOn::kConfigFile);
   ConfigRecord config;
   CheckIo(console, ReadConfigRecord(config_file, config), {"reading", kConfigFileName});
 

@@ -8,6 +8,7 @@
 #include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
 #include "editor/config_fields.hpp"
+#include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor::editor {
@@ -94,7 +95,8 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
   Console& console = parts.console;
   bool done = false;
   while (!done) {
-    CheckIo(console, ReadConfigRecord(file, record), "reading velbor.cfg");
+    CheckIoOn(console, ReadConfigRecord(file, record), "reading velbor.cfg", parts.dos,
+              kConfigFileName, FailedOn::kConfigEdit);
     DrawMenu(console, record);
     std::uint8_t key = 0;
     do {
@@ -107,7 +109,8 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
       parts.keyboard.ReadKey();  // the scan code: a function or cursor key only redraws
     } else {
       EditField(parts, *FieldOfKey(static_cast<char>(key)), record);
-      CheckIo(console, WriteConfigRecord(file, record), "writing velbor.cfg");
+      CheckIoOn(console, WriteConfigRecord(file, record), "writing velbor.cfg", parts.dos,
+                kConfigFileName, FailedOn::kConfigEdit);
     }
   }
 }

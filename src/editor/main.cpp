@@ -9,6 +9,7 @@
 #include "editor/config_command.hpp"
 #include "editor/editor_run.hpp"
 #include "halt/halt.hpp"
+#include "program/halt_report.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
 #include "program/start_directory.hpp"
@@ -120,6 +121,11 @@ int main(int argc, char* argv[]) {
   try {
     return RunEditor(parts, [&] { screen.ShowLogo(); });
   } catch (const ProgramHalt& halt) {
+    // Under the screen: the report in words (the screen may cut it) and where it happened.
+    if (!halt.report.empty() || !halt.advice.empty()) {
+      screen.HandBackTerminal(/*lines_follow=*/true);
+      TellHalt(kUsage.name, halt, screen.transcript() || halt.report.empty());
+    }
     return halt.exit_code;
   }
 }

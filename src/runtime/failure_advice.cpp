@@ -129,9 +129,8 @@ std::string AccessDenied(const PathFacts& facts, FailedOn failed_on) {
 std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, DosError error,
                           FailedOn failed_on, DosError extended) {
   if (extended == DosError::kSharingViolation) {
-    // Said behind the line that names the file.
-    return "another program (a board node) holds it open in a sharing mode that refuses this; "
-           "try again when it lets go";
+    return "another program (a board node) holds " + std::string(dos_path) +
+           " open in a sharing mode that refuses this; try again when it lets go";
   }
   if (facts.drive != '\0' && !facts.drive_mapped) return InvalidDrive(facts);
   switch (error) {
@@ -152,7 +151,8 @@ std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, Dos
                  : std::string();
     case DosError::kDiskRead:
       return failed_on == FailedOn::kConfigEdit
-                 ? "it is shorter than 53 bytes: remove it and run velborcf --create"
+                 ? PrintableText(facts.host_path) +
+                       " is shorter than 53 bytes: remove it and run velborcf --create"
                  : std::string();
     case DosError::kDiskWrite:
       return "free some space or raise ulimit -f";

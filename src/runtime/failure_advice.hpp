@@ -7,6 +7,7 @@
 #include "dos/dos_error.hpp"
 #include "dos/dos_file_system.hpp"
 #include "dos/path_facts.hpp"
+#include "runtime/io_check.hpp"
 
 namespace velbor {
 
@@ -30,6 +31,21 @@ std::string FailureAdvice(const DosFileSystem& dos, std::string_view dos_path, D
 // The same from facts gathered before.
 std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, DosError error,
                           FailedOn failed_on, DosError extended = DosError::kNone);
+
+// CheckIo that also tells, when it stops the program, what the host shows of `dos_path`.
+inline void CheckIoOn(Console& console, DosError error, const WhatFailed& what_failed,
+                      const DosFileSystem& dos, std::string_view dos_path, FailedOn failed_on) {
+  if (error != DosError::kNone) {
+    RunError(console, error, what_failed, {}, FailureAdvice(dos, dos_path, error, failed_on));
+  }
+}
+template <typename T>
+T CheckIoOn(Console& console, DosResult<T>&& result, const WhatFailed& what_failed,
+            const DosFileSystem& dos, std::string_view dos_path, FailedOn failed_on) {
+  CheckIoOn(console, result.ok() ? DosError::kNone : result.error(), what_failed, dos, dos_path,
+            failed_on);
+  return std::move(result.value());
+}
 
 // Why a directory path leads nowhere, in the host's terms and without a next step: "no WORK in
 // /srv/bbs/drive-d/SF", "no link /srv/bbs/dosdevices/e:", "/srv/bbs/dosdevices/g: leads to

@@ -420,15 +420,15 @@ TEST(VelborcfCommand, a_file_that_cannot_serve_is_said_with_its_host_path_and_co
        short_file,
        "",
        100,
-       "velborcf: reading START/velbor.cfg: short read (runtime error 100); it is shorter than "
-       "53 bytes: remove it and run velborcf --create\n"},
+       "velborcf: reading START/velbor.cfg: short read (runtime error 100); START/velbor.cfg is "
+       "shorter than 53 bytes: remove it and run velborcf --create\n"},
       {"set_short",
        {"--set", "f=1"},
        short_file,
        "",
        100,
-       "velborcf: reading START/velbor.cfg: short read (runtime error 100); it is shorter than "
-       "53 bytes: remove it and run velborcf --create\n"},
+       "velborcf: reading START/velbor.cfg: short read (runtime error 100); START/velbor.cfg is "
+       "shorter than 53 bytes: remove it and run velborcf --create\n"},
       {"show_directory",
        {"--show"},
        directory,
@@ -604,10 +604,11 @@ TEST(VelborcfCommand, a_node_holding_velbor_cfg_refuses_what_its_sharing_forbids
     PeerProcess node(board.dir().Join("velbor.cfg"));
     ASSERT_EQ(node.Send(c.open), "ok") << c.open;
     const TreeSnapshot before = SnapshotOf(board.start_dir());
-    const std::string refused = "velborcf: opening " + board.start_dir() +
-                                "/velbor.cfg: access denied (runtime error 5); another program (a "
-                                "board node) holds it open in a sharing mode that refuses this; "
-                                "try again when it lets go\n";
+    const std::string refused =
+        "velborcf: opening " + board.start_dir() +
+        "/velbor.cfg: access denied (runtime error 5); another program (a "
+        "board node) holds velbor.cfg open in a sharing mode that refuses this; "
+        "try again when it lets go\n";
     const ProgramResult shown = Velborcf({"--show"}, board.start_dir());
     EXPECT_EQ(shown.exit_code, c.show_exit_code) << c.open << shown.errors;
     EXPECT_EQ(shown.errors, c.show_exit_code == 0 ? "" : refused) << c.open;

@@ -58,14 +58,18 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   if (!DecideChange(config, record.SecurityLevel(), ratio)) return;
 
   // A board node may have changed the record since we read it: decide again on the copy read
-  // under the lock, so its update is kept.
+  // under the lock, so its update is kept. From the lock to the log line a stop waits.
   std::optional<LevelChange> change;
-  const WriteOutcome outcome = actions.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
-    change =
-        DecideChange(config, fresh.SecurityLevel(), UserRatio(fresh.Uploads(), fresh.Downloads()));
-    if (change) fresh.SetSecurityLevel(change->new_level);
-    return change.has_value();
-  });
+  ChangeUnderWay under_way(console);
+  const WriteOutcome outcome = actions.ChangeRecord(
+      users, n, record,
+      [&](UserRecord& fresh) {
+        change = DecideChange(config, fresh.SecurityLevel(),
+                              UserRatio(fresh.Uploads(), fresh.Downloads()));
+        if (change) fresh.SetSecurityLevel(change->new_level);
+        return change.has_value();
+      },
+      under_way);
   switch (outcome) {
     case WriteOutcome::kWritten:
       // A change the log cannot show is taken back before the run stops.
@@ -80,6 +84,7 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
     case WriteOutcome::kUnchanged:
       break;
   }
+  under_way.End();  // a stop asked for during the change comes now, after the last record too
 }
 
 // Opens SFUSERS.Dat in the work path and takes every whole record in turn.

@@ -71,7 +71,8 @@ constexpr velbor::ProgramUsage kUsage{
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option, an argument, an unknown setting\n"
         "  65   a --set value out of its setting's limits: velbor.cfg left as it was\n"
-        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP, or the keys ran out\n"
+        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP (at once, also in the logo,\n"
+        "       the chime and the farewell), or the keys ran out\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\"\n"
         "(--show, --set, --create: \"velborcf: what: the error (runtime error N)\").\n",
     .operands = {.most = velbor::kAnyNumber},  // --set's NAME=VALUE, refused without it

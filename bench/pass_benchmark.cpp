@@ -33,12 +33,12 @@
 #include "clock/virtual_clock.hpp"
 #include "config/config_record.hpp"
 #include "halt/halt.hpp"
+#include "program/options.hpp"
 #include "screen/break_flag.hpp"
 #include "screen/cell_grid.hpp"
 #include "screen/console.hpp"
 #include "screen/headless_presenter.hpp"
 #include "support/board_files.hpp"
-#include "tool_command_line.hpp"
 
 namespace {
 
@@ -282,11 +282,11 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-const velbor::tools::ToolOption kOptions[] = {
+const velbor::ProgramOption kOptions[] = {
     {'\0', "once", "one pass over the large board and its time, for a profiler"},
 };
 
-const velbor::tools::ToolUsage kUsage{
+const velbor::ProgramUsage kUsage{
     .name = "pass_benchmark",
     .options = kOptions,
     .description =
@@ -294,13 +294,13 @@ const velbor::tools::ToolUsage kUsage{
         "calls it needs, and prints the times, their ratios with the goals and the peak\n"
         "memory.\n",
     .exit_status = "Exit status: 0 measured, 64 a usage error.\n",
+    .manual_page = false,
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const velbor::tools::ToolCommandLine line =
-      velbor::tools::ParseToolCommandLine(argc, argv, kUsage);
+  const velbor::CommandLine line = velbor::ParseCommandLine(argc, argv, kUsage);
   if (line.exit_status) return *line.exit_status;
   const fs::path root = fs::temp_directory_path() / ("velbor-bench-" + std::to_string(getpid()));
   const fs::path small = root / "small";

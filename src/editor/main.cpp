@@ -75,7 +75,7 @@ constexpr velbor::ProgramUsage kUsage{
         "       the chime and the farewell), or the keys ran out\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\"\n"
         "(--show, --set, --create: \"velborcf: what: the error (runtime error N)\").\n",
-    .operands = true,
+    .operands = {.most = velbor::kAnyNumber},  // --set's NAME=VALUE, refused without it
 };
 
 }  // namespace

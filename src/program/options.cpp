@@ -84,8 +84,9 @@ int UsageError(const ProgramUsage& usage, std::string_view complaint) {
 }
 
 std::string HelpText(const ProgramUsage& usage) {
-  std::string text =
-      std::string("Usage: ") + usage.name + " [OPTION]...\n" + usage.description + "\nOptions:\n";
+  std::string text = std::string("Usage: ") + usage.name + " [OPTION]...";
+  if (*usage.operands.names != '\0') text += std::string(" ") + usage.operands.names;
+  text += std::string("\n") + usage.description + "\nOptions:\n";
   std::size_t column = kHelpColumn;
   for (const ProgramOption& option : usage.options) {
     column = std::max(column, OptionNames(option).size() + 2);
@@ -94,7 +95,8 @@ std::string HelpText(const ProgramUsage& usage) {
   AppendOption(text, kHelp, column);
   AppendOption(text, kVersion, column);
   if (*usage.details != '\0') text += std::string("\n") + usage.details;
-  text += std::string("\n") + usage.exit_status + "\nFull documentation: man " + usage.name + "\n";
+  text += std::string("\n") + usage.exit_status;
+  if (usage.manual_page) text += std::string("\nFull documentation: man ") + usage.name + "\n";
   return text;
 }
 
@@ -151,11 +153,15 @@ CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage) 
     }
     line.given.emplace_back(chosen->long_name, chosen->argument != nullptr ? optarg : "");
   }
-  if (usage.operands) {
-    line.operands.assign(args.begin() + optind, args.begin() + count);
-  } else if (optind < count) {
-    line.exit_status = UsageError(
-        usage, std::string("unexpected argument '") + args[static_cast<std::size_t>(optind)] + "'");
+  line.operands.assign(args.begin() + optind, args.begin() + count);
+  const ProgramOperands& operands = usage.operands;
+  if (line.operands.size() < operands.least) {
+    std::string complaint = "missing operand";
+    if (*operands.names != '\0') complaint += std::string(" ") + operands.names;
+    line.exit_status = UsageError(usage, complaint);
+  } else if (line.operands.size() > operands.most) {
+    line.exit_status =
+        UsageError(usage, "unexpected argument '" + line.operands[operands.most] + "'");
   }
   return line;
 }

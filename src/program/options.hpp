@@ -1,8 +1,11 @@
 #pragma once
-// The command line both programs take: GNU options parsed with getopt_long. --help and --version
-// are answered at once, before anything else is opened; a usage error is told on standard error
-// and ends the program with 64 (EX_USAGE), which no run-time error code of the programs uses, so a
-// cron wrapper tells the two apart.
+// The command line both programs and the tools beside them take: GNU options parsed with
+// getopt_long, then their operands. --help and --version are answered at once, before anything
+// else is opened; a usage error is told on standard error and ends the program with 64
+// (EX_USAGE), which no run-time error code of the programs uses, so a cron wrapper tells the two
+// apart.
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,14 +23,23 @@ struct ProgramOption {
   const char* argument = nullptr;  // the name of its argument in --help ("DIR"), when it takes one
 };
 
+// The arguments besides the options a command takes; fewer or more of them are a usage error.
+struct ProgramOperands {
+  const char* names = "";  // in the usage line after "[OPTION]..." ("DIR"); empty for none
+  std::size_t least = 0;
+  std::size_t most = 0;
+};
+// No limit on the number of operands.
+constexpr std::size_t kAnyNumber = std::numeric_limits<std::size_t>::max();
+
 struct ProgramUsage {
   const char* name = "";  // "velbor": the name in every message, whatever argv[0] says
   std::span<const ProgramOption> options;
   const char* description = "";  // --help's lines between the usage line and the options
   const char* details = "";      // --help's lines between the options and the exit status
   const char* exit_status = "";  // --help's lines after the options
-  // Whether the program takes arguments besides its options (operands); else one is a usage error.
-  bool operands = false;
+  bool manual_page = true;       // whether --help ends with "Full documentation: man NAME"
+  ProgramOperands operands{};    // none unless given
 };
 
 struct CommandLine {
@@ -36,7 +48,7 @@ struct CommandLine {
   // Each option given, by its long name, with its argument (empty for one that takes none), in
   // the order given.
   std::vector<std::pair<std::string, std::string>> given;
-  // The arguments that are no options, in order, for a program that takes them.
+  // The arguments that are no options, in order: as many as the usage allows.
   std::vector<std::string> operands;
 
   bool Has(std::string_view long_name) const;
@@ -45,10 +57,11 @@ struct CommandLine {
 };
 
 // Parses argv. Help and version go to standard output (a failed write to it ends with 1, as a
-// report that did not reach its reader); a usage error writes getopt's message and "Try 'NAME
-// --help' for more information." to standard error.
+// report that did not reach its reader); a usage error (getopt's message, "missing operand DIR",
+// "unexpected argument 'X'") and "Try 'NAME --help' for more information." go to standard error.
 CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage);
-// Ends a command line that the program itself found wrong (options that do not go together):
+// Ends a command line that the program itself found wrong (options that do not go together, a
+// bad value):
 // "NAME: `complaint`" and the hint, on standard error; 64.
 int UsageError(const ProgramUsage& usage, std::string_view complaint);
 

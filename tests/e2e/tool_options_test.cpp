@@ -1,8 +1,9 @@
 // The command line of every tool, benchmark and shell script beside the programs, run as built:
-// -h and --help print the usage and exit 0, an unknown option, a missing or extra operand is told
-// on standard error with 64, and in none of these cases is anything made. The shell scripts run
-// with nothing on PATH but dirname (how they find their command-line helper), so one that went on
-// past its command line would fail at its first other command, having made nothing.
+// -h and --help print the usage and exit 0, the built ones answer -V and --version as the programs
+// do, an unknown option, a missing or extra operand is told on standard error with 64, and in none
+// of these cases is anything made. The shell scripts run with nothing on PATH but dirname (how they
+// find their command-line helper), so one that went on past its command line would fail at its
+// first other command, having made nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +93,31 @@ TEST(ToolOptions, help_prints_the_usage_and_makes_nothing) {
       EXPECT_EQ(run.exit_code, 0) << what << ": " << run.errors;
       EXPECT_EQ(run.errors, "") << what;
       EXPECT_TRUE(run.output.starts_with("Usage: ")) << what << ": " << run.output;
+      if (!tool.script) {
+        EXPECT_NE(run.output.find("\n  -V, --version "), std::string::npos) << what;
+      }
+      EXPECT_TRUE(fs::is_empty(dir.path())) << what;
+    }
+  }
+}
+
+// The built ones parse their command lines as the programs do, and so tell their version alike.
+TEST(ToolOptions, built_tools_tell_their_version_and_make_nothing) {
+  const DirnameOnly path;
+  for (const Tool& tool : Tools()) {
+    if (tool.script) continue;
+    for (const auto& arguments :
+         {std::vector<std::string>{"-V"}, std::vector<std::string>{"--version"},
+          std::vector<std::string>{"--vers"}, Plus(tool.operands, "-V")}) {
+      const std::string what =
+          tool.name + " " + arguments.back() + (arguments.size() > 1 ? " after operands" : "");
+      const TempDir dir;
+      const ProgramResult run = RunTool(tool, arguments, dir.path(), path);
+      EXPECT_EQ(run.exit_code, 0) << what << ": " << run.errors;
+      EXPECT_EQ(run.errors, "") << what;
+      EXPECT_EQ(run.output,
+                tool.name + " 3.60\nCopyright 2026 velbor maintainers. All rights reserved.\n")
+          << what;
       EXPECT_TRUE(fs::is_empty(dir.path())) << what;
     }
   }

@@ -20,7 +20,7 @@
 #include "config/config_record.hpp"
 #include "dos/length_prefixed.hpp"
 #include "dos/little_endian.hpp"
-#include "tool_command_line.hpp"
+#include "program/options.hpp"
 
 namespace {
 
@@ -122,27 +122,26 @@ std::string MakeLayout(const fs::path& dir) {
   return {};
 }
 
-const velbor::tools::ToolOption kOptions[] = {
+const velbor::ProgramOption kOptions[] = {
     {'u', "users", "N users in SFUSERS.DAT, 0 to 32767 (default 50)", "N"},
 };
 
-const velbor::tools::ToolUsage kUsage{
+const velbor::ProgramUsage kUsage{
     .name = "make_demo_board",
-    .operands = "DIR",
-    .operand_count = 1,
     .options = kOptions,
     .description =
         "Lays out a small Spitfire board in DIR (made if need be) for trying velbor and velborcf:\n"
         "velbor.cfg with the default settings, the drive link dosdevices/d: -> ../drive-d and\n"
         "drive-d/SF/WORK/SFUSERS.DAT. A board there before is made afresh, without its log.\n",
     .exit_status = "Exit status: 0 made, 1 the files could not be written, 64 a usage error.\n",
+    .manual_page = false,
+    .operands = {.names = "DIR", .least = 1, .most = 1},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const velbor::tools::ToolCommandLine line =
-      velbor::tools::ParseToolCommandLine(argc, argv, kUsage);
+  const velbor::CommandLine line = velbor::ParseCommandLine(argc, argv, kUsage);
   if (line.exit_status) return *line.exit_status;
   // Past the file-size limit (ulimit -f) a write fails and is reported, not a signal that kills.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -150,9 +149,8 @@ int main(int argc, char** argv) {
   for (const std::string& users : line.ArgumentsOf("users")) {
     const std::optional<std::size_t> parsed = ParseUserCount(users);
     if (!parsed) {
-      return velbor::tools::ToolUsageError(kUsage, "--users takes a whole number from 0 to " +
-                                                       std::to_string(kMostUsers) + ", not '" +
-                                                       users + "'");
+      return velbor::UsageError(kUsage, "--users takes a whole number from 0 to " +
+                                            std::to_string(kMostUsers) + ", not '" + users + "'");
     }
     count = *parsed;
   }

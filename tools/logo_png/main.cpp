@@ -7,32 +7,32 @@
 #include "graphics/graph.hpp"
 #include "logo/logo_drawing.hpp"
 #include "png_file.hpp"
+#include "program/options.hpp"
 #include "screen/cell_grid.hpp"
-#include "tool_command_line.hpp"
 
 namespace {
 
-const velbor::tools::ToolOption kOptions[] = {
+const velbor::ProgramOption kOptions[] = {
     {'\0', "ega", "the EGA mode's logo (640 x 350) instead of the VGA mode's"},
 };
 
-const velbor::tools::ToolUsage kUsage{
+const velbor::ProgramUsage kUsage{
     .name = "logo_png",
-    .operands = "OUT.png",
-    .operand_count = 1,
     .options = kOptions,
     .description =
         "Draws the start-up logo as the programs show it in the VGA mode (640 x 480) and\n"
         "writes it to OUT.png.\n",
     .exit_status =
         "Exit status: 0 written, 1 the logo could not be drawn or written, 64 a usage error.\n",
+    .manual_page = false,
+    .operands = {.names = "OUT.png", .least = 1, .most = 1},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace velbor;
-  const tools::ToolCommandLine line = tools::ParseToolCommandLine(argc, argv, kUsage);
+  const CommandLine line = ParseCommandLine(argc, argv, kUsage);
   if (line.exit_status) return *line.exit_status;
   const std::string& path = line.operands[0];
   const bool ega = line.Has("ega");

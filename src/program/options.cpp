@@ -4,6 +4,7 @@
 #include <sysexits.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +106,9 @@ std::string VersionText(const ProgramUsage& usage) {
 }
 
 CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage) {
+  // The answers here are the command's first writes: past the file-size limit (ulimit -f) each is
+  // a write error to tell, never a signal that kills.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<ProgramOption> all(usage.options.begin(), usage.options.end());
   all.push_back(kHelp);
   all.push_back(kVersion);

@@ -125,6 +125,19 @@ TEST(Options, help_and_the_manual_page_list_the_same_exit_codes) {
   }
 }
 
+// Past the file-size limit the answer is a write error, told and ended with 1, not a death by
+// SIGXFSZ; nothing but the empty file the shell made is left.
+TEST(Options, help_past_the_file_size_limit_is_a_write_error) {
+  for (const Program& program : kPrograms) {
+    const TempDir dir;
+    const ProgramResult run = RunProgramWith(
+        {"/bin/sh", "-c", "ulimit -f 0; exec \"$0\" --help > help.txt", program.path}, dir.path());
+    EXPECT_EQ(run.exit_code, 1) << program.name;
+    EXPECT_EQ(run.errors, std::string(program.name) + ": write error: File too large\n");
+    EXPECT_EQ(dir.ReadText("help.txt"), "") << program.name;
+  }
+}
+
 // The program started in a directory that a shell removed under it, with `arguments`.
 ProgramResult RunInRemovedDirectory(const std::string& program, const std::string& arguments) {
   const TempDir parent;

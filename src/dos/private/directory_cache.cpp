@@ -101,7 +101,7 @@ DosResult<HostEntry> DirectoryCache::ListAndKeep(const std::string& dir, std::st
   ++listings_;
   const DosError error = FindEntries(dir, listed.names, listed.entries, &listed.state);
   if (error != DosError::kNone) return error;
-  const DosResult<HostEntry> answer = Answer(listed.entries.back());
+  DosResult<HostEntry> answer = Answer(listed.entries.back());
   if (StampsEveryChange(listed.state.file_system_type) &&
       ChangedClearlyBefore(listed.state.changed, listed.listed_at)) {
     Keep(std::move(listed));

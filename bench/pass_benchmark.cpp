@@ -209,7 +209,8 @@ double TimeBareLoop(const fs::path& dir) {
 // the first is our own, the second depends on how the lookup is built, and the third can be made
 // without a host call (a stop handler that waits for the unlock), as the pass does. With
 // OwnCalls::kMade the loop makes the first two too, as the pass does (the log's turn, one look at
-// the work directory per lookup): what is left between it and the pass is the pass's work in memory.
+// the work directory per lookup): what is left between it and the pass is the pass's work in
+// memory.
 enum class OwnCalls { kLeftOut, kMade };
 
 double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeftOut) {

@@ -3,9 +3,9 @@
 // writing, so it reads and decides the whole pass there, where a real run is refused at once.
 #include <gtest/gtest.h>
 
-#include "support/test_mounts.hpp"
 #include "support/board_fixture.hpp"
 #include "support/run_program.hpp"
+#include "support/test_mounts.hpp"
 
 namespace velbor::test {
 namespace {

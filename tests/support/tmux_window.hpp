@@ -48,7 +48,6 @@ class TmuxWindow {
   std::string Tmux(const std::vector<std::string>& arguments) const;
 
  private:
-
   std::string socket_;
   std::string exit_code_file_;  // in a directory of its own
 };

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "proof/lookup_process.hpp"
+#include "support/as_nobody.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_mounts.hpp"
 
@@ -33,7 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr uid_t kNobody = 65534;
 constexpr auto kClockPatience = 5s;
 
 // One case's directory: its files hold their own path as first made, so an answer shows which
@@ -255,6 +255,7 @@ TEST_P(ListingCacheProof, kept_answers_are_those_of_a_fresh_listing_after_every_
   }
   LetTheClockPassTheLayOut();
 
+  std::string not_run;  // the cases whose mount could not be made: the test shows as skipped
   for (std::size_t k = 0; k < std::size(kCases); ++k) {
     const CacheCase& c = kCases[k];
     const Place& place = places[k];
@@ -272,7 +273,7 @@ TEST_P(ListingCacheProof, kept_answers_are_those_of_a_fresh_listing_after_every_
 
     c.change(place);
     if (!place.skip().empty()) {
-      std::cout << c.name << " skipped: " << place.skip() << "\n";
+      not_run += std::string("\n  ") + c.name + ": " + place.skip();
       continue;
     }
     const LookupProcess::Answer after = lookups.Resolve("Velbor.Log");
@@ -280,6 +281,7 @@ TEST_P(ListingCacheProof, kept_answers_are_those_of_a_fresh_listing_after_every_
     EXPECT_EQ(after.for_create, after.fresh_for_create);
     EXPECT_EQ(place.Reached(after.existing), c.after);
   }
+  if (!not_run.empty()) GTEST_SKIP() << "cases not run (the others ran):" << not_run;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,6 +365,7 @@ TEST(ListingCacheUntrusted, overlay_and_fuse_directories_are_listed_for_every_lo
       {"fuse", [](TestMounts& mounts,
                   const Place& p) { return mounts.Fuse(p.Path("below"), p.Path("view")); }},
   };
+  std::string not_run;  // the kinds that could not be mounted: the test shows as skipped
   for (const Untrusted& kind : kinds) {
     SCOPED_TRACE(kind.name);
     TempDir dir;
@@ -371,7 +374,7 @@ TEST(ListingCacheUntrusted, overlay_and_fuse_directories_are_listed_for_every_lo
     place.File("below/work/velbor.log");
     place.Dir("view");
     if (const std::string why = kind.mount(mounts, place); !why.empty()) {
-      std::cout << kind.name << " skipped: " << why << "\n";
+      not_run += std::string("\n  ") + kind.name + ": " + why;
       continue;
     }
     // Through the view once, so an overlay holds the directory itself from now on.
@@ -393,6 +396,7 @@ TEST(ListingCacheUntrusted, overlay_and_fuse_directories_are_listed_for_every_lo
     EXPECT_EQ(after.existing, after.fresh_existing);
     EXPECT_EQ(place.Reached(after.existing), "below/work/VELBOR.LOG");
   }
+  if (!not_run.empty()) GTEST_SKIP() << "kinds not run (the others ran):" << not_run;
 }
 
 }  // namespace

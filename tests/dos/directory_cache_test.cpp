@@ -8,35 +8,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "dos/dos_file_system.hpp"
 #include "dos_test_helpers.hpp"
+#include "support/coarse_clock.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velbor {
 namespace {
 
-using namespace std::chrono_literals;
 using test::Describe;
 using test::Expected;
-
-// Until the kernel's clock is a whole second past the call: a listing made then is clearly after
-// every change made before. Measured on that clock.
-void LetTheClockPass() {
-  timespec start{};
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &start);
-  const auto give_up = std::chrono::steady_clock::now() + 5s;
-  for (timespec now = start; now.tv_sec <= start.tv_sec + 1;) {
-    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the clock stands still";
-    std::this_thread::sleep_for(10ms);
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  }
-}
+using test::LetTheClockPass;
 
 class DirectoryCacheTest : public ::testing::Test {
  protected:

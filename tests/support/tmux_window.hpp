@@ -57,4 +57,7 @@ class TmuxWindow {
 std::vector<std::string> GridRows(const CellGrid& grid, int columns = CellGrid::kColumns,
                                   int rows = CellGrid::kRows);
 
+// Whether a row of the window holds `text`.
+bool ShowsText(const TmuxWindow& window, std::string_view text);
+
 }  // namespace velbor::test

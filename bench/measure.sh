@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
+# Usage: bash bench/measure.sh BUILD_DIR
 # The pass's figures from one build, in one run: the pass benchmark; the host calls of the built
 # velbor on a 32767-user board (strace -c -f), in all and per change; and its peak memory for a
 # small and a large user file and for a work directory with 5000 other entries.
-# Usage: bench/measure.sh BUILD_DIR   (needs strace and /usr/bin/time)
+# Needs strace and /usr/bin/time.
 set -euo pipefail
-build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+source "$(dirname "$0")/../scripts/lib/command_line.bash"
+read_command_line 1 1 "$@"
+build=$(cd -- "${operands[0]}" && pwd)
 velbor=$build/src/checker/velbor
 maker=$build/tools/demo_board/make_demo_board
 work=$(mktemp -d)

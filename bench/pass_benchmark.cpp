@@ -19,7 +19,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -39,6 +38,7 @@
 #include "screen/console.hpp"
 #include "screen/headless_presenter.hpp"
 #include "support/board_files.hpp"
+#include "tool_command_line.hpp"
 
 namespace {
 
@@ -282,21 +282,34 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+const velbor::tools::ToolOption kOptions[] = {
+    {'\0', "once", "one pass over the large board and its time, for a profiler"},
+};
+
+const velbor::tools::ToolUsage kUsage{
+    .name = "pass_benchmark",
+    .options = kOptions,
+    .description =
+        "Times velbor's pass over a 32767-record user file against the loops of the host\n"
+        "calls it needs, and prints the times, their ratios with the goals and the peak\n"
+        "memory.\n",
+    .exit_status = "Exit status: 0 measured, 64 a usage error.\n",
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const velbor::tools::ToolCommandLine line =
+      velbor::tools::ParseToolCommandLine(argc, argv, kUsage);
+  if (line.exit_status) return *line.exit_status;
   const fs::path root = fs::temp_directory_path() / ("velbor-bench-" + std::to_string(getpid()));
   const fs::path small = root / "small";
   const fs::path large = root / "large";
-  if (argc == 2 && std::strcmp(argv[1], "--once") == 0) {
+  if (line.Has("once")) {
     MakeBoard(large, kRecords);
     std::printf("pass (headless, virtual clock):    %.3f s\n", TimePass(large));
     fs::remove_all(root);
     return 0;
-  }
-  if (argc != 1) {
-    std::fprintf(stderr, "usage: %s [--once]\n", argv[0]);
-    return 64;
   }
   MakeBoard(small, kRecords / 10);
   TimePass(small);

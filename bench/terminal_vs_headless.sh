@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# Usage: bash bench/terminal_vs_headless.sh BUILD_DIR
 # The pass over a 32767-record user file drawn in a real terminal (tmux, 80 x 25) against the same
 # pass headless (standard output not a terminal), as a ratio. Each figure is the run on the large
 # board less the run on an empty one, so the fixed screens and pauses drop out.
-# Usage: bench/terminal_vs_headless.sh BUILD_DIR
 set -euo pipefail
-build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+source "$(dirname "$0")/../scripts/lib/command_line.bash"
+read_command_line 1 1 "$@"
+build=$(cd -- "${operands[0]}" && pwd)
 velbor=$build/src/checker/velbor
 maker=$build/tools/demo_board/make_demo_board
 work=$(mktemp -d)
@@ -13,7 +15,6 @@ trap 'tmux -L velbor-bench kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 board() {  # board NAME USERS: a fresh board
   rm -rf "${work:?}/$1"
   "$maker" "$work/$1" --users "$2" >/dev/null
-  if [ "$2" = 0 ]; then : > "$work/$1/drive-d/SF/WORK/SFUSERS.DAT"; fi
 }
 now() { date +%s.%N; }
 

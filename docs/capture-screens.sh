@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# capture-screens.sh [BUILD_DIR]: runs the built velbor and velborcf in an 80 x 25 tmux terminal on
-# demo boards and writes what the terminal shows to docs/screens/: banner.txt (velbor waiting for
-# SFUSERS.Dat, which a stand-in board node holds deny-all), watch.txt (rows 13-21 while the pass
-# waits on a record the node holds locked), menu.txt (velborcf's menu) and logo.png. BUILD_DIR
-# (default build/plain, as scripts/test-all.sh makes it) needs the tests built: the node is the
-# test peer.
+# Usage: bash docs/capture-screens.sh [BUILD_DIR]
+# Runs the built velbor and velborcf in an 80 x 25 tmux terminal on demo boards and writes what the
+# terminal shows to docs/screens/: banner.txt (velbor waiting for SFUSERS.Dat, which a stand-in
+# board node holds deny-all), watch.txt (rows 13-21 while the pass waits on a record the node holds
+# locked), menu.txt (velborcf's menu) and logo.png. BUILD_DIR (default build/plain, as
+# scripts/test-all.sh makes it) needs the tests built: the node is the test peer.
 set -euo pipefail
+source "$(dirname "$0")/../scripts/lib/command_line.bash"
+read_command_line 0 1 "$@"
 cd "$(dirname "$0")/.."
-build=$(realpath "${1:-build/plain}")
+build=$(realpath -- "${operands[0]:-build/plain}")
 velbor=$build/src/checker/velbor
 velborcf=$build/src/editor/velborcf
 make_demo_board=$build/tools/demo_board/make_demo_board

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# package_test.sh BUILD_DIR MAKE_DEMO_BOARD CPACK: builds the Debian package from BUILD_DIR, has
-# lintian check it, installs it with dpkg into a scratch root (its own dpkg database, so the
-# machine's stays untouched), verifies the example systemd service and timer and has logrotate read
-# the example logrotate file there, runs the installed velbor's dry run and then velbor as the
-# service starts it (quiet) and velborcf on demo boards, renders the installed manual pages and
-# purges the package again, leaving nothing behind. Exit 77 (skipped) without dpkg or root.
+# Usage: bash packaging/package_test.sh BUILD_DIR MAKE_DEMO_BOARD CPACK
+# Builds the Debian package from BUILD_DIR, has lintian check it, installs it with dpkg into a
+# scratch root (its own dpkg database, so the machine's stays untouched), verifies the example
+# systemd service and timer and has logrotate read the example logrotate file there, runs the
+# installed velbor's dry run and then velbor as the service starts it (quiet) and velborcf on demo
+# boards (its menu, --set and --show), completes a prefix with the installed bash completion,
+# renders the installed manual pages and purges the package again, leaving nothing behind.
+# Exit 77 (skipped) without dpkg or root.
 set -euo pipefail
-build_dir=$1
-make_demo_board=$2
-cpack=$3
+source "$(dirname "$0")/../scripts/lib/command_line.bash"
+read_command_line 3 3 "$@"
+build_dir=${operands[0]}
+make_demo_board=${operands[1]}
+cpack=${operands[2]}
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -40,10 +44,12 @@ basename "$deb"
 echo "== what it holds"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 examples=./usr/share/doc/velbor/examples
+completions=./usr/share/bash-completion/completions
 for path in ./usr/bin/velbor ./usr/bin/velborcf ./usr/share/man/man1/velbor.1.gz \
             ./usr/share/man/man1/velborcf.1.gz ./usr/share/doc/velbor/copyright \
             ./usr/share/doc/velbor/changelog.Debian.gz $examples/velbor.service \
-            $examples/velbor.timer $examples/velbor.logrotate; do
+            $examples/velbor.timer $examples/velbor.logrotate $completions/velbor \
+            $completions/velborcf; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -156,6 +162,24 @@ grep -q ' File Created ' "$work/velborcf.out" || fail "velborcf did not report '
 [ "$(stat -c %s "$work/editor/velbor.cfg")" -eq 53 ] || fail "velbor.cfg is not 53 bytes long"
 ratio=$(od -An -tx1 -j 10 -N2 "$work/editor/velbor.cfg" | tr -d ' ')
 [ "$ratio" = 0c00 ] || fail "the ratio level in velbor.cfg is $ratio, not 0c 00"
+
+echo "== velborcf without the menu: --set, then --show"
+(cd "$work/editor" && "$velborcf" --set ratio-level=13 work-path='d:\sf\work') ||
+  fail "velborcf --set failed"
+(cd "$work/editor" && "$velborcf" --show) >"$work/show.out" || fail "velborcf --show failed"
+grep -qx '<F> Ratio Level:\.* 13' "$work/show.out" ||
+  { cat "$work/show.out" >&2; fail "velborcf --show does not show the ratio level set"; }
+
+echo "== the bash completion, where bash-completion looks for it"
+installed=$root/usr/share/bash-completion/completions
+[ "$(readlink "$installed/velborcf")" = velbor ] || fail "completions/velborcf is no link to velbor"
+for line in 'velborcf --set rat:ratio-level=' 'velbor --dry:--dry-run'; do
+  # Sourced by name as bash-completion sources it, the prefix completed as Tab completes it.
+  completed=$(bash --norc --noprofile -c 'source "$1" && COMP_LINE=$2 COMP_POINT=${#2} &&
+    "_${2%% *}" && printf "%s\n" "${COMPREPLY[@]}"' bash "$installed/${line%% *}" "${line%%:*}")
+  [ "$completed" = "${line#*:}" ] || fail "'${line%%:*}' completes to '$completed'"
+done
+echo "completes"
 
 echo "== the installed manual pages"
 for page in velbor velborcf; do

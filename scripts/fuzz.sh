@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
+# Usage: bash scripts/fuzz.sh
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and runs
 # each for a bounded time over its committed corpus, then prints each target's executions and
 # coverage. FUZZ_SECONDS sets the time per target (default 45), FUZZ_PRESET the preset (default
 # fuzz; CI's is ci-fuzz). A crash or a broken invariant fails the script; the input that did it is
 # kept in build/<preset>/artifacts/.
 set -euo pipefail
+source "$(dirname "$0")/lib/command_line.bash"
+read_command_line 0 0 "$@"
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-45}
 preset=${FUZZ_PRESET:-fuzz}

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what the project needs to build and test, from Debian's packages. Safe to run again.
+# Usage: bash scripts/install-deps.sh
+# Installs what the project needs to build and test, from Debian's packages (as root). Safe to run
+# again.
 set -euo pipefail
+source "$(dirname "$0")/lib/command_line.bash"
+read_command_line 0 0 "$@"
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
-  tmux clang libclang-rt-dev clang-format clang-tidy shellcheck mandoc bc logrotate
+  tmux bash-completion clang libclang-rt-dev clang-format clang-tidy shellcheck mandoc bc logrotate
   dpkg-dev file man-db groff-base lintian systemd
   bindfs e2fsprogs
 )

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
+# Usage: bash scripts/lint.sh
 # The lint stage: clang-tidy over src/ (the checks of .clang-tidy), shellcheck on every shell script,
 # clang-format on every C++ file and mandoc on the manual pages, each over the tracked files. Every
 # finding is printed with its file and line; any finding fails the script. The end gives each
 # tool's count. LINT_JOBS sets how many clang-tidy runs go at once (default: one a core).
 set -euo pipefail
+source "$(dirname "$0")/lib/command_line.bash"
+read_command_line 0 0 "$@"
 cd "$(dirname "$0")/.."
 jobs=${LINT_JOBS:-$(nproc)}
 build=build/lint  # the lint preset: compile commands for clang-tidy, nothing built

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Usage: bash scripts/test-all.sh
 # Builds and runs every test: the lint stage first (scripts/lint.sh), then once plainly (with the
 # benchmarks built and the package's test), once under AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the fuzz targets, each for a bounded time (scripts/fuzz.sh). The
@@ -6,6 +7,8 @@
 # they are the ci-* presets, where a compiler warning is an error. A failed lint or test run fails
 # the script at the end, a failed build at once. Each stage's time is printed last.
 set -euo pipefail
+source "$(dirname "$0")/lib/command_line.bash"
+read_command_line 0 0 "$@"
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# logrotate_test.sh VELBOR MAKE_DEMO_BOARD: the example velbor.logrotate, its path set to a demo
-# board's log, run with `logrotate -f` between runs of velbor -q: the log is rotated away whole
-# and compressed, the next run makes a new one of its own, twelve rotations are kept, an empty log
-# stays and a missing one is no error.
+# Usage: bash docs/examples/logrotate_test.sh VELBOR MAKE_DEMO_BOARD
+# The example velbor.logrotate, its path set to a demo board's log, run with `logrotate -f` between
+# runs of velbor -q: the log is rotated away whole and compressed, the next run makes a new one of
+# its own, twelve rotations are kept, an empty log stays and a missing one is no error.
 # The checks read `[ a ] && [ b ] || fail ...`: fail runs when a check is false, and it exits.
 # shellcheck disable=SC2015
 set -euo pipefail
-velbor=$(realpath "$1")
-make_demo_board=$2
+source "$(dirname "$0")/../../scripts/lib/command_line.bash"
+read_command_line 2 2 "$@"
+velbor=$(realpath -- "${operands[0]}")
+make_demo_board=${operands[1]}
 example=$(dirname "$0")/velbor.logrotate
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -11,6 +11,7 @@
 #include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
 #include "dos/lock_map.hpp"
+#include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor::checker {
@@ -138,18 +139,24 @@ ActivityLog::Failure ActivityLog::OpenForLine(std::string_view name, DosFile& fi
 
 ActivityLog::Failure ActivityLog::CreateLog(std::string_view name, DosFile& file) {
   auto created = dos_.CreateNew(name, WritePlacement::kAtEnd);
-  if (!created.ok() && created.error() == DosError::kFileExists) {
-    // Another run made the log since our open failed: emptying it would take its lines.
+  const bool exists = !created.ok() && created.error() == DosError::kFileExists;
+  if (exists) {
+    // There is a log (another run may have made it since our open failed): emptying it would take
+    // its lines.
     created = OpenForAppend(name);
   }
-  if (!created.ok()) {
-    // What stands under the name and cannot be opened as a file (a socket, a directory) is named.
-    const DosResult<FileKind> kind = dos_.KindOf(name);
-    if (kind.ok() && kind.value() != FileKind::kRegular) return NotAFile(name, kind.value());
-    return IoFailure(created.error(), {"creating", name});
-  }
+  if (!created.ok()) return Refused(name, created.error(), exists);
   file = std::move(created.value());
   return std::nullopt;
+}
+
+IoFailure ActivityLog::Refused(std::string_view name, DosError error, bool exists) const {
+  // What stands under the name and cannot be opened as a file (a socket, a directory) is named.
+  const DosResult<FileKind> kind = dos_.KindOf(name);
+  if (kind.ok() && kind.value() != FileKind::kRegular) return NotAFile(name, kind.value());
+  const FailedOn failed_on = exists ? FailedOn::kLogOpen : FailedOn::kLogCreate;
+  return IoFailure(error, {exists ? "opening" : "creating", name},
+                   FailureAdvice(dos_, name, error, failed_on));
 }
 
 ActivityLog::Failure ActivityLog::LockLog(DosFile& file, std::string_view name,
@@ -267,12 +274,22 @@ void ActivityLog::WriteLogHeader() {
 }
 
 void ActivityLog::LookAtLog() {
-  const DosResult<FileKind> kind = dos_.KindOf(kHeaderName);
-  if (!kind.ok()) {
-    if (kind.error() == DosError::kFileNotFound) return;
-    IoFailure(kind.error(), {"opening", kHeaderName}).Report(console_);
+  // WriteLogHeader's steps, each asked of the host without a byte written: its open for appending
+  // (an open writes nothing), the look at what it opened, and what its create would meet.
+  DosResult<DosFile> opened = OpenForAppend(kHeaderName);
+  if (opened.ok()) {
+    const DosResult<FileStat> stat = opened.value().Stat();
+    (void)opened.value().Close();
+    if (!stat.ok()) IoFailure(stat.error(), {"sizing", kHeaderName}).Report(console_);
+    if (stat.value().kind != FileKind::kRegular) {
+      NotAFile(kHeaderName, stat.value().kind).Report(console_);
+    }
+    return;
   }
-  if (kind.value() != FileKind::kRegular) NotAFile(kHeaderName, kind.value()).Report(console_);
+  const DosError create = dos_.MayCreateNew(kHeaderName);
+  if (create == DosError::kNone) return;  // the header would make the log
+  if (create == DosError::kFileExists) Refused(kHeaderName, opened.error(), true).Report(console_);
+  Refused(kHeaderName, create, false).Report(console_);
 }
 
 void ActivityLog::LogChange(ChangeKind kind, const UserRecord& record,

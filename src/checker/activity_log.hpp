@@ -34,9 +34,9 @@ class ActivityLog {
 
   // Creates the log when it does not open (shown as "Created Velbor.log", then 200 ms).
   void WriteLogHeader();
-  // What WriteLogHeader would find, with nothing opened for writing and nothing made (a dry run):
-  // a log that is not a regular file, or a name that cannot be looked at, stops the program with
-  // the same report. A log that is not there yet is one the header would create.
+  // What WriteLogHeader would meet, with nothing written and nothing made (a dry run): a log that
+  // may not be appended to, is not a regular file or cannot be made stops the program with the
+  // report WriteLogHeader would end with.
   void LookAtLog();
   // `record` is the one just written back; its name and new level make the line. A missing log is
   // created silently. When the line cannot be written, `take_back` undoes the change before the
@@ -59,6 +59,9 @@ class ActivityLog {
   Failure OpenForLine(std::string_view name, DosFile& file);
   // A new, empty log; one that appeared since our open failed is taken as it is.
   Failure CreateLog(std::string_view name, DosFile& file);
+  // The report of a log that neither opens nor can be made: what stands under its name when that
+  // is no file, else the open of the log that `exists`, or its creation.
+  IoFailure Refused(std::string_view name, DosError error, bool exists) const;
   // Waits (1 ms steps, up to 10 s on the clock) while another run appends. Stops are held back
   // in `stops_held` from the try that takes the lock; the caller resets it after the close.
   Failure LockLog(DosFile& file, std::string_view name, std::optional<StopsWait>& stops_held);

@@ -7,7 +7,7 @@
 namespace velbor::checker {
 
 void EnterDataPath(DosFileSystem& dos, Console& console, const ConfigRecord& config) {
-  CheckIo(console, dos.ChangeDir(config.data_path), "changing to " + config.data_path);
+  EnterDirectory(dos, console, config.data_path, FailedOn::kDataPath);
 }
 
 void PassThenDataPath(DosFileSystem& dos, Console& console, Clock& clock, PassActions& actions,

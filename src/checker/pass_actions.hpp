@@ -1,7 +1,7 @@
 #pragma once
 // What a pass does with the changes it decides on. A real run writes each one into its record and
-// then logs it; a dry run opens the same files read-only, takes the same locks, reads and decides
-// the same, and only tells each change as the log would get it.
+// then logs it; a dry run opens the same files in the same way (opening writes nothing), takes the
+// same locks, reads and decides the same, and only tells each change as the log would get it.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -10,7 +10,6 @@
 #include "checker/activity_log.hpp"
 #include "checker/ratio_rules.hpp"
 #include "checker/user_file.hpp"
-#include "dos/open_mode.hpp"
 
 namespace velbor::checker {
 
@@ -20,8 +19,6 @@ using ReviseRecord = std::function<bool(UserRecord&)>;
 class PassActions {
  public:
   virtual ~PassActions() = default;
-  // How velbor.cfg and SFUSERS.Dat are opened.
-  virtual Access access() const = 0;
   // After the change into the work path, before the user file is opened.
   virtual void BeginPass() = 0;
   // Record n as `revise` changes the copy read afresh under the record's lock.
@@ -36,7 +33,6 @@ class PassActions {
 class WrittenChanges final : public PassActions {
  public:
   explicit WrittenChanges(ActivityLog& log) : log_(log) {}
-  Access access() const override { return Access::kReadWrite; }
   void BeginPass() override { log_.WriteLogHeader(); }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                             const ReviseRecord& revise) override {
@@ -50,13 +46,12 @@ class WrittenChanges final : public PassActions {
   ActivityLog& log_;
 };
 
-// A dry run: nothing written anywhere; the log only looked at where the header would go, and each
-// change's log line goes to `tell`, without its line end.
+// A dry run: nothing written anywhere; the log asked for what the header would need of it, and
+// each change's log line goes to `tell`, without its line end.
 class DryRunChanges final : public PassActions {
  public:
   using Tell = std::function<void(std::string_view line)>;
   DryRunChanges(ActivityLog& log, Tell tell) : log_(log), tell_(std::move(tell)) {}
-  Access access() const override { return Access::kRead; }
   void BeginPass() override { log_.LookAtLog(); }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                             const ReviseRecord& revise) override {

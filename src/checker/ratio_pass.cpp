@@ -12,6 +12,7 @@
 #include "checker/ratio_rules.hpp"
 #include "checker/user_file.hpp"
 #include "config/config_file.hpp"
+#include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
 #include "runtime/stop.hpp"
 
@@ -98,6 +99,14 @@ void WalkUserFile(const ConfigRecord& config, UserFile& users, PassActions& acti
 
 }  // namespace
 
+void EnterDirectory(DosFileSystem& dos, Console& console, const std::string& dos_path,
+                    FailedOn failed_on) {
+  if (const DosError error = dos.ChangeDir(dos_path); error != DosError::kNone) {
+    RunError(console, error, "changing to " + dos_path, {},
+             FailureAdvice(dos, dos_path, error, failed_on));
+  }
+}
+
 std::string SummaryLine(const PassTally& tally) {
   return std::to_string(tally.checked) + " users checked: " + std::to_string(tally.downgraded) +
          " downgraded, " + std::to_string(tally.upgraded) + " upgraded, " +
@@ -106,15 +115,20 @@ std::string SummaryLine(const PassTally& tally) {
 
 ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassActions& actions,
                        PassWatch& watch) {
-  DosFile config_file = CheckIo(console, OpenConfigFile(dos, kConfigFileName, actions.access()),
-                                {"opening", kConfigFileName});
+  // velbor only reads it: a velbor.cfg it may not write is no obstacle.
+  DosResult<DosFile> opened = OpenConfigFile(dos, kConfigFileName, Access::kRead);
+  if (!opened.ok()) {
+    RunError(console, opened.error(), {"opening", kConfigFileName}, {},
+             FailureAdvice(dos, kConfigFileName, opened.error(), FailedOn::kConfigFile));
+  }
+  DosFile& config_file = opened.value();
   ConfigRecord config;
   CheckIo(console, ReadConfigRecord(config_file, config), {"reading", kConfigFileName});
 
   // From here on every name is the board's, in its work directory.
-  CheckIo(console, dos.ChangeDir(config.work_path), "changing to " + config.work_path);
+  EnterDirectory(dos, console, config.work_path, FailedOn::kWorkPath);
   actions.BeginPass();
-  UserFile users(dos, console, clock, actions.access());
+  UserFile users(dos, console, clock);
   WalkUserFile(config, users, actions, watch, console);
 
   CheckIo(console, config_file.Close(), {"closing", kConfigFileName});

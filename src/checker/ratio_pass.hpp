@@ -8,6 +8,7 @@
 #include "checker/pass_actions.hpp"
 #include "config/config_record.hpp"
 #include "dos/dos_file_system.hpp"
+#include "runtime/failure_advice.hpp"
 #include "screen/console.hpp"
 
 namespace velbor::checker {
@@ -19,6 +20,11 @@ struct PassTally {
   std::uint64_t upgraded = 0;
   std::uint64_t in_use = 0;  // left unchanged: a node held the record for the whole wait
 };
+
+// Makes the directory current, or stops with the run-time error report and what the host shows
+// of the path.
+void EnterDirectory(DosFileSystem& dos, Console& console, const std::string& dos_path,
+                    FailedOn failed_on);
 
 // "N users checked: D downgraded, U upgraded, H not changed (record in use)".
 std::string SummaryLine(const PassTally& tally);

@@ -6,6 +6,7 @@
 #include "checker/lock_holding_stops.hpp"
 #include "checker/share_wait.hpp"
 #include "dos/lock_map.hpp"
+#include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
 #include "runtime/stop.hpp"
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr std::string_view kUserFileName = "SFUSERS.Dat";
 constexpr std::uint8_t kShareKindReadWriteCompatibility = 2;
-// A dry run's open: read-only, shared as a real run shares the file.
-constexpr OpenMode kReadingMode = OpenMode::Of(Access::kRead, Sharing::kCompatibility);
 
 // Record n's bytes: where it is read and written, and the region its lock covers.
 LockSpan RecordRegion(std::uint64_t n) {
@@ -121,27 +120,29 @@ LockedChange ChangeRecord(DosFile& file, Console& console, Clock& clock, std::ui
 void UserFile::OpenUserFile() {
   dos_.SetShareMode(kShareKindReadWriteCompatibility);
   // DOS answers 5 both for another holder's sharing and for the host's refusal (permissions, a
-  // directory of that name); both are waited out, as a node may hold the file either way, and
-  // the last refusal's extended error says which the message names.
-  DosError cause = DosError::kNone;
-  const DosError code = RetryWhileHeld(console_, clock_, kShareWait, DosError::kAccessDenied, [&] {
-    auto opened =
-        dos_.Open(kUserFileName, access_ == Access::kRead ? kReadingMode : dos_.record_open_mode());
-    if (!opened.ok()) {
-      cause = opened.extended_error();
-      return opened.error();
-    }
-    file_ = std::move(opened.value());
-    return DosError::kNone;
-  });
+  // read-only file system, a directory of that name). Only the first goes away: the extended
+  // error tells them apart, and the wait is for a holder alone.
+  const DosError code =
+      RetryWhileHeld(console_, clock_, kShareWait, DosError::kSharingViolation, [&] {
+        auto opened = dos_.Open(kUserFileName, dos_.record_open_mode());
+        if (!opened.ok()) {
+          return opened.extended_error() == DosError::kSharingViolation
+                     ? DosError::kSharingViolation
+                     : opened.error();
+        }
+        file_ = std::move(opened.value());
+        return DosError::kNone;
+      });
   if (code == DosError::kNone) return;
-  std::string_view message = "Unable to Open SFUSERS.Dat - Access Denied";
-  if (code != DosError::kAccessDenied) {
-    message = "Unable to Find SFUSERS.Dat";
-  } else if (cause == DosError::kSharingViolation) {
+  std::string_view message = "Unable to Find SFUSERS.Dat";
+  std::string advice;
+  if (code == DosError::kSharingViolation) {
     message = "Unable to Open SFUSERS.Dat - File In Use";
+  } else {
+    if (code == DosError::kAccessDenied) message = "Unable to Open SFUSERS.Dat - Access Denied";
+    advice = FailureAdvice(dos_, kUserFileName, code, FailedOn::kUserFile);
   }
-  StopWith(console_, message, 1, LineEnd::kAdded, std::string(message));
+  StopWith(console_, message, 1, LineEnd::kAdded, std::string(message), std::move(advice));
 }
 
 std::uint64_t UserFile::UserRecordCount() {

@@ -21,14 +21,16 @@ enum class WriteOutcome {
 
 class UserFile {
  public:
-  // access Read: the file is opened read-only (a dry run), in the same sharing as for writing.
-  UserFile(DosFileSystem& dos, Console& console, Clock& clock, Access access = Access::kReadWrite)
-      : dos_(dos), console_(console), clock_(clock), access_(access) {}
+  UserFile(DosFileSystem& dos, Console& console, Clock& clock)
+      : dos_(dos), console_(console), clock_(clock) {}
 
-  // Waits up to 10 s while the open is refused. Does not return when it cannot be opened, but
-  // exits 1 with "Unable to Find SFUSERS.Dat" for a missing or unreachable file, else after the
-  // wait "Unable to Open SFUSERS.Dat - File In Use" when another holder's sharing refused it last,
-  // "Unable to Open SFUSERS.Dat - Access Denied" when the host did (permissions, a directory).
+  // Opens the file for reading and writing (a dry run too: the open writes nothing, and meets
+  // what a run's open meets), waiting up to 10 s while another holder's sharing refuses it. Does
+  // not return when it cannot be opened, but exits 1 with "Unable to Find SFUSERS.Dat" for a
+  // missing or unreachable file, "Unable to Open SFUSERS.Dat - Access Denied" at once when the
+  // host refuses it (permissions, a read-only file system, a directory: nothing to wait for), and
+  // "Unable to Open SFUSERS.Dat - File In Use" when another holder's sharing refused it for the
+  // whole wait. Each with what the host shows of it.
   void OpenUserFile();
   // Whole records in the file; a trailing partial record is not one.
   std::uint64_t UserRecordCount();
@@ -65,7 +67,6 @@ class UserFile {
   DosFileSystem& dos_;
   Console& console_;
   Clock& clock_;  // the waits for the file and its records
-  Access access_;
   DosFile file_;
   std::optional<WrittenChange> last_write_;
 };

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "checker/activity_log.hpp"
 #include "checker/checker_run.hpp"
@@ -22,13 +24,15 @@ namespace velbor::checker {
 namespace {
 
 constexpr ProgramOption kOptions[] = {
+    {'C', "directory", "run as if started in DIR (velbor.cfg, dosdevices/)", "DIR"},
     {'n', "dry-run",
-     "read and decide everything a run would, but write nothing:\n"
-     "print each change as the log would get it, then the summary"},
+     "read and decide everything a run would, but write\n"
+     "nothing: print each change as the log would get it,\n"
+     "then the summary"},
     {'q', "quiet",
-     "no logo, no screen, no transcript: silent on success; each\n"
-     "record a node held and the error a run ends with go to\n"
-     "standard error"},
+     "no logo, no screen, no transcript: silent on success;\n"
+     "each record a node held and the error a run ends with\n"
+     "go to standard error"},
 };
 
 constexpr ProgramUsage kUsage{
@@ -96,13 +100,33 @@ std::string HaltWords(const ProgramHalt& halt) {
   return "stopped with exit code " + std::to_string(halt.exit_code);
 }
 
-// One run as the command line asks for it; `watch` and `transcript` tell main what to sum up once
-// the screen is gone (and with it the transcript's open last line, printed when the presenter
-// goes).
-int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run, bool quiet,
-              PassWatch& watch, DryRunReport& report, bool& transcript) {
+// The line -q writes for a record a node held, also left on the terminal after a screen run.
+std::string InUseLine(std::uint64_t n, const UserRecord& record) {
+  return "SFUSERS.Dat: record " + std::to_string(n) + " (" + LogSafeName(record.UserName()) +
+         "): in use, not changed";
+}
+
+// What the command line asks for.
+struct RunMode {
+  bool dry_run = false;
+  bool quiet = false;
+  bool screen_shown() const { return !dry_run && !quiet; }
+};
+
+// How a run went, for what is said once its screen is gone.
+struct RunEnd {
+  std::optional<ProgramHalt> halt;  // the run stopped: its code and words
+  bool transcript = false;          // the console went to standard output as text
+  std::vector<std::string> in_use;  // the record a node held, of a run on the screen
+};
+
+// One run as the command line asks for it. The screen goes with the call (and with it the
+// transcript's open last line, printed when the presenter goes), so that what the caller says
+// comes under it.
+RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, RunMode mode,
+                 PassWatch& watch, DryRunReport& report) {
   // A dry run shows no screen either: it is a report, read in a terminal's scrollback or a pipe.
-  const bool screen_shown = !dry_run && !quiet;
+  const bool screen_shown = mode.screen_shown();
   IgnoreWriteSignals();
   // Every mode locks records and the log: a stop waits for the unlock, with a screen or without.
   CatchStopSignals();
@@ -110,28 +134,49 @@ int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run,
   // velbor reads no keys: Ctrl-C at the terminal stays a signal.
   ProgramScreen screen(clock, CtrlC::kSignal, {"velbor", "velbor -q runs without a screen"},
                        screen_shown ? ScreenUse::kShown : ScreenUse::kHidden);
-  transcript = screen.transcript();
+  RunEnd end;
+  end.transcript = screen.transcript();
   DosFileSystem dos(start_dir, listings);
   Console& console = screen.console();
   try {
-    if (!screen_shown) {
-      watch.record_in_use = [](std::uint64_t n, const UserRecord& record) {
-        Complain("SFUSERS.Dat: record " + std::to_string(n) + " (" +
-                 LogSafeName(record.UserName()) + "): in use, not changed");
-      };
-      ActivityLog log(dos, console, clock);
-      WrittenChanges written(log);
-      DryRunChanges told(log, [&report](std::string_view line) { report.Line(line); });
-      PassThenDataPath(dos, console, clock, dry_run ? static_cast<PassActions&>(told) : written,
-                       watch);
-      return 0;
+    if (screen_shown) {
+      // On the terminal they are told under the last screen; a transcript shows them in place.
+      if (!end.transcript) {
+        watch.record_in_use = [&end](std::uint64_t n, const UserRecord& record) {
+          end.in_use.push_back(InUseLine(n, record));
+        };
+      }
+      RunChecker(
+          dos, console, screen.kit(), clock, [&] { screen.ShowLogo(); }, watch);
+      return end;
     }
-    return RunChecker(
-        dos, console, screen.kit(), clock, [&] { screen.ShowLogo(); }, watch);
+    watch.record_in_use = [](std::uint64_t n, const UserRecord& record) {
+      Complain(InUseLine(n, record));
+    };
+    ActivityLog log(dos, console, clock);
+    WrittenChanges written(log);
+    DryRunChanges told(log, [&report](std::string_view line) { report.Line(line); });
+    const ConfigRecord config = RatioPass(
+        dos, console, clock, mode.dry_run ? static_cast<PassActions&>(told) : written, watch);
+    // The dry run's report is whole before the data path is entered, as a run's pass is.
+    if (mode.dry_run && !mode.quiet) report.Line(SummaryLine(watch.tally));
+    EnterDataPath(dos, console, config);
   } catch (const ProgramHalt& halt) {
-    if (!screen_shown) Complain(HaltWords(halt));
-    return halt.exit_code;
+    end.halt = halt;
   }
+  if (end.halt && (!end.halt->report.empty() || !end.halt->advice.empty())) {
+    screen.HandBackTerminal(/*lines_follow=*/true);
+  }
+  return end;
+}
+
+// What a run that stopped says on standard error, under its screen if it had one: the report in
+// words, which a transcript has shown already, and where on the host it happened. On a screen a
+// stop without words (Ctrl-C's "^C", the logo's report) has said all there.
+void TellHalt(const ProgramHalt& halt, const RunMode& mode, const RunEnd& end) {
+  const bool words_shown = mode.screen_shown() && (end.transcript || halt.report.empty());
+  if (!words_shown) Complain(HaltWords(halt));
+  if (!halt.advice.empty()) Complain(halt.advice);
 }
 
 }  // namespace
@@ -139,25 +184,27 @@ int RunVelbor(const std::string& start_dir, ListingCache listings, bool dry_run,
 int VelborCommand(int argc, char* argv[], ListingCache listings) {
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
-  const bool dry_run = command.Has('n');
-  const bool quiet = command.Has('q');
-  const std::string start_dir = StartDirectory(kUsage.name);
-  if (start_dir.empty()) return kNoStartDirectory;
+  RunMode mode;
+  mode.dry_run = command.Has("dry-run");
+  mode.quiet = command.Has("quiet");
+  const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));
+  if (start.path.empty()) return start.exit_code;
   PassWatch watch;
   DryRunReport report;
-  bool transcript = false;
-  const int status = RunVelbor(start_dir, listings, dry_run, quiet, watch, report, transcript);
-  // The summary ends the transcript and the dry run's report of a run that went through; a run
-  // that stopped ends on its report, and after a run on the terminal nothing is printed below its
-  // final screen.
-  if (status != 0) return status;
-  if (dry_run) {
-    if (!quiet) report.Line(SummaryLine(watch.tally));
+  const RunEnd end = RunVelbor(start.path, listings, mode, watch, report);
+  if (end.halt) {
+    TellHalt(*end.halt, mode, end);
+    return end.halt->exit_code;
+  }
+  if (mode.dry_run) {
     if (report.error() == 0 || report.error() == EPIPE) return 0;
     Complain(std::string("writing the report: ") + std::strerror(report.error()));
     return kReportNotWritten;
   }
-  if (transcript) (void)PrintLine(stdout, SummaryLine(watch.tally));
+  // The summary ends the transcript; after a run on the terminal it stands at the top of the
+  // cleared screen, with the records a node held under it and the prompt below.
+  if (mode.screen_shown()) (void)PrintLine(stdout, SummaryLine(watch.tally));
+  for (const std::string& line : end.in_use) Complain(line);
   return 0;
 }
 

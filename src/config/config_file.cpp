@@ -2,6 +2,22 @@
 
 namespace velbor {
 
+namespace {
+
+// Writes `record` into the file just made and closes it; a file not written whole is deleted.
+DosError FillNewFile(DosFileSystem& dos, std::string_view name, DosResult<DosFile>& created,
+                     const ConfigRecord& record) {
+  if (!created.ok()) return created.error();
+  DosError error = WriteConfigRecord(created.value(), record);
+  if (const DosError closed = created.value().Close(); error == DosError::kNone) error = closed;
+  // A file without its whole record would open and then fail every read with 100, in both
+  // programs and on every later run: better none, so the editor offers to make it again.
+  if (error != DosError::kNone) (void)dos.Delete(name);
+  return error;
+}
+
+}  // namespace
+
 DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name, Access access) {
   return dos.Open(name, OpenMode::Of(access, Sharing::kCompatibility));
 }
@@ -25,14 +41,14 @@ DosError WriteConfigRecord(DosFile& file, const ConfigRecord& record) {
 }
 
 DosError CreateConfigFile(DosFileSystem& dos, std::string_view name, const ConfigRecord& record) {
-  auto created = dos.Create(name);
-  if (!created.ok()) return created.error();
-  DosError error = WriteConfigRecord(created.value(), record);
-  if (const DosError closed = created.value().Close(); error == DosError::kNone) error = closed;
-  // A file without its whole record would open and then fail every read with 100, in both
-  // programs and on every later run: better none, so the editor offers to make it again.
-  if (error != DosError::kNone) (void)dos.Delete(name);
-  return error;
+  DosResult<DosFile> created = dos.Create(name);
+  return FillNewFile(dos, name, created, record);
+}
+
+DosError CreateNewConfigFile(DosFileSystem& dos, std::string_view name,
+                             const ConfigRecord& record) {
+  DosResult<DosFile> created = dos.CreateNew(name);
+  return FillNewFile(dos, name, created, record);
 }
 
 }  // namespace velbor

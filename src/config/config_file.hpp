@@ -22,6 +22,9 @@ DosResult<DosFile> OpenConfigFile(DosFileSystem& dos, std::string_view name,
 // that fails answers with its error: the create (AccessDenied for a read-only file), the write,
 // the close; a file made but not written whole is deleted again.
 DosError CreateConfigFile(DosFileSystem& dos, std::string_view name, const ConfigRecord& record);
+// The same, but never over a file of that name in any letter case (DOS function 5Bh): that one is
+// left as it is, and the answer is FileExists (80).
+DosError CreateNewConfigFile(DosFileSystem& dos, std::string_view name, const ConfigRecord& record);
 // Record 0; a file shorter than one record answers DiskRead (100).
 DosError ReadConfigRecord(DosFile& file, ConfigRecord& record);
 // Record 0 only: bytes behind it stay as they are. A short write answers DiskWrite (101).

@@ -87,6 +87,7 @@ DosResult<DosFile> Refused(DosError error) {
 DosFileSystem::DosFileSystem(const std::string& start_dir, ListingCache listing_cache)
     : directories_(std::make_unique<DirectoryCache>(listing_cache == ListingCache::kOn)) {
   const std::string absolute = AbsoluteStartDir(start_dir);
+  start_dir_ = absolute;
   host_.host_root.push_back('/');  // not = "/": that trips a false -Wrestrict in GCC 12 at -O2
   host_.SetCwd(SplitHostPath(absolute));
   const DriveTable<std::string> roots = ReadDriveLinks(absolute);
@@ -231,6 +232,21 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   DosFile file(fd, mode, placement);
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
   return file;
+}
+
+DosError DosFileSystem::MayCreateNew(std::string_view dos_name) const {
+  DosResult<Parent> parent = LocateParent(dos_name);
+  if (!parent.ok()) return parent.error();
+  const auto& [dir, name] = parent.value();
+  if (name.empty()) return DosError::kPathNotFound;
+  DosResult<HostEntry> entry = directories_->Find(dir, name);
+  if (entry.ok()) return DosError::kFileExists;
+  if (entry.error() != DosError::kFileNotFound) return entry.error();
+  // The rights the open of CreateNew needs of the directory, asked as this process has them.
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return DosErrorFromErrno(errno);
+  }
+  return DosError::kNone;
 }
 
 DosError DosFileSystem::Probe(std::string_view dos_name, ProbedFile* found) {

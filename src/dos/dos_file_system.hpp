@@ -15,6 +15,7 @@
 #include "dos/dos_file.hpp"
 #include "dos/drive_letter.hpp"
 #include "dos/open_mode.hpp"
+#include "dos/path_facts.hpp"
 
 namespace velbor {
 
@@ -59,6 +60,9 @@ class DosFileSystem {
   // exists, else FileExists; never empties one that another program made in the meantime.
   DosResult<DosFile> CreateNew(std::string_view dos_name,
                                WritePlacement placement = WritePlacement::kAtPosition);
+  // What CreateNew would answer, with nothing made: FileExists for a name taken, else whether the
+  // host lets this process make a file in the directory (faccessat, as the process is).
+  DosError MayCreateNew(std::string_view dos_name) const;
   // Whether the host opens the existing file for reading: one open and its close, without the
   // checks of Open (a caller that opens the file next meets them there): a directory, which Open
   // refuses, is let through. `found`, when given, keeps the file the probe reached.
@@ -83,6 +87,10 @@ class DosFileSystem {
   // Host path for a file that may not exist yet: the directory must exist; the last component
   // is the entry it matches case-blind when there is one, else the spelling given.
   DosResult<std::string> ResolveForCreate(std::string_view dos_path) const;
+
+  // Where the path leads on the host, as far as it gets, for a report of what failed on it. Looks
+  // only; changes nothing.
+  PathFacts FactsOf(std::string_view dos_path) const;
 
   // The current drive letter ('\0' for the host file system) and its current directory as a
   // host path.
@@ -128,6 +136,7 @@ class DosFileSystem {
   Drive& DriveOf(std::optional<DriveLetter> drive);
 
   std::unique_ptr<DirectoryCache> directories_;  // asked by const lookups, kept up to date by them
+  std::string start_dir_;                        // absolute
   Drive host_;  // the host file system: root "/", current directory the start directory
   DriveTable<Drive> drives_;
   std::optional<DriveLetter> current_drive_;  // none: the host

@@ -9,6 +9,7 @@
 
 #include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
+#include "editor/config_fields.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor::editor {
@@ -22,39 +23,8 @@ constexpr int kLabelColumn = 3;
 constexpr int kQuitRow = 12;
 constexpr int kChangeWhichRow = 14;
 
-struct MenuField {
-  char key = 'A';
-  int row = 2;  // in the editing window's text area
-  std::string_view label;
-  std::string_view prompt;
-  std::int16_t ConfigRecord::*number = nullptr;  // a number field, or
-  std::string ConfigRecord::*path = nullptr;     // a path field of `capacity` characters
-  std::size_t capacity = 0;
-};
-
-// A to J, in the menu's order.
-constexpr MenuField kMenuFields[] = {
-    {'A', 2, " <A> First Unaffected Security Level:.......... ",
-     " First Level: ", &ConfigRecord::unaffected_level1},
-    {'B', 3, " <B> Second Unaffected Security Level:......... ",
-     " Second Level: ", &ConfigRecord::unaffected_level2},
-    {'C', 4, " <C> Third Unaffected Security Level:.......... ",
-     " Third Level: ", &ConfigRecord::unaffected_level3},
-    {'D', 5, " <D> Fourth Unaffected Security Level:......... ",
-     " Fourth Level: ", &ConfigRecord::unaffected_level4},
-    {'E', 6, " <E> Fifth Unaffected Security Level:.......... ",
-     " Fifth Level: ", &ConfigRecord::unaffected_level5},
-    {'F', 7, " <F> Ratio Level:.............................. ",
-     " Ratio Level: ", &ConfigRecord::ratio_level},
-    {'G', 8, " <G> SF Work Path:............................. ", " SF Work Path: ", nullptr,
-     &ConfigRecord::work_path, ConfigRecord::kWorkPathCapacity},
-    {'H', 9, " <H> Level Users Downgraded To:................ ",
-     " Users Downgraded To: ", &ConfigRecord::downgrade_level},
-    {'I', 10, " <I> Level Users Upgraded To:.................. ",
-     " User Upgraded To: ", &ConfigRecord::upgrade_level},
-    {'J', 11, " <J> Velbor Data File Path:.................... ", " VELBOR Data File Path ",
-     nullptr, &ConfigRecord::data_path, ConfigRecord::kDataPathCapacity},
-};
+// The fields stand on rows 2 to 11 of the editing window's text area, A to J.
+constexpr int kFirstFieldRow = 2;
 
 constexpr std::uint8_t kNoCharacter = 0;
 
@@ -62,15 +32,14 @@ constexpr std::uint8_t kNoCharacter = 0;
 // code follows), or one field's edit.
 struct QuitChoice {};
 struct RedrawChoice {};
-using MenuChoice = std::variant<QuitChoice, RedrawChoice, std::reference_wrapper<const MenuField>>;
+using MenuChoice =
+    std::variant<QuitChoice, RedrawChoice, std::reference_wrapper<const ConfigField>>;
 
 // Keys other than these are dropped without any reaction.
 std::optional<MenuChoice> ChoiceOf(std::uint8_t key) {
   if (key == 'Q' || key == kEscapeKey) return QuitChoice{};
   if (key == kNoCharacter) return RedrawChoice{};
-  for (const MenuField& field : kMenuFields) {
-    if (static_cast<std::uint8_t>(field.key) == key) return std::cref(field);
-  }
+  if (const ConfigField* field = FieldOfKey(static_cast<char>(key))) return std::cref(*field);
   return std::nullopt;
 }
 
@@ -110,7 +79,7 @@ std::int32_t ReadNumberField(EditorParts& parts, std::string_view prompt) {
   }
 }
 
-void EditField(EditorParts& parts, const MenuField& field, ConfigRecord& record) {
+void EditField(EditorParts& parts, const ConfigField& field, ConfigRecord& record) {
   parts.console.Write(field.prompt);
   if (field.number != nullptr) {
     // The low 16 bits, without a range check: 70000 is kept as 4464.
@@ -126,8 +95,9 @@ void EditField(EditorParts& parts, const MenuField& field, ConfigRecord& record)
 // The menu rows 2-12 and 14; rows 1, 13 and 15 keep what they hold. The cursor ends behind
 // " Change Which ? ".
 void DrawMenu(Console& console, const ConfigRecord& record) {
-  for (const MenuField& field : kMenuFields) {
-    console.GotoXY(kLabelColumn, field.row);
+  int row = kFirstFieldRow;
+  for (const ConfigField& field : kConfigFields) {
+    console.GotoXY(kLabelColumn, row++);
     console.Write(field.label);
     if (field.number != nullptr) {
       console.WriteInt(record.*field.number);
@@ -156,7 +126,7 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
                    [&](QuitChoice) { done = true; },
                    // a function or cursor key only redraws; its scan code is read and dropped
                    [&](RedrawChoice) { parts.keyboard.ReadKey(); },
-                   [&](const MenuField& field) {
+                   [&](const ConfigField& field) {
                      EditField(parts, field, record);
                      CheckIo(console, WriteConfigRecord(file, record), "writing velbor.cfg");
                    },

@@ -6,6 +6,7 @@
 
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
+#include "editor/config_command.hpp"
 #include "editor/editor_run.hpp"
 #include "halt/halt.hpp"
 #include "program/options.hpp"
@@ -18,27 +19,61 @@
 
 namespace {
 
+constexpr velbor::ProgramOption kOptions[] = {
+    {'C', "directory", "run as if started in DIR: edit DIR/velbor.cfg", "DIR"},
+    {'\0', "show",
+     "print the ten settings, one a line, with the host\n"
+     "directory velbor reaches with each path, or why not"},
+    {'\0', "set",
+     "set each NAME=VALUE argument, all in one write of\n"
+     "velbor.cfg; none when one of them is refused"},
+    {'\0', "create",
+     "make velbor.cfg with the defaults (and --set's\n"
+     "values); an existing one is never overwritten"},
+};
+
 constexpr velbor::ProgramUsage kUsage{
     .name = "velborcf",
-    .options = {},
+    .options = kOptions,
     .description =
+        "  or:  velborcf [-C DIR] [--create] [--set NAME=VALUE...] [--show]\n"
         "Create and edit velbor.cfg, the settings of velbor(1), in the current directory:\n"
         "when the file does not open velborcf offers to make it with the defaults, then\n"
         "each letter of its menu changes one field, saved at once. Keys come from the\n"
-        "terminal, or from standard input when there is none.\n",
+        "terminal, or from standard input when there is none. With --show, --set or\n"
+        "--create it shows no menu, only text, for scripts.\n",
+    .details =
+        "Settings (NAME for --set, or the menu's letter):\n"
+        "  A unaffected-level-1    F ratio-level\n"
+        "  B unaffected-level-2    G work-path (at most 15 characters)\n"
+        "  C unaffected-level-3    H downgrade-level\n"
+        "  D unaffected-level-4    I upgrade-level\n"
+        "  E unaffected-level-5    J data-path (at most 20 characters)\n"
+        "The levels and the ratio are whole numbers from -32768 to 32767.\n"
+        "\n"
+        "Examples:\n"
+        "  velborcf --set ratio-level=12 work-path='d:\\sf\\work'\n"
+        "  velborcf --show\n"
+        "  velborcf -C /srv/bbs2 --create --set data-path='e:\\sf'\n",
     .exit_status =
         "Exit status:\n"
-        "  0    the menu was left with Q or Esc\n"
-        "  1    the dialog was answered N, or the logo could not start\n"
-        "  2    file not found: velbor.cfg went before it could be opened\n"
+        "  0    the menu was left with Q or Esc; --show, --set or --create done\n"
+        "  1    the dialog was answered N, the logo could not start, --show's text\n"
+        "       could not be written\n"
+        "  2    file not found: velbor.cfg went before it could be opened; --show or\n"
+        "       --set without a velbor.cfg\n"
         "  3    path not found: the start directory is gone\n"
         "  4    too many open files\n"
-        "  5    access denied: velbor.cfg or its directory may not be written\n"
+        "  5    access denied: velbor.cfg or its directory may not be read or written\n"
+        "  80   file exists: --create found a velbor.cfg\n"
         "  100  short read: velbor.cfg is shorter than 53 bytes\n"
         "  101  short write: the disk is full or the file-size limit is reached\n"
-        "  64   usage error: an unknown option or an argument\n"
+        "  64   usage error: an unknown option, an argument, an unknown setting\n"
+        "  65   a --set value out of its setting's limits: velbor.cfg left as it was\n"
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP, or the keys ran out\n"
-        "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",
+        "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\"\n"
+        "(--show, --set, --create: \"velborcf: what: the error (runtime error N)\").\n",
+    .operands = true,
 };
 
 }  // namespace
@@ -48,11 +83,16 @@ int main(int argc, char* argv[]) {
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
-  const std::string start_dir = StartDirectory(kUsage.name);
-  if (start_dir.empty()) return kNoStartDirectory;
+  const editor::ConfigCommand config = editor::ReadConfigCommand(command, kUsage);
+  if (config.exit_status) return *config.exit_status;
+  const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));
+  if (start.path.empty()) return start.exit_code;
+  const std::string& start_dir = start.path;
+  IgnoreWriteSignals();
+  // Text for a script: no logo, no screen, no keys.
+  if (config.Wanted()) return editor::RunConfigCommand(config, start_dir);
   using editor::EditorParts;
   using editor::RunEditor;
-  IgnoreWriteSignals();
   SystemClock clock;
   // velborcf reads keys: Ctrl-C typed at the terminal arrives as a key, which is Ctrl-Break.
   ProgramScreen screen(clock, CtrlC::kKeyByte,

@@ -11,10 +11,12 @@ struct ProgramHalt {
   // What the program said as it stopped, in words, for a run that shows no screen to say it on
   // (velbor -q); empty where the code says it all.
   std::string report;
+  // Where on the host it happened and what to do, a line said after the report; often empty.
+  std::string advice;
 };
 
-[[noreturn]] inline void Halt(int exit_code, std::string report = {}) {
-  throw ProgramHalt{exit_code, std::move(report)};
+[[noreturn]] inline void Halt(int exit_code, std::string report = {}, std::string advice = {}) {
+  throw ProgramHalt{exit_code, std::move(report), std::move(advice)};
 }
 
 }  // namespace velbor

@@ -14,19 +14,28 @@ namespace velbor {
 namespace {
 
 constexpr const char* kNotice = "Copyright 2026 velbor maintainers. All rights reserved.";
-// Where an option's help text starts in --help.
+// Where the options' help texts start in --help at the least; further right when a name is wider.
 constexpr std::size_t kHelpColumn = 20;
 
 const ProgramOption kHelp{'h', "help", "show this help and exit"};
 const ProgramOption kVersion{'V', "version", "show the version and exit"};
 
-void AppendOption(std::string& text, const ProgramOption& option) {
-  std::string names = std::string("  -") + option.short_name + ", --" + option.long_name;
-  names.resize(std::max(names.size() + 2, kHelpColumn), ' ');
+// "  -C, --directory=DIR", or "      --name" for an option with a long name only.
+std::string OptionNames(const ProgramOption& option) {
+  std::string names = option.short_name != '\0' ? std::string("  -") + option.short_name + ", --"
+                                                : std::string("      --");
+  names += option.long_name;
+  if (option.argument != nullptr) names += std::string("=") + option.argument;
+  return names;
+}
+
+void AppendOption(std::string& text, const ProgramOption& option, std::size_t column) {
+  std::string names = OptionNames(option);
+  names.resize(column, ' ');
   text += names;
   for (const char* c = option.help; *c != '\0'; ++c) {
     text += *c;
-    if (*c == '\n') text.append(kHelpColumn, ' ');
+    if (*c == '\n') text.append(column, ' ');
   }
   text += '\n';
 }
@@ -40,19 +49,51 @@ int Answer(const ProgramUsage& usage, const std::string& text) {
   return 1;
 }
 
-int UsageError(const ProgramUsage& usage) {
+int UsageHint(const ProgramUsage& usage) {
   std::fprintf(stderr, "Try '%s --help' for more information.\n", usage.name);
   return EX_USAGE;
 }
 
+// getopt's value for an option: its short name, or a number above every character for one that
+// has only a long name.
+constexpr int kLongOnly = 256;
+int OptionValue(const ProgramOption& option, std::size_t index) {
+  return option.short_name != '\0' ? static_cast<unsigned char>(option.short_name)
+                                   : kLongOnly + static_cast<int>(index);
+}
+
 }  // namespace
+
+bool CommandLine::Has(std::string_view long_name) const {
+  return std::any_of(given.begin(), given.end(),
+                     [&](const auto& option) { return option.first == long_name; });
+}
+
+std::vector<std::string> CommandLine::ArgumentsOf(std::string_view long_name) const {
+  std::vector<std::string> arguments;
+  for (const auto& [name, argument] : given) {
+    if (name == long_name) arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+int UsageError(const ProgramUsage& usage, std::string_view complaint) {
+  std::fprintf(stderr, "%s: %.*s\n", usage.name, static_cast<int>(complaint.size()),
+               complaint.data());
+  return UsageHint(usage);
+}
 
 std::string HelpText(const ProgramUsage& usage) {
   std::string text =
       std::string("Usage: ") + usage.name + " [OPTION]...\n" + usage.description + "\nOptions:\n";
-  for (const ProgramOption& option : usage.options) AppendOption(text, option);
-  AppendOption(text, kHelp);
-  AppendOption(text, kVersion);
+  std::size_t column = kHelpColumn;
+  for (const ProgramOption& option : usage.options) {
+    column = std::max(column, OptionNames(option).size() + 2);
+  }
+  for (const ProgramOption& option : usage.options) AppendOption(text, option, column);
+  AppendOption(text, kHelp, column);
+  AppendOption(text, kVersion, column);
+  if (*usage.details != '\0') text += std::string("\n") + usage.details;
   text += std::string("\n") + usage.exit_status + "\nFull documentation: man " + usage.name + "\n";
   return text;
 }
@@ -67,9 +108,14 @@ CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage) 
   all.push_back(kVersion);
   std::string short_names;
   std::vector<option> long_options;
-  for (const ProgramOption& each : all) {
-    short_names += each.short_name;
-    long_options.push_back({each.long_name, no_argument, nullptr, each.short_name});
+  for (std::size_t index = 0; index < all.size(); ++index) {
+    const ProgramOption& each = all[index];
+    const int takes = each.argument != nullptr ? required_argument : no_argument;
+    if (each.short_name != '\0') {
+      short_names += each.short_name;
+      if (takes == required_argument) short_names += ':';
+    }
+    long_options.push_back({each.long_name, takes, nullptr, OptionValue(each, index)});
   }
   long_options.push_back({nullptr, 0, nullptr, 0});
 
@@ -87,25 +133,29 @@ CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage) 
   const int count = static_cast<int>(args.size()) - 1;
   for (int c; (c = getopt_long(count, args.data(), short_names.c_str(), long_options.data(),
                                nullptr)) != -1;) {
-    if (c == 'h') {
+    if (c == '?') {  // getopt has said what: an unknown option, a missing argument
+      line.exit_status = UsageHint(usage);
+      return line;
+    }
+    const auto chosen = std::find_if(all.begin(), all.end(), [&](const ProgramOption& each) {
+      return OptionValue(each, static_cast<std::size_t>(&each - all.data())) == c;
+    });
+    if (chosen == all.end()) continue;  // getopt gives only the values it was given
+    if (chosen->short_name == 'h') {
       line.exit_status = Answer(usage, HelpText(usage));
       return line;
     }
-    if (c == 'V') {
+    if (chosen->short_name == 'V') {
       line.exit_status = Answer(usage, VersionText(usage));
       return line;
     }
-    if (c == '?') {
-      line.exit_status = UsageError(usage);
-      return line;
-    }
-    if (line.given.find(static_cast<char>(c)) == std::string::npos)
-      line.given += static_cast<char>(c);
+    line.given.emplace_back(chosen->long_name, chosen->argument != nullptr ? optarg : "");
   }
-  if (optind < count) {
-    std::fprintf(stderr, "%s: unexpected argument '%s'\n", usage.name,
-                 args[static_cast<std::size_t>(optind)]);
-    line.exit_status = UsageError(usage);
+  if (usage.operands) {
+    line.operands.assign(args.begin() + optind, args.begin() + count);
+  } else if (optind < count) {
+    line.exit_status = UsageError(
+        usage, std::string("unexpected argument '") + args[static_cast<std::size_t>(optind)] + "'");
   }
   return line;
 }

@@ -6,35 +6,51 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velbor {
 
-// One option of a program besides -h/--help and -V/--version; none takes an argument.
+// One option of a program besides -h/--help and -V/--version.
 struct ProgramOption {
-  char short_name = '\0';
+  char short_name = '\0';  // '\0': only the long name
   const char* long_name = "";
   const char* help = "";  // its text in --help: lines after the first are indented by the caller
+  const char* argument = nullptr;  // the name of its argument in --help ("DIR"), when it takes one
 };
 
 struct ProgramUsage {
   const char* name = "";  // "velbor": the name in every message, whatever argv[0] says
   std::span<const ProgramOption> options;
   const char* description = "";  // --help's lines between the usage line and the options
+  const char* details = "";      // --help's lines between the options and the exit status
   const char* exit_status = "";  // --help's lines after the options
+  // Whether the program takes arguments besides its options (operands); else one is a usage error.
+  bool operands = false;
 };
 
 struct CommandLine {
   // Set when the command line has been answered (help, version, a usage error): end with it.
   std::optional<int> exit_status;
-  std::string given;  // the short names of the options given, in order
+  // Each option given, by its long name, with its argument (empty for one that takes none), in
+  // the order given.
+  std::vector<std::pair<std::string, std::string>> given;
+  // The arguments that are no options, in order, for a program that takes them.
+  std::vector<std::string> operands;
 
-  bool Has(char short_name) const { return given.find(short_name) != std::string::npos; }
+  bool Has(std::string_view long_name) const;
+  // The arguments of every use of the option, in order.
+  std::vector<std::string> ArgumentsOf(std::string_view long_name) const;
 };
 
 // Parses argv. Help and version go to standard output (a failed write to it ends with 1, as a
 // report that did not reach its reader); a usage error writes getopt's message and "Try 'NAME
 // --help' for more information." to standard error.
 CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage);
+// Ends a command line that the program itself found wrong (options that do not go together):
+// "NAME: `complaint`" and the hint, on standard error; 64.
+int UsageError(const ProgramUsage& usage, std::string_view complaint);
 
 // What --help prints.
 std::string HelpText(const ProgramUsage& usage);

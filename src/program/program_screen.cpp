@@ -50,8 +50,9 @@ ProgramScreen::~ProgramScreen() {
 }
 
 // Once: later calls find nothing left to do.
-void ProgramScreen::HandBackTerminal() {
+void ProgramScreen::HandBackTerminal(bool lines_follow) {
   console_.Present();
+  if (presenter_ != nullptr && lines_follow) presenter_->LinesFollow();
   console_.SetPresenter(nullptr);
   presenter_.reset();  // it leaves the terminal for what comes after the program
   if (terminal_ != nullptr) terminal_->RestoreModes();

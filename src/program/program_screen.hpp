@@ -47,9 +47,12 @@ class ProgramScreen {
   // draw on, one more line on standard error says why and what to do.
   void ShowLogo();
 
- private:
-  void HandBackTerminal();
+  // Everything shown, the terminal handed back (later calls and the destructor find nothing left
+  // to do). `lines_follow`: the program prints lines of its own next, which must come under what
+  // the screen leaves standing.
+  void HandBackTerminal(bool lines_follow = false);
 
+ private:
   Clock& clock_;
   ScreenAdvice advice_;
   CellGrid grid_;

@@ -1,18 +1,43 @@
 #include "program/start_directory.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "dos/dos_error.hpp"
+
 namespace velbor {
 
-std::string StartDirectory(std::string_view program_name) {
+namespace {
+
+// A directory that is not there is a path not found, as DOS ChDir answers.
+DosError DirectoryError(int host_errno) {
+  const DosError error = DosErrorFromErrno(host_errno);
+  return error == DosError::kFileNotFound ? DosError::kPathNotFound : error;
+}
+
+StartDir Failed(std::string_view program_name, const std::string& what, int host_errno) {
+  std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program_name.size()), program_name.data(),
+               what.c_str(), std::strerror(host_errno));
+  return StartDir{"", DosCode(DirectoryError(host_errno))};
+}
+
+}  // namespace
+
+StartDir StartDirectory(std::string_view program_name, const std::vector<std::string>& change_to) {
+  for (const std::string& dir : change_to) {
+    if (::chdir(dir.c_str()) != 0) {
+      return Failed(program_name, "cannot change to '" + dir + "' (-C)", errno);
+    }
+  }
   std::error_code error;
   const std::filesystem::path path = std::filesystem::current_path(error);
-  if (!error) return path.string();
-  std::fprintf(stderr, "%.*s: the start directory: %s\n", static_cast<int>(program_name.size()),
-               program_name.data(), error.message().c_str());
-  return "";
+  if (!error) return StartDir{path.string(), 0};
+  return Failed(program_name, "the start directory", error.value());
 }
 
 }  // namespace velbor

@@ -1,17 +1,22 @@
 #pragma once
-// The directory a program starts in, where velbor.cfg and the dosdevices/ links are. The host may
-// have removed it under the program's feet (a cwd deleted in another shell); then there is no
-// such path to start from.
+// The directory a program starts in, where velbor.cfg and the dosdevices/ links are: the current
+// directory, or the one -C/--directory names (each -C relative to the one before, as make, tar
+// and git take it). The host may have removed it under the program's feet (a cwd deleted in
+// another shell); then there is no such path to start from.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velbor {
 
-// The start directory as a host path; empty when the host has none to give, which has then been
-// said on standard error ("velbor: the start directory: ...").
-std::string StartDirectory(std::string_view program_name);
+struct StartDir {
+  std::string path;   // a host path; empty when there is none
+  int exit_code = 0;  // without a path: the DOS error code to end with (3 path not found, ...)
+};
 
-// The exit code of a run without a start directory: DOS error 3, path not found.
-inline constexpr int kNoStartDirectory = 3;
+// Changes into each of `change_to` in turn, then gives the current directory. Without one, what
+// failed has been said on standard error ("velbor: cannot change to '/srv/bbs' (-C): No such file
+// or directory").
+StartDir StartDirectory(std::string_view program_name, const std::vector<std::string>& change_to);
 
 }  // namespace velbor

@@ -17,7 +17,7 @@ std::string WhatFailed::Text() const {
 }
 
 void RunError(Console& console, DosError error, const WhatFailed& what_failed,
-              std::string_view also) {
+              std::string_view also, std::string advice) {
   const int code = DosCode(error);
   const std::string text = what_failed.Text();
   std::string words = text + ": " + std::string(DosErrorText(error)) + " (runtime error " +
@@ -27,7 +27,7 @@ void RunError(Console& console, DosError error, const WhatFailed& what_failed,
     words += also;
   }
   StopWith(console, "Runtime error " + std::to_string(code) + " " + text, code, LineEnd::kAdded,
-           std::move(words));
+           std::move(words), std::move(advice));
 }
 
 }  // namespace velbor

@@ -28,25 +28,26 @@ class WhatFailed {
 };
 
 // `also`: what the words of the halt add behind the error, for what the program did about it
-// before it stopped.
+// before it stopped; `advice`: where on the host and what to do (FailureAdvice).
 [[noreturn]] void RunError(Console& console, DosError error, const WhatFailed& what_failed,
-                           std::string_view also = {});
+                           std::string_view also = {}, std::string advice = {});
 
 // A checked operation's failure whose report comes later: once the caller has put right what the
 // failure would leave wrong. It keeps its own copy of what failed.
 class IoFailure {
  public:
-  IoFailure(DosError error, const WhatFailed& what_failed)
-      : error_(error), what_failed_(what_failed.Text()) {}
+  IoFailure(DosError error, const WhatFailed& what_failed, std::string advice = {})
+      : error_(error), what_failed_(what_failed.Text()), advice_(std::move(advice)) {}
   DosError error() const { return error_; }
   const std::string& what_failed() const { return what_failed_; }
   [[noreturn]] void Report(Console& console, std::string_view also = {}) const {
-    RunError(console, error_, what_failed_, also);
+    RunError(console, error_, what_failed_, also, advice_);
   }
 
  private:
   DosError error_;
   std::string what_failed_;
+  std::string advice_;
 };
 
 inline void CheckIo(Console& console, DosError error, const WhatFailed& what_failed) {

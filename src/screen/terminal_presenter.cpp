@@ -21,8 +21,11 @@ TerminalPresenter::~TerminalPresenter() {
     terminal_.Write(caps.ResetAttributes() + caps.ClearScreen() +
                     caps.MoveCursor(shown_cursor_row_ - 1, shown_cursor_column_ - 1));
   } else {
-    terminal_.Write(caps.MoveCursor(std::min(terminal_.rows(), CellGrid::kRows + 1) - 1, 0) +
-                    caps.ResetAttributes());
+    const int below = std::min(terminal_.rows(), CellGrid::kRows + 1);
+    std::string leave = caps.MoveCursor(below - 1, 0) + caps.ResetAttributes();
+    // On the screen's own last row: a line feed there scrolls it up, in the default colours.
+    if (lines_follow_ && below <= CellGrid::kRows) leave += "\n";
+    terminal_.Write(leave);
   }
   terminal_.Flush();
 }

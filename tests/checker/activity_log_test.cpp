@@ -268,7 +268,7 @@ TEST(LogBetweenLines, each_change_is_met_as_a_full_look_would_meet_it) {
        "Runtime error 5 opening Velbor.log"},
       {"held by a program that lets no one read",
        [](TempDir& d, Held& held) { HoldLog(d, held, Access::kReadWrite, Sharing::kDenyRead); }, "",
-       "Runtime error 5 creating Velbor.log"},
+       "Runtime error 5 opening Velbor.log"},
       {"replaced by a named pipe", [](TempDir& d, Held&) { ReplaceBy(d, SpecialFile::kFifo); }, "",
        "Runtime error 5 opening Velbor.log: a FIFO (named pipe), not a regular file"},
       {"replaced by a directory", [](TempDir& d, Held&) { ReplaceBy(d, SpecialFile::kDirectory); },

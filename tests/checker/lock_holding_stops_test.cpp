@@ -28,7 +28,6 @@ using namespace velbor::checker;
 class WatchedChanges final : public PassActions {
  public:
   explicit WatchedChanges(PassActions& actions) : actions_(actions) {}
-  Access access() const override { return actions_.access(); }
   void BeginPass() override {
     at_steps.insert(StopsWait::Holds());
     actions_.BeginPass();

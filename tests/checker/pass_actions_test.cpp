@@ -1,19 +1,20 @@
 // The two ways a pass acts on its changes, on a board on disk, each where no mount and no root is
-// needed: a real run takes back a change whose log line cannot be written, and a dry run opens
-// nothing for writing, so it reads and decides a board that may not be written.
+// needed: a real run takes back a change whose log line cannot be written, and a dry run tells
+// every change and writes nothing, not even the same bytes again.
 #include "checker/pass_actions.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "checker/activity_log.hpp"
 #include "checker/ratio_pass.hpp"
 #include "dos/dos_file_system.hpp"
-#include "support/as_nobody.hpp"
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
 
@@ -28,7 +29,6 @@ class AfterHeader final : public PassActions {
  public:
   AfterHeader(PassActions& actions, std::function<void()> after_header)
       : actions_(actions), after_header_(std::move(after_header)) {}
-  Access access() const override { return actions_.access(); }
   void BeginPass() override {
     actions_.BeginPass();
     after_header_();
@@ -72,45 +72,31 @@ TEST(WrittenChanges, a_change_whose_log_line_cannot_be_written_is_taken_back) {
   EXPECT_EQ(board.Log(), HeaderLines(kHarnessDate));
 }
 
-// Every file and directory of the board read-only by its permission bits (`writable` false), or
-// writable by its owner again.
-void SetWritable(const std::string& start_dir, bool writable) {
-  const auto mode = [&](const fs::path& path) {
-    const bool dir = fs::is_directory(fs::symlink_status(path));
-    return writable ? (dir ? fs::perms(0755) : fs::perms(0644))
-                    : (dir ? fs::perms(0555) : fs::perms(0444));
-  };
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(start_dir)) {
-    if (!entry.is_symlink()) fs::permissions(entry.path(), mode(entry.path()));
-  }
-  fs::permissions(start_dir, mode(start_dir));
-}
-
-TEST(DryRunChanges, a_board_that_may_not_be_written_is_read_and_decided_whole) {
+TEST(DryRunChanges, a_dry_pass_tells_every_change_and_writes_nothing) {
   BoardFixture board({{"Leech", 30, 1, 99}, {"Back", 9, 1, 1}, {"Fine", 30, 5, 5}});
   const auto before = board.UserFile();
-  SetWritable(board.start_dir(), false);
-  // The steps run as a user the bits bind (as root, in a child as user 65534).
-  const std::string told = AsNobody([&] {
-    CheckerHarness harness(board.start_dir());
-    std::string lines;
-    const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
-      ActivityLog log(dos, console, harness.clock);
-      DryRunChanges dry(log, [&](std::string_view line) { lines += std::string(line) + "\n"; });
-      PassWatch watch;
-      RatioPass(dos, console, harness.clock, dry, watch);
-      return 0;
-    });
-    // What it said, where it stopped short.
-    return "exit " + std::to_string(run.exit_code) + "\n" + lines +
-           (run.exit_code == 0 ? "" : run.transcript);
+  // Times long past: any write, even of the same bytes, would set them to now.
+  const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  const std::vector<std::string> files = {BoardFixture::kUserFile, "velbor.cfg"};
+  for (const std::string& file : files) fs::last_write_time(board.dir().Join(file), long_ago);
+
+  CheckerHarness harness(board.start_dir());
+  std::string told;
+  const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
+    ActivityLog log(dos, console, harness.clock);
+    DryRunChanges dry(log, [&](std::string_view line) { told += std::string(line) + "\n"; });
+    PassWatch watch;
+    RatioPass(dos, console, harness.clock, dry, watch);
+    return 0;
   });
-  SetWritable(board.start_dir(), true);
+  EXPECT_EQ(run.exit_code, 0) << run.transcript;
   EXPECT_EQ(told,
-            "exit 0\n"
             "Leech Was Downgraded to a..: 9\n"
             "Back Was Upgraded to a..: 20\n");
   EXPECT_EQ(board.UserFile(), before);
+  for (const std::string& file : files) {
+    EXPECT_EQ(fs::last_write_time(board.dir().Join(file)), long_ago) << file;
+  }
   EXPECT_FALSE(board.HasLog());
 }
 

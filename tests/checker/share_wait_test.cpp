@@ -278,24 +278,25 @@ TEST_F(HeldUserFile, a_read_only_holder_that_denies_nothing_does_not_delay) {
   EXPECT_EQ(harness_.clock.sleeps_ms(), Pauses(0));
 }
 
-// What keeps the open out: DOS answers 5 for both, so both are waited out; the message names the
-// last refusal's cause.
+// What keeps the open out: DOS answers 5 for both, but only a node's sharing goes away. The host's
+// refusal ends the wait at once; the message names which refused.
 enum class Refusal { kDirectory, kNodeHoldsIt };
 
-TEST(UserFileRefused, wait_is_kept_and_the_message_names_what_refused_the_open_last) {
+TEST(UserFileRefused, only_a_holder_is_waited_for_and_the_message_names_what_refused) {
   struct Case {
     const char* what;
     Refusal first;
     std::optional<Refusal> after_3_s;
     const char* message;
+    int pauses;  // of 500 ms, after the 200 ms of "Created Velbor.log"
   };
   const Case cases[] = {
-      {"a directory of that name", Refusal::kDirectory, {}, "Access Denied"},
-      {"a node holds it deny-all", Refusal::kNodeHoldsIt, {}, "File In Use"},
+      {"a directory of that name", Refusal::kDirectory, {}, "Access Denied", 0},
+      {"a node holds it deny-all", Refusal::kNodeHoldsIt, {}, "File In Use", 20},
       {"a directory, then a file a node holds", Refusal::kDirectory, Refusal::kNodeHoldsIt,
-       "File In Use"},
+       "Access Denied", 0},
       {"a file a node holds, then a directory", Refusal::kNodeHoldsIt, Refusal::kDirectory,
-       "Access Denied"},
+       "Access Denied", 6},
   };
   for (const Case& c : cases) {
     BoardFixture board({{"Leech", 30, 1, 99}});
@@ -328,7 +329,7 @@ TEST(UserFileRefused, wait_is_kept_and_the_message_names_what_refused_the_open_l
               std::string("Created Velbor.log\nUnable to Open SFUSERS.Dat - ") + c.message + "\n")
         << c.what;
     std::vector<long long> pauses{200};
-    pauses.insert(pauses.end(), 20, 500);
+    pauses.insert(pauses.end(), static_cast<std::size_t>(c.pauses), 500);
     EXPECT_EQ(harness.clock.sleeps_ms(), pauses) << c.what;
   }
 }

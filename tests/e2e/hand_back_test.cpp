@@ -1,8 +1,10 @@
 // How the built programs leave the terminal to the shell that ran them (an interactive bash in
-// tmux): after the final clear every cell in the terminal's default colours and the prompt at the
-// top; with the screen left standing (a run-time error, Ctrl-C) the screen as the same run
-// in-process left it and the prompt under it, in default colours: on the row below the 25th, or on
-// the 25th itself in a window only 25 rows high, so that nothing scrolls.
+// tmux): after the final clear every cell in the terminal's default colours, velbor's summary at
+// the top and the prompt under it; with the screen left standing (a run-time error, Ctrl-C) the
+// screen as the same run in-process left it and the prompt under it, in default colours: on the
+// row below the 25th, or on the 25th itself in a window only 25 rows high, so that nothing
+// scrolls; an error's words and where it happened come between the screen and the prompt, and
+// scroll the screen up in a window too small for both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +25,13 @@ struct EndCase {
   bool editor;        // velborcf, stopped at its menu with Ctrl-C; else velbor over a small board
   bool data_path_ok;  // velbor: the run ends normally; else with error 3 after the pass
   int status;         // the exit code
-  int prompt_row;     // where the shell's prompt comes; 1: the screen was cleared
+  bool cleared;       // the screen was cleared at the end
 };
+
+// The rows a line of text takes in a window 80 columns wide.
+int RowsOf(const std::string& line) {
+  return std::max<int>(1, static_cast<int>((line.size() + 79) / 80));
+}
 
 class ProgramEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -59,25 +66,53 @@ TEST_P(ProgramEnd, leaves_the_prompt_where_it_belongs_in_default_colours) {
         << window.Dump();
     window.SendKey("C-c");
   }
+  // What is said under the screen: velbor's summary on a cleared screen, its error in words and
+  // where on the host it happened under a screen left standing.
+  std::vector<std::string> said;
+  if (!c.editor && c.cleared) {
+    said = {"2 users checked: 1 downgraded, 0 upgraded, 0 not changed (record in use)"};
+  } else if (!c.editor) {
+    const std::string board_dir = board.dir().Join("board");
+    said = {"velbor: changing to d:\\nowhere: path not found (runtime error 3)",
+            "velbor: " + board_dir + "/nowhere not found: " + board_dir +
+                " is the deepest part of it that exists; fix DataPath with velborcf (J), or "
+                "make the directory"};
+  }
+  int said_rows = 0;
+  for (const std::string& line : said) said_rows += RowsOf(line);
+  const int screen_rows = c.cleared ? 0 : CellGrid::kRows;
+  // The prompt under all of it: with nothing said, on the screen's last row where the window has
+  // no more; else the window scrolls to show what was said.
+  const int prompt_row = std::min(c.rows, screen_rows + said_rows + 1);
+  const int scrolled = said.empty() ? 0 : screen_rows + said_rows + 1 - prompt_row;
+  const int shown_rows = said.empty() ? prompt_row - 1 : screen_rows - scrolled;
   // The prompt at the start of its row, the cursor behind it.
   ASSERT_TRUE(window.WaitUntil([&](const TmuxWindow& w) {
-    return w.CursorRow() == c.prompt_row && w.CursorColumn() == 3;
+    return w.CursorRow() == prompt_row && w.CursorColumn() == 3;
   })) << window.Dump();
   const TmuxCells cells(window);
-  EXPECT_EQ(cells.At(1, c.prompt_row).text, "$");
-  for (int column = 1; column <= 2; ++column) {
-    const TmuxCell& prompt = cells.At(column, c.prompt_row);
-    EXPECT_FALSE(prompt.foreground || prompt.background || prompt.blink)
-        << "the prompt in the default colours\n"
-        << cells.Dump();
-  }
-  for (int row = c.prompt_row + 1; row <= c.rows; ++row) {
+  EXPECT_EQ(cells.At(1, prompt_row).text, "$");
+  for (int row = said.empty() ? prompt_row + 1 : shown_rows + 1; row <= c.rows; ++row) {
     EXPECT_TRUE(cells.RowInDefaultColours(row)) << "row " << row << "\n" << cells.Dump();
   }
-  if (c.prompt_row == 1) {
-    EXPECT_EQ(window.Rows(), std::vector<std::string>{"$"});
-  } else {
-    EXPECT_TRUE(ShowsGrid(cells, left, c.prompt_row - 1)) << "the screen stands above the prompt";
+  // The lines said, as the window wraps them, and the prompt.
+  std::string said_text;
+  for (const std::string& line : said) {
+    std::string padded = line;
+    padded.resize(static_cast<std::size_t>(RowsOf(line)) * 80, ' ');
+    said_text += padded;
+  }
+  std::string shown_text;
+  const std::vector<std::string> rows = window.Rows();
+  for (int row = shown_rows + 1; row < prompt_row && !said.empty(); ++row) {
+    std::string text = rows.at(static_cast<std::size_t>(row - 1));
+    text.resize(80, ' ');
+    shown_text += text;
+  }
+  EXPECT_EQ(shown_text, said_text) << window.Dump();
+  if (screen_rows > 0) {
+    EXPECT_TRUE(ShowsGrid(cells, left, shown_rows, scrolled))
+        << "the screen stands above the prompt";
   }
   shell.Run("echo status=$?");
   EXPECT_TRUE(window.WaitUntil([&](const TmuxWindow& w) {
@@ -88,11 +123,11 @@ TEST_P(ProgramEnd, leaves_the_prompt_where_it_belongs_in_default_colours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, ProgramEnd,
-    ::testing::Values(EndCase{"velbor_normal_end", 30, false, true, 0, 1},
-                      EndCase{"velbor_error_30_rows", 30, false, false, 3, 26},
-                      EndCase{"velbor_error_25_rows", 25, false, false, 3, 25},
-                      EndCase{"velborcf_ctrl_c_30_rows", 30, true, true, 255, 26},
-                      EndCase{"velborcf_ctrl_c_25_rows", 25, true, true, 255, 25}),
+    ::testing::Values(EndCase{"velbor_normal_end", 30, false, true, 0, true},
+                      EndCase{"velbor_error_30_rows", 30, false, false, 3, false},
+                      EndCase{"velbor_error_25_rows", 25, false, false, 3, false},
+                      EndCase{"velborcf_ctrl_c_30_rows", 30, true, true, 255, false},
+                      EndCase{"velborcf_ctrl_c_25_rows", 25, true, true, 255, false}),
     CaseName());
 
 }  // namespace

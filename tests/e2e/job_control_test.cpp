@@ -183,11 +183,16 @@ TEST(VelborJobControl, stopped_mid_pass_holds_no_lock_and_finishes_the_pass_afte
         << window.Dump();
   }
 
-  // The pass's end: the blank screen, and the shell's prompt at its top.
+  // The pass's end: the blank screen, the summary at its top and the shell's prompt under it.
   ASSERT_TRUE(window.WaitUntil(
       [](const TmuxWindow& w) {
+        // A summary of 81 characters takes two rows.
         const std::vector<std::string> rows = w.Rows();
-        return rows.size() == 1 && rows[0] == "$";
+        return rows.size() == 3 &&
+               rows[0] ==
+                   "20000 users checked: 10000 downgraded, 10000 upgraded, 0 not changed (record "
+                   "in" &&
+               rows[1] == "use)" && rows[2] == "$";
       },
       std::chrono::seconds(120)))
       << window.Dump();

@@ -165,6 +165,72 @@ TEST(Options, a_run_in_a_directory_gone_says_so_and_ends_with_3) {
   }
 }
 
+// -C DIR runs as though started in DIR: velbor.cfg and dosdevices/ are DIR's, and the directory the
+// program was started in is left as it was. Each -C is taken from the one before, as make's is.
+TEST(Options, directory_option_runs_as_if_started_there) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;  // "BOARD" stands for the board's start directory
+    int exit_code;
+    const char* errors;  // after "velbor: "; nullptr for none
+  };
+  const Case cases[] = {
+      {"short", {"-n", "-C", "BOARD"}, 0, nullptr},
+      {"long", {"-n", "--directory=BOARD"}, 0, nullptr},
+      {"joined", {"-nCBOARD"}, 0, nullptr},
+      {"relative_to_the_one_before", {"-n", "-C", "BOARD/..", "-C", "BOARD_NAME"}, 0, nullptr},
+      {"missing",
+       {"-n", "-C", "BOARD/nowhere"},
+       3,
+       "cannot change to 'BOARD/nowhere' (-C): No such file or directory"},
+      {"a_file",
+       {"-n", "-C", "BOARD/velbor.cfg"},
+       3,
+       "cannot change to 'BOARD/velbor.cfg' (-C): Not a directory"},
+  };
+  for (const Case& c : cases) {
+    BoardFixture board({{"Leech", 30, 1, 99}});
+    const fs::path board_dir(board.start_dir());
+    const auto expand = [&](std::string text) {
+      for (const auto& [mark, value] :
+           {std::pair<std::string, std::string>{"BOARD_NAME", board_dir.filename().string()},
+            {"BOARD", board_dir.string()}}) {
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+          text.replace(at, mark.size(), value);
+        }
+      }
+      return text;
+    };
+    std::vector<std::string> argv{VELBOR_BINARY};
+    for (const std::string& argument : c.arguments) argv.push_back(expand(argument));
+    const TempDir elsewhere;
+    const TreeSnapshot before = SnapshotOf(board.start_dir());
+    const ProgramResult run = RunProgramWith(argv, elsewhere.path());
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.name << run.errors;
+    if (c.errors != nullptr) {
+      EXPECT_EQ(run.errors, "velbor: " + expand(c.errors) + "\n") << c.name;
+      EXPECT_EQ(run.output, "") << c.name;
+    } else {
+      EXPECT_EQ(run.errors, "") << c.name;
+      EXPECT_NE(run.output.find("Leech Was Downgraded to a..: 9\n"), std::string::npos)
+          << c.name << run.output;
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << c.name;
+    EXPECT_EQ(SnapshotOf(board.start_dir()), before) << c.name;
+  }
+}
+
+TEST(Options, velborcf_directory_option_edits_the_velbor_cfg_there) {
+  const TempDir board;
+  const TempDir elsewhere;
+  // Headless: the keys come from standard input. y makes velbor.cfg, q leaves the menu.
+  const ProgramResult run =
+      RunProgramWith({VELBORCF_BINARY, "-C", board.path()}, elsewhere.path(), "y\nq");
+  EXPECT_EQ(run.exit_code, 0) << run.errors << run.output;
+  EXPECT_EQ(board.ReadFile("velbor.cfg").size(), 53u);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
 // On a terminal: the text and nothing else, no logo, no screen, the terminal's modes untouched.
 TEST(Options, help_on_a_terminal_is_plain_text) {
   for (const Program& program : kPrograms) {

@@ -18,10 +18,11 @@
 namespace velbor::test {
 namespace {
 
-// The shell's prompt alone on a cleared screen: the program has ended.
+// The shell's prompt on a cleared screen, under velbor's summary: the program has ended.
 bool Ended(const TmuxWindow& window) {
   const std::vector<std::string> rows = window.Rows();
-  return rows.size() == 1 && rows[0] == "$";
+  return !rows.empty() && rows.size() <= 2 && rows.back() == "$" &&
+         (rows.size() == 1 || rows[0].ends_with(" not changed (record in use)"));
 }
 
 // The stop, or the end of the job when the stop never comes.

@@ -137,12 +137,13 @@ std::string Describe(const TmuxCell& cell) {
          (cell.blink ? " blink" : "");
 }
 
-::testing::AssertionResult ShowsGrid(const TmuxCells& cells, const CellGrid& grid, int rows) {
+::testing::AssertionResult ShowsGrid(const TmuxCells& cells, const CellGrid& grid, int rows,
+                                     int scrolled) {
   std::ostringstream differences;
   int count = 0;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= CellGrid::kColumns; ++column) {
-      const TmuxCell want = ShownAs(grid.At(column, row));
+      const TmuxCell want = ShownAs(grid.At(column, row + scrolled));
       const TmuxCell& got = cells.At(column, row);
       if (got == want || ++count > 10) continue;
       differences << "\n  (" << column << "," << row << "): want " << Describe(want) << ", shows "

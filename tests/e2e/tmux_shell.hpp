@@ -44,9 +44,10 @@ class TmuxCells {
 };
 
 // The window's first `rows` rows against the grid's, cell by cell: the glyph of the code page 437
-// character and the colours and blink of its attribute.
+// character and the colours and blink of its attribute. `scrolled`: how many of the grid's top
+// rows the window has scrolled away, so that its row 1 shows the grid's row 1 + scrolled.
 ::testing::AssertionResult ShowsGrid(const TmuxCells& cells, const CellGrid& grid,
-                                     int rows = CellGrid::kRows);
+                                     int rows = CellGrid::kRows, int scrolled = 0);
 
 class TmuxShell {
  public:

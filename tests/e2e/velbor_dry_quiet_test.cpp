@@ -144,7 +144,9 @@ TEST(VelborDryRun, on_a_terminal_it_prints_its_report_and_draws_no_screen) {
 }
 
 // Every way a run ends on an error, without a screen: the same words on standard error and the
-// same exit code in both runs; the dry run has written nothing, the quiet run what a run writes.
+// same exit code in both runs, and under them where on the host it happened and what to do
+// ("START" stands for the start directory); the dry run has written nothing, the quiet run what a
+// run writes.
 TEST(VelborScreenless, errors_are_told_in_words_on_standard_error_with_their_codes) {
   struct Case {
     const char* what;
@@ -152,20 +154,36 @@ TEST(VelborScreenless, errors_are_told_in_words_on_standard_error_with_their_cod
     const char* data_path;  // velbor.cfg's DataPath
     const char* work_path;
     int exit_code;
-    const char* words;  // after "velbor: "
-    bool pass_done;     // the dry run printed its lines before the error
+    const char* words;   // after "velbor: "
+    const char* advice;  // the line after it, after "velbor: "
+    bool pass_done;      // the dry run printed its lines and summary before the error
   };
   const Case cases[] = {
       {"no_config", "velbor.cfg", "d:\\sf", "d:\\sf\\work", 2,
-       "opening velbor.cfg: file not found (runtime error 2)", false},
+       "opening velbor.cfg: file not found (runtime error 2)",
+       "no velbor.cfg in START: run velbor in the board's directory (cd there, or velbor -C DIR), "
+       "or make one here with velborcf",
+       false},
       {"no_user_file", BoardFixture::kUserFile, "d:\\sf", "d:\\sf\\work", 1,
-       "Unable to Find SFUSERS.Dat", false},
+       "Unable to Find SFUSERS.Dat",
+       "no SFUSERS.Dat in START/board/sf/work: check WorkPath with velborcf (G) and the drive "
+       "link with ls -l START/dosdevices/",
+       false},
       {"no_work_directory", nullptr, "d:\\sf", "d:\\sf\\gone", 3,
-       "changing to d:\\sf\\gone: path not found (runtime error 3)", false},
+       "changing to d:\\sf\\gone: path not found (runtime error 3)",
+       "START/board/sf/gone not found: START/board/sf is the deepest part of it that exists; fix "
+       "WorkPath with velborcf (G), or make the directory",
+       false},
       {"no_drive_link", "dosdevices/d:", "d:\\sf", "d:\\sf\\work", 15,
-       "changing to d:\\sf\\work: invalid drive (runtime error 15)", false},
+       "changing to d:\\sf\\work: invalid drive (runtime error 15)",
+       "drive D: is not mapped: there is no link START/dosdevices/d:; make it point at the "
+       "directory the emulator mounts as D: (ln -s DIR START/dosdevices/d:)",
+       false},
       {"no_data_directory", nullptr, "d:\\nowhere", "d:\\sf\\work", 3,
-       "changing to d:\\nowhere: path not found (runtime error 3)", true},
+       "changing to d:\\nowhere: path not found (runtime error 3)",
+       "START/board/nowhere not found: START/board is the deepest part of it that exists; fix "
+       "DataPath with velborcf (J), or make the directory",
+       true},
   };
   for (const Case& c : cases) {
     for (const char* option : {"-n", "-q"}) {
@@ -178,10 +196,16 @@ TEST(VelborScreenless, errors_are_told_in_words_on_standard_error_with_their_cod
       const TreeSnapshot before = SnapshotOf(board.start_dir());
       const ProgramResult run = RunProgramWith({VELBOR_BINARY, option}, board.start_dir());
       EXPECT_EQ(run.exit_code, c.exit_code) << what;
-      EXPECT_EQ(run.errors, "velbor: " + std::string(c.words) + "\n") << what;
+      std::string advice = c.advice;
+      for (std::size_t at; (at = advice.find("START")) != std::string::npos;) {
+        advice.replace(at, 5, board.start_dir());
+      }
+      EXPECT_EQ(run.errors, "velbor: " + std::string(c.words) + "\nvelbor: " + advice + "\n")
+          << what;
       const bool dry = std::string(option) == "-n";
-      // A run that stops has no summary: its last word is the error.
-      EXPECT_EQ(run.output, dry && c.pass_done ? kChangeLines : "") << what;
+      // The error comes where the run meets it: a dry run's report is whole before the data path
+      // is entered.
+      EXPECT_EQ(run.output, dry && c.pass_done ? std::string(kChangeLines) + kSummary : "") << what;
       if (dry) {
         EXPECT_EQ(SnapshotOf(board.start_dir()), before) << what;
       }

@@ -14,6 +14,12 @@
 namespace velbor::test {
 namespace {
 
+// A row of the terminal that shows `text` and blanks to its end.
+std::string PaddedRow(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
 PtyProgram Velbor(const std::string& cwd) {
   PtyProgram program;
   program.argv = {VELBOR_BINARY};
@@ -40,9 +46,13 @@ ConfigRecord MissingDataPath() {
   return config;
 }
 
+// The screen stands as the run left it; under it, once the terminal is handed back, the report in
+// words and where the path failed, on standard error.
 TEST(VelborTerminal, terminal_shows_what_the_virtual_screen_shows) {
   BoardFixture on_terminal(kHostileBoard, MissingDataPath());
-  PtyScreen pty(Velbor(on_terminal.start_dir()));
+  PtyProgram program = Velbor(on_terminal.start_dir());
+  program.rows = 30;  // room under the screen: nothing scrolls it away
+  PtyScreen pty(program);
   const auto status = pty.WaitForExit();
   ASSERT_TRUE(status.has_value()) << pty.screen().Dump();
   EXPECT_TRUE(status->exited);
@@ -53,20 +63,28 @@ TEST(VelborTerminal, terminal_shows_what_the_virtual_screen_shows) {
   ASSERT_EQ(harness.RunWhole().exit_code, 3);
 
   EXPECT_TRUE(ShowsGrid(pty.screen(), harness.grid)) << pty.screen().Dump();
+  EXPECT_EQ(pty.screen().RowText(26),
+            PaddedRow("velbor: changing to d:\\nowhere: path not found (runtime error 3)"));
+  EXPECT_TRUE(pty.screen().RowText(27).starts_with("velbor: " + on_terminal.dir().Join("board") +
+                                                   "/nowhere not found: "))
+      << pty.screen().Dump();
   EXPECT_EQ(pty.screen().bells(), 0);
   EXPECT_EQ(on_terminal.UserFile(), in_process.UserFile());
 }
 
-TEST(VelborTerminal, normal_run_leaves_a_blank_screen_and_the_terminal_as_it_was) {
+// The last screen is cleared; the summary stands at its top, the prompt's line under it.
+TEST(VelborTerminal, normal_run_leaves_its_summary_on_a_cleared_screen_and_the_terminal_as_it_was) {
   BoardFixture board({{"Leech", 30, 1, 99}});
   PtyScreen pty(Velbor(board.start_dir()));
   const auto status = pty.WaitForExit();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->code, 0);
-  for (int row = 1; row <= 25; ++row)
+  EXPECT_EQ(pty.screen().RowText(1),
+            PaddedRow("1 users checked: 1 downgraded, 0 upgraded, 0 not changed (record in use)"));
+  for (int row = 2; row <= 25; ++row)
     EXPECT_EQ(pty.screen().RowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(pty.screen().CursorColumn(), 1);
-  EXPECT_EQ(pty.screen().CursorRow(), 1);
+  EXPECT_EQ(pty.screen().CursorRow(), 2);
   termios modes{};
   ASSERT_EQ(tcgetattr(pty.master_fd(), &modes), 0);
   EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));

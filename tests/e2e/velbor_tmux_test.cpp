@@ -75,9 +75,19 @@ TEST(VelborTmux, window_resized_in_a_long_pass_shows_the_virtual_screen_again) {
 
   ASSERT_EQ(node.Send("unlock " + held), "ok");
   EXPECT_EQ(window.WaitForExit(), 3) << window.Dump();
-  EXPECT_EQ(window.Rows(), GridRows(harness.grid)) << window.Dump();
-  // The screen left standing, the cursor waits under it for the shell: in a window of 25 rows, at
-  // the start of the last.
+  // The screen left standing; under it the error in words and where it happened, for which a
+  // window of 25 rows scrolls the screen's top away.
+  const std::vector<std::string> rows = window.Rows();
+  const auto words = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+    return row.starts_with("velbor: changing to ");
+  });
+  ASSERT_NE(words, rows.end()) << window.Dump();
+  const std::vector<std::string> grid = GridRows(harness.grid);
+  const std::vector<std::string> above(rows.begin(), words);
+  ASSERT_LT(above.size(), grid.size()) << window.Dump();
+  EXPECT_EQ(above, std::vector<std::string>(grid.end() - static_cast<std::ptrdiff_t>(above.size()),
+                                            grid.end()))
+      << window.Dump();
   EXPECT_EQ(window.CursorColumn(), 1);
   EXPECT_EQ(window.CursorRow(), 25);
   EXPECT_EQ(board.UserFile(), in_process.UserFile());

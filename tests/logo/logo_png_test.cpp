@@ -63,8 +63,8 @@ TEST(LogoPngTest, writes_the_logo_as_shown_in_either_mode) {
 
 TEST(LogoPngTest, usage_and_unwritable_file_fail) {
   test::TempDir dir;
-  EXPECT_EQ(RunTool(""), 2);
-  EXPECT_EQ(RunTool("--bad"), 2);
+  EXPECT_EQ(RunTool(""), 64);
+  EXPECT_EQ(RunTool("--bad"), 64);
   EXPECT_EQ(RunTool("'" + dir.Join("missing/logo.png") + "'"), 1);
   EXPECT_FALSE(dir.Exists("missing"));
 }

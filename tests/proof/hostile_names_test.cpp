@@ -195,6 +195,7 @@ TEST(HostileNames, velbor_on_a_terminal_shows_them_as_the_virtual_screen_does) {
   PtyProgram program;
   program.argv = {VELBOR_BINARY};
   program.cwd = on_terminal.start_dir();
+  program.rows = 30;  // room under the screen for what the run says there
   PtyScreen pty(program);
   const auto status = pty.WaitForExit();
   ASSERT_TRUE(status.has_value()) << pty.screen().Dump();
@@ -207,10 +208,12 @@ TEST(HostileNames, velbor_on_a_terminal_shows_them_as_the_virtual_screen_does) {
 
   EXPECT_TRUE(ShowsGrid(pty.screen(), harness.grid));
   EXPECT_EQ(pty.screen().bells(), 0);
-  // The screen left standing, the cursor waits under it for the shell: on a terminal of 25 rows,
-  // at the start of the last.
+  // The screen left standing; under it the error in words and where it happened, and the
+  // cursor at the start of the row after them, for the shell.
+  EXPECT_TRUE(pty.screen().RowText(26).starts_with("velbor: changing to d:\\nowhere: "))
+      << pty.screen().Dump();
   EXPECT_EQ(pty.screen().CursorColumn(), 1);
-  EXPECT_EQ(pty.screen().CursorRow(), 25);
+  EXPECT_GT(pty.screen().CursorRow(), 27);
   termios modes{};
   ASSERT_EQ(tcgetattr(pty.master_fd(), &modes), 0);
   EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));

@@ -1,8 +1,11 @@
-// velbor with a read-only user file, log, work directory or velbor.cfg (each a read-only bind
-// mount, as root may write whatever the permission bits say): each run stops with its message
-// and its DOS code, changes no record and logs nothing that did not happen. And the built velbor
-// run by a user whom the user file's permission bits do not let write it.
+// velbor with a read-only user file, log or work directory (each a read-only bind mount, as root
+// may write whatever the permission bits say): each run stops with its message and its DOS code,
+// changes no record and logs nothing that did not happen. And the built velbor run by a user whom
+// the user file's permission bits do not let write it.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +20,20 @@ namespace velbor::test {
 namespace {
 
 using namespace velbor::checker;
+
+std::string NameOf(uid_t uid) {
+  const passwd* user = ::getpwuid(uid);
+  return user != nullptr ? user->pw_name : std::to_string(uid);
+}
+
+// "owner:group" of a host file, as ls -l names them.
+std::string OwnerOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return "?";
+  const group* entry = ::getgrgid(info.st_gid);
+  return NameOf(info.st_uid) + ":" +
+         (entry != nullptr ? entry->gr_name : std::to_string(info.st_gid));
+}
 
 struct ReadOnlyCase {
   const char* what;
@@ -50,23 +67,20 @@ TEST_P(ReadOnlyFile, stops_with_its_message_and_code_and_changes_nothing) {
   EXPECT_EQ(Log(), c.header_logged ? old_log + HeaderLines(kHarnessDate) : old_log);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadOnlyFile,
-    ::testing::Values(
-        // Access denied is what a holder answers too: waited out for 10 s, then reported as the
-        // host's refusal, not as a node's.
-        ReadOnlyCase{"user_file", "mnt/work/SFUSERS.DAT", 1,
-                     "Unable to Open SFUSERS.Dat - Access Denied\n", true, true},
-        ReadOnlyCase{"log", "mnt/work/velbor.log", 5, "Runtime error 5 creating velbor.log\n", true,
-                     false},
-        ReadOnlyCase{"work_directory_without_a_log", "mnt/work", 5,
-                     "Runtime error 5 creating velbor.log\n", false, false},
-        // The checker opens its configuration for reading and writing, as the editor does.
-        ReadOnlyCase{"config", "velbor.cfg", 5, "Runtime error 5 opening velbor.cfg\n", true,
-                     false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Files, ReadOnlyFile,
+                         ::testing::Values(
+                             // DOS answers 5 as it does for a holder, but the host's refusal does
+                             // not go away: it is reported at once, as the host's.
+                             ReadOnlyCase{"user_file", "mnt/work/SFUSERS.DAT", 1,
+                                          "Unable to Open SFUSERS.Dat - Access Denied\n", true,
+                                          true},
+                             ReadOnlyCase{"log", "mnt/work/velbor.log", 5,
+                                          "Runtime error 5 opening velbor.log\n", true, false},
+                             ReadOnlyCase{"work_directory_without_a_log", "mnt/work", 5,
+                                          "Runtime error 5 creating velbor.log\n", false, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
-TEST(UserFileNotWritable, run_by_a_user_who_may_not_write_it_says_access_denied_after_the_wait) {
+TEST(UserFileNotWritable, run_by_a_user_who_may_not_write_it_says_access_denied_at_once) {
   namespace fs = std::filesystem;
   BoardFixture board({{"Leech", 30, 1, 99}});
   const auto before = board.UserFile();
@@ -88,6 +102,7 @@ TEST(UserFileNotWritable, run_by_a_user_who_may_not_write_it_says_access_denied_
 
   SystemClock clock;
   const std::string first_day = DateText(clock);
+  const auto started = std::chrono::steady_clock::now();
   VelborProcess velbor(argv, board.start_dir());
   ASSERT_TRUE(velbor.started());
   const std::string transcript = velbor.ReadToEnd(std::chrono::seconds(60));
@@ -95,7 +110,17 @@ TEST(UserFileNotWritable, run_by_a_user_who_may_not_write_it_says_access_denied_
 
   ASSERT_TRUE(end.has_value());
   EXPECT_TRUE(end->exited && end->code == 1) << transcript;
-  EXPECT_EQ(transcript, "Created Velbor.log\nUnable to Open SFUSERS.Dat - Access Denied\n");
+  // A permission never goes away: no 10 s wait for it, however busy the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(9));
+  // Under the transcript, on standard error: who may not do what, and the file's owner and mode.
+  const std::string user_file = board.dir().Join(BoardFixture::kUserFile);
+  const uid_t runs_as = ::geteuid() == 0 ? 65534 : ::geteuid();
+  EXPECT_EQ(transcript,
+            "Created Velbor.log\nUnable to Open SFUSERS.Dat - Access Denied\nvelbor: user " +
+                NameOf(runs_as) + " (uid " + std::to_string(runs_as) + ") may not read and write " +
+                user_file + " (owner " + OwnerOf(user_file) +
+                ", mode -r--r--r--): let that user in (chown, chmod) or run as the "
+                "file's owner\n");
   EXPECT_EQ(board.UserFile(), before);
   const std::string log = board.Log();
   EXPECT_TRUE(log == HeaderLines(first_day) || log == HeaderLines(DateText(clock))) << log;

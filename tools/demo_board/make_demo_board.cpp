@@ -1,18 +1,26 @@
-// make_demo_board DIR [--users N]: lays out a small Spitfire board for trying velbor:
-// DIR/velbor.cfg with the default settings, DIR/dosdevices/d: -> DIR/drive-d, and
+// make_demo_board [--users=N] DIR: lays out a small Spitfire board for trying velbor:
+// DIR/velbor.cfg with the default settings, the drive link DIR/dosdevices/d: -> ../drive-d, and
 // DIR/drive-d/SF/WORK/SFUSERS.DAT with 50 users (or N) whose counts and levels meet every rule of
-// the checker.
+// the checker. The link is relative, so the board still works when it is moved or copied.
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "checker/user_record.hpp"
 #include "config/config_record.hpp"
 #include "dos/length_prefixed.hpp"
 #include "dos/little_endian.hpp"
+#include "tool_command_line.hpp"
 
 namespace {
 
@@ -63,9 +71,14 @@ velbor::checker::UserRecord DemoRecord(const DemoUser& user, int index) {
   return record;
 }
 
-// The named cases, then ordinary callers with spread-out counts up to `count` users.
+// The pass handles user files of at most this many records.
+constexpr std::size_t kMostUsers = 32767;
+constexpr std::size_t kDefaultUsers = 50;
+
+// The named cases, then ordinary callers with spread-out counts: `count` users in all.
 std::vector<DemoUser> DemoUsers(std::size_t count) {
   std::vector<DemoUser> users(std::begin(kUsers), std::end(kUsers));
+  if (count < users.size()) users.resize(count);
   const std::int16_t levels[] = {30, 30, 50, 9, 15, 30};
   for (int i = 0; users.size() < count; ++i) {
     users.push_back({"Caller " + std::to_string(100 + i), levels[i % 6], (i * 7) % 13,
@@ -74,30 +87,78 @@ std::vector<DemoUser> DemoUsers(std::size_t count) {
   return users;
 }
 
-bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+// Empty on success, else why the file could not be written.
+std::string WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  out.close();
+  return out ? std::string() : path.string() + ": " + std::strerror(errno);
 }
+
+// A whole number from 0 to kMostUsers, and nothing else.
+std::optional<std::size_t> ParseUserCount(const std::string& text) {
+  std::size_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      count > kMostUsers) {
+    return std::nullopt;
+  }
+  return count;
+}
+
+// The directories and the drive link; an empty text, or what failed and where.
+std::string MakeLayout(const fs::path& dir) {
+  std::error_code error;
+  const fs::path link = dir / "dosdevices" / "d:";
+  for (const fs::path& each : {dir / "drive-d" / "SF" / "WORK", dir / "dosdevices"}) {
+    if (fs::create_directories(each, error); error) return each.string() + ": " + error.message();
+  }
+  // A board made before holds a link already, which may point elsewhere.
+  if (fs::remove(link, error); error) return link.string() + ": " + error.message();
+  if (fs::create_directory_symlink("../drive-d", link, error); error) {
+    return link.string() + ": " + error.message();
+  }
+  return {};
+}
+
+const velbor::tools::ToolOption kOptions[] = {
+    {'u', "users", "N users in SFUSERS.DAT, 0 to 32767 (default 50)", "N"},
+};
+
+const velbor::tools::ToolUsage kUsage{
+    .name = "make_demo_board",
+    .operands = "DIR",
+    .operand_count = 1,
+    .options = kOptions,
+    .description =
+        "Lays out a small Spitfire board in DIR (made if need be) for trying velbor and velborcf:\n"
+        "velbor.cfg with the default settings, the drive link dosdevices/d: -> ../drive-d and\n"
+        "drive-d/SF/WORK/SFUSERS.DAT. A board there before is made afresh, without its log.\n",
+    .exit_status = "Exit status: 0 made, 1 the files could not be written, 64 a usage error.\n",
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::size_t count = 50;
-  if (argc == 4 && std::string(argv[2]) == "--users") count = std::stoul(argv[3]);
-  if (argc != 2 && argc != 4) {
-    std::fprintf(stderr, "usage: make_demo_board DIR [--users N]\n");
-    return 2;
+  const velbor::tools::ToolCommandLine line =
+      velbor::tools::ParseToolCommandLine(argc, argv, kUsage);
+  if (line.exit_status) return *line.exit_status;
+  // Past the file-size limit (ulimit -f) a write fails and is reported, not a signal that kills.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::size_t count = kDefaultUsers;
+  for (const std::string& users : line.ArgumentsOf("users")) {
+    const std::optional<std::size_t> parsed = ParseUserCount(users);
+    if (!parsed) {
+      return velbor::tools::ToolUsageError(kUsage, "--users takes a whole number from 0 to " +
+                                                       std::to_string(kMostUsers) + ", not '" +
+                                                       users + "'");
+    }
+    count = *parsed;
   }
-  const fs::path dir = fs::absolute(argv[1]);
-  std::error_code error;
-  fs::create_directories(dir / "drive-d" / "SF" / "WORK", error);
-  fs::create_directories(dir / "dosdevices", error);
-  fs::remove(dir / "dosdevices" / "d:", error);
-  fs::create_directory_symlink(dir / "drive-d", dir / "dosdevices" / "d:", error);
-  if (error) {
-    std::fprintf(stderr, "make_demo_board: %s\n", error.message().c_str());
+  const fs::path dir = fs::absolute(line.operands[0]);
+  if (const std::string failure = MakeLayout(dir); !failure.empty()) {
+    std::fprintf(stderr, "make_demo_board: %s\n", failure.c_str());
     return 1;
   }
   const velbor::ConfigBytes config = velbor::EncodeConfigRecord(velbor::ConfigRecord{});
@@ -107,11 +168,15 @@ int main(int argc, char** argv) {
     const velbor::checker::UserRecord record = DemoRecord(user, index++);
     users.insert(users.end(), record.bytes().begin(), record.bytes().end());
   }
-  if (!WriteFile(dir / "velbor.cfg", {config.begin(), config.end()}) ||
-      !WriteFile(dir / "drive-d" / "SF" / "WORK" / "SFUSERS.DAT", users)) {
-    std::fprintf(stderr, "make_demo_board: cannot write the board's files in %s\n", dir.c_str());
-    return 1;
+  for (const auto& [path, bytes] :
+       {std::pair{dir / "velbor.cfg", std::vector<std::uint8_t>(config.begin(), config.end())},
+        std::pair{dir / "drive-d" / "SF" / "WORK" / "SFUSERS.DAT", users}}) {
+    if (const std::string failure = WriteFile(path, bytes); !failure.empty()) {
+      std::fprintf(stderr, "make_demo_board: %s\n", failure.c_str());
+      return 1;
+    }
   }
+  std::error_code error;
   fs::remove(dir / "drive-d" / "SF" / "WORK" / "velbor.log", error);
   std::printf("demo board with %d users in %s\n", index, dir.c_str());
   return 0;

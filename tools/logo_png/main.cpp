@@ -1,34 +1,41 @@
-// logo_png OUT.png [--ega]: draws the start-up logo headless, in the VGA mode (640 x 480) or
+// logo_png [--ega] OUT.png: draws the start-up logo headless, in the VGA mode (640 x 480) or
 // with --ega in the EGA mode (640 x 350), and writes the frame buffer as a PNG file, so the
 // logo can be looked at without a sixel terminal.
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "graphics/graph.hpp"
 #include "logo/logo_drawing.hpp"
 #include "png_file.hpp"
 #include "screen/cell_grid.hpp"
+#include "tool_command_line.hpp"
+
+namespace {
+
+const velbor::tools::ToolOption kOptions[] = {
+    {'\0', "ega", "the EGA mode's logo (640 x 350) instead of the VGA mode's"},
+};
+
+const velbor::tools::ToolUsage kUsage{
+    .name = "logo_png",
+    .operands = "OUT.png",
+    .operand_count = 1,
+    .options = kOptions,
+    .description =
+        "Draws the start-up logo as the programs show it in the VGA mode (640 x 480) and\n"
+        "writes it to OUT.png.\n",
+    .exit_status =
+        "Exit status: 0 written, 1 the logo could not be drawn or written, 64 a usage error.\n",
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace velbor;
-  std::string path;
-  bool ega = false;
-  for (int index = 1; index < argc; ++index) {
-    const std::string_view argument = argv[index];
-    if (argument == "--ega") {
-      ega = true;
-    } else if (path.empty() && !argument.starts_with("-")) {
-      path = argument;
-    } else {
-      path.clear();
-      break;
-    }
-  }
-  if (path.empty()) {
-    std::fputs("usage: logo_png OUT.png [--ega]\n", stderr);
-    return 2;
-  }
+  const tools::ToolCommandLine line = tools::ParseToolCommandLine(argc, argv, kUsage);
+  if (line.exit_status) return *line.exit_status;
+  const std::string& path = line.operands[0];
+  const bool ega = line.Has("ega");
 
   CellGrid text_screen;
   HeadlessDisplay display(ega ? DisplayKind::kEga : DisplayKind::kVga);

@@ -1,0 +1,96 @@
+#include "dos/path_facts.hpp"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <string_view>
+
+#include "ascii/ascii_case.hpp"
+#include "dos/dos_file_system.hpp"
+#include "dos/private/case_blind_lookup.hpp"
+#include "dos/private/directory_cache.hpp"
+#include "dos/private/dos_path.hpp"
+
+namespace velbor {
+
+namespace {
+
+bool IsDirectory(const std::string& host_path) {
+  struct stat info {};
+  return ::stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// What a symbolic link says, as it says it; empty when it is none.
+std::string LinkText(const std::string& host_path) {
+  std::array<char, 4096> text{};
+  const ssize_t length = ::readlink(host_path.c_str(), text.data(), text.size());
+  if (length <= 0) return {};
+  return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::optional<HostAccess> HostAccessOf(const std::string& host_path) {
+  struct stat info {};
+  if (::stat(host_path.c_str(), &info) != 0) return std::nullopt;
+  HostAccess access{info.st_uid, info.st_gid, info.st_mode, false};
+  struct statvfs volume {};
+  access.read_only_fs =
+      ::statvfs(host_path.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+  return access;
+}
+
+PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
+  PathFacts facts;
+  facts.start_dir = start_dir_;
+  const DosPath path = ParseDosPath(dos_path);
+  facts.drive = path.drive != '\0' ? path.drive : path.rooted ? '\0' : current_drive_;
+  if (facts.drive != '\0') {
+    const std::string devices = HostPath(start_dir_, "dosdevices");
+    const std::string link_name{AsciiLower(facts.drive), ':'};
+    const DosResult<HostEntry> link = FindEntry(devices, link_name);
+    facts.drive_link = HostPath(devices, link.ok() ? link.value().name : link_name);
+    if (link.ok()) facts.drive_target = LinkText(facts.drive_link);
+    facts.drive_mapped = !DriveOf(facts.drive).host_root.empty();
+    if (!facts.drive_mapped) return facts;
+  }
+  const DosResult<Target> target = Locate(path);
+  if (!target.ok()) return facts;
+  const std::vector<std::string>& components = target.value().components;
+  std::string dir = DriveOf(facts.drive).host_root;
+  facts.existing = dir;
+  facts.host_path = dir;
+  facts.found = true;
+  for (std::size_t index = 0; index < components.size(); ++index) {
+    const DosResult<HostEntry> entry = directories_->Find(dir, components[index]);
+    const bool last = index + 1 == components.size();
+    if (!entry.ok()) {
+      // The rest as it was asked for: the host has no spelling of it.
+      std::vector<std::string> rest(components.begin() + static_cast<std::ptrdiff_t>(index),
+                                    components.end());
+      facts.host_path = HostPath(dir, rest);
+      facts.found = false;
+      break;
+    }
+    const std::string next = HostPath(dir, entry.value().name);
+    facts.host_path = next;
+    if (!IsDirectory(next)) {
+      if (!last) {
+        // A file where a directory of the path was wanted: the path goes no further.
+        std::vector<std::string> rest(components.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                                      components.end());
+        facts.host_path = HostPath(next, rest);
+        facts.found = false;
+      }
+      break;
+    }
+    dir = next;
+    facts.existing = dir;
+  }
+  facts.access = HostAccessOf(facts.found ? facts.host_path : facts.existing);
+  return facts;
+}
+
+}  // namespace velbor

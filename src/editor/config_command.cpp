@@ -1,0 +1,184 @@
+#include "editor/config_command.hpp"
+
+#include <sysexits.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "config/config_file.hpp"
+#include "dos/dos_file_system.hpp"
+#include "editor/host_facts.hpp"
+#include "editor/settings_text.hpp"
+
+namespace velbor::editor {
+
+namespace {
+
+constexpr std::string_view kProgram = "velborcf";
+// --show's text that did not reach standard output: a failure velborcf handles.
+constexpr int kNotShown = 1;
+
+void SayLine(const std::string& line) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
+               line.c_str());
+}
+
+// Where velbor.cfg is on the host: the file there in whatever case, else the name it gets.
+std::string ConfigHostPath(const DosFileSystem& dos, const std::string& start_dir) {
+  DosResult<std::string> found = dos.ResolveExisting(kConfigFileName);
+  return found.ok() ? found.value() : start_dir + "/" + std::string(kConfigFileName);
+}
+
+// What a sysop does about a failed step, or what the host says of the file; empty for nothing
+// more to say. `extended` tells another holder's refusal from the host's.
+std::string NextStep(std::string_view action, DosError error, DosError extended,
+                     const std::string& host_path, const std::string& start_dir) {
+  if (extended == DosError::kSharingViolation) {
+    return "another program (a board node) holds it open in a sharing mode that refuses this; "
+           "try again when it lets go";
+  }
+  switch (error) {
+    case DosError::kFileNotFound:
+      return "velborcf --create makes one with the defaults";
+    case DosError::kFileExists:
+      return "--create never overwrites it; velborcf --set changes it";
+    case DosError::kDiskRead:
+      return "it is shorter than 53 bytes: remove it and run velborcf --create";
+    case DosError::kDiskWrite:
+      return "free some space or raise ulimit -f";
+    case DosError::kAccessDenied: {
+      if (action == "creating") {  // a file not made yet is refused by its directory
+        const std::string facts = OwnerAndMode(start_dir);
+        if (facts.empty()) return "this is " + ThisUser();
+        return "its directory " + Printable(start_dir) + " is " + facts + ", and this is " +
+               ThisUser();
+      }
+      std::error_code host_error;
+      if (std::filesystem::is_directory(host_path, host_error)) return "it is a directory";
+      const std::string facts = OwnerAndMode(host_path);
+      if (facts.empty()) return "this is " + ThisUser();
+      return "it is " + facts + ", and this is " + ThisUser();
+    }
+    default:
+      return {};
+  }
+}
+
+// "velborcf: opening /srv/bbs/velbor.cfg: file not found (runtime error 2); velborcf --create
+// makes one with the defaults", and the error's code to end with.
+int Failed(std::string_view action, DosError error, const std::string& host_path,
+           const std::string& start_dir, DosError extended = DosError::kNone) {
+  std::string line = std::string(action) + " " + Printable(host_path) + ": " +
+                     std::string(DosErrorText(error)) + " (runtime error " +
+                     std::to_string(DosCode(error)) + ")";
+  const std::string next = NextStep(action, error, extended, host_path, start_dir);
+  if (!next.empty()) line += "; " + next;
+  SayLine(line);
+  return DosCode(error);
+}
+
+// The whole text on standard output. A reader that quit after the lines it wanted (`| head -3`)
+// has what it asked for.
+int Print(const std::string& text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written) return 0;
+  if (errno == EPIPE) return 0;
+  SayLine(std::string("writing the settings: ") + std::strerror(errno));
+  return kNotShown;
+}
+
+int Create(DosFileSystem& dos, const std::string& start_dir,
+           const std::vector<SettingChange>& changes) {
+  ConfigRecord record;  // the defaults
+  ApplyChanges(changes, record);
+  const DosError error = CreateNewConfigFile(dos, kConfigFileName, record);
+  if (error == DosError::kNone) return 0;
+  return Failed("creating", error, ConfigHostPath(dos, start_dir), start_dir);
+}
+
+// Reads record 0 of velbor.cfg, opened for `access`, then applies the changes and writes it once
+// when there are any; the bytes behind the record stay as they are.
+int ReadAndChange(DosFileSystem& dos, const std::string& start_dir, Access access,
+                  const std::vector<SettingChange>* changes, ConfigRecord& record) {
+  const std::string host_path = ConfigHostPath(dos, start_dir);
+  DosResult<DosFile> file = OpenConfigFile(dos, kConfigFileName, access);
+  if (!file.ok()) {
+    return Failed("opening", file.error(), host_path, start_dir, file.extended_error());
+  }
+  if (const DosError error = ReadConfigRecord(file.value(), record); error != DosError::kNone) {
+    return Failed("reading", error, host_path, start_dir);
+  }
+  if (changes != nullptr) {
+    ApplyChanges(*changes, record);
+    if (const DosError error = WriteConfigRecord(file.value(), record); error != DosError::kNone) {
+      return Failed("writing", error, host_path, start_dir);
+    }
+  }
+  if (const DosError error = file.value().Close(); error != DosError::kNone) {
+    return Failed("closing", error, host_path, start_dir);
+  }
+  return 0;
+}
+
+}  // namespace
+
+ConfigCommand ReadConfigCommand(const CommandLine& command, const ProgramUsage& usage) {
+  ConfigCommand config;
+  config.show = command.Has("show");
+  config.create = command.Has("create");
+  config.set = command.Has("set");
+  if (!config.set) {
+    if (!command.operands.empty()) {
+      config.exit_status =
+          UsageError(usage, "unexpected argument '" + command.operands.front() + "'");
+    }
+    return config;
+  }
+  if (command.operands.empty()) {
+    config.exit_status = UsageError(usage, "--set needs at least one NAME=VALUE");
+    return config;
+  }
+  SettingAssignments assignments = ParseAssignments(command.operands);
+  // The values out of their limits first; a command line that is wrong ends with the usage hint.
+  const SettingProblem* last_usage = nullptr;
+  for (const SettingProblem& problem : assignments.problems) {
+    if (problem.usage) {
+      last_usage = &problem;
+    } else {
+      SayLine(problem.message);
+    }
+  }
+  for (const SettingProblem& problem : assignments.problems) {
+    if (problem.usage && &problem != last_usage) SayLine(problem.message);
+  }
+  if (last_usage != nullptr) {
+    config.exit_status = UsageError(usage, last_usage->message);
+  } else if (!assignments.problems.empty()) {
+    config.exit_status = EX_DATAERR;
+  }
+  config.changes = std::move(assignments.changes);
+  return config;
+}
+
+int RunConfigCommand(const ConfigCommand& command, const std::string& start_dir) {
+  DosFileSystem dos(start_dir);
+  ConfigRecord record;
+  if (command.create) {
+    if (const int status = Create(dos, start_dir, command.changes); status != 0) return status;
+  } else if (command.set) {
+    const int status = ReadAndChange(dos, start_dir, Access::kReadWrite, &command.changes, record);
+    if (status != 0) return status;
+  }
+  if (!command.show) return 0;
+  if (const int status = ReadAndChange(dos, start_dir, Access::kRead, nullptr, record);
+      status != 0) {
+    return status;
+  }
+  return Print(SettingsText(record, start_dir));
+}
+
+}  // namespace velbor::editor

@@ -23,9 +23,10 @@ trap 'rm -rf "$work"' EXIT
 declare -A findings
 tools=(clang-tidy shellcheck clang-format mandoc)
 
-# A finding as the tools print it: file:line:column: kind: text.
+# A finding as the tools print it: file:line:column: kind: text. A clang-tidy finding's notes
+# (where a call came from, the candidates of an overload) are part of it, not findings.
 count_findings() {
-  grep -cE '^[^ :]+:[0-9]+:[0-9]+: ' "$1" || true
+  grep -cE "^[^ :]+:[0-9]+:[0-9]+: ${2:-[a-z]+}: " "$1" || true
 }
 
 echo "== lint: clang-tidy"
@@ -47,16 +48,18 @@ done >"$work/tidy"
 # A header's finding comes once from each file that includes it: count it once.
 grep -E '^[^ :]+:[0-9]+:[0-9]+: ' "$work/tidy" | sort -u >"$work/tidy.unique" || true
 cat "$work/tidy"
-findings[clang-tidy]=$(count_findings "$work/tidy.unique")
+findings[clang-tidy]=$(count_findings "$work/tidy.unique" '(warning|error)')
 
 echo "== lint: shellcheck"
-# Every tracked file that is a shell script by its name or its first line.
+# Every tracked file that is a shell script by its name or its first line; what a script sources
+# is followed from the script's own folder, as it sources it.
 mapfile -t scripts < <(git ls-files -z | while IFS= read -r -d '' file; do
-  if [[ $file == *.sh ]] || head -n 1 -- "$file" 2>/dev/null | grep -qE '^#!.*\b(ba|da)?sh\b'; then
+  if [[ $file == *.sh || $file == *.bash ]] ||
+    head -n 1 -- "$file" 2>/dev/null | grep -qE '^#!.*\b(ba|da)?sh\b'; then
     echo "$file"
   fi
 done)
-shellcheck -f gcc "${scripts[@]}" >"$work/shellcheck" 2>&1 || true
+shellcheck -f gcc -x --source-path=SCRIPTDIR "${scripts[@]}" >"$work/shellcheck" 2>&1 || true
 cat "$work/shellcheck"
 findings[shellcheck]=$(count_findings "$work/shellcheck")
 

@@ -24,6 +24,8 @@ timed() {
   times+=("$(printf '%-15s %5d s' "$name" $((SECONDS - start)))")
   return $rc
 }
+# Run by the EXIT trap.
+# shellcheck disable=SC2317
 print_times() {
   echo "== stage times"
   printf '%s\n' "${times[@]}"

@@ -73,7 +73,7 @@ std::string PathNotFound(const PathFacts& facts, FailedOn failed_on) {
 }
 
 std::string FileNotFound(const PathFacts& facts, std::string_view name, FailedOn failed_on) {
-  const std::string where = "no " + std::string(name) + " in " + facts.existing;
+  std::string where = "no " + std::string(name) + " in " + facts.existing;
   switch (failed_on) {
     case FailedOn::kConfigFile:
       return where +

@@ -45,12 +45,7 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 // early (forging lines of their own), cut the log at a 0x1A on the next append, or steer the
 // terminal the sysop reads the log in; each is written as '?'.
 std::string LogSafeName(std::string_view name) {
-  std::string safe(name);
-  for (char& c : safe) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return safe;
+  return PrintableText(name);
 }
 
 std::string ChangeLine(ChangeKind kind, const UserRecord& record) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "checker/activity_log.hpp"
+#include "checker/change_under_way.hpp"
 #include "checker/ratio_rules.hpp"
 #include "checker/user_file.hpp"
 
@@ -21,9 +22,10 @@ class PassActions {
   virtual ~PassActions() = default;
   // After the change into the work path, before the user file is opened.
   virtual void BeginPass() = 0;
-  // Record n as `revise` changes the copy read afresh under the record's lock.
+  // Record n as `revise` changes the copy read afresh under the record's lock; `change` is under
+  // way once the lock is taken (UserFile::WriteUserRecord).
   virtual WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
-                                    const ReviseRecord& revise) = 0;
+                                    const ReviseRecord& revise, ChangeUnderWay& change) = 0;
   // A change that ChangeRecord made, in the record as written; one that cannot be told is taken
   // back from `users` before the run stops.
   virtual void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) = 0;
@@ -35,8 +37,8 @@ class WrittenChanges final : public PassActions {
   explicit WrittenChanges(ActivityLog& log) : log_(log) {}
   void BeginPass() override { log_.WriteLogHeader(); }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
-                            const ReviseRecord& revise) override {
-    return users.WriteUserRecord(n, record, revise);
+                            const ReviseRecord& revise, ChangeUnderWay& change) override {
+    return users.WriteUserRecord(n, record, revise, change);
   }
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
     log_.LogChange(kind, record, [&] { return users.TakeBackLastWrite(); });
@@ -54,8 +56,8 @@ class DryRunChanges final : public PassActions {
   DryRunChanges(ActivityLog& log, Tell tell) : log_(log), tell_(std::move(tell)) {}
   void BeginPass() override { log_.LookAtLog(); }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
-                            const ReviseRecord& revise) override {
-    return users.CheckUserRecord(n, record, revise);
+                            const ReviseRecord& revise, ChangeUnderWay& change) override {
+    return users.CheckUserRecord(n, record, revise, change);
   }
   void RecordChange(UserFile&, ChangeKind kind, const UserRecord& record) override {
     tell_(ChangeLine(kind, record));

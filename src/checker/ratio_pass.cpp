@@ -59,14 +59,18 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   if (!DecideChange(config, record.SecurityLevel(), ratio)) return;
 
   // A board node may have changed the record since we read it: decide again on the copy read
-  // under the lock, so its update is kept.
+  // under the lock, so its update is kept. From the lock to the log line a stop waits.
   std::optional<LevelChange> change;
-  const WriteOutcome outcome = actions.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
-    change =
-        DecideChange(config, fresh.SecurityLevel(), UserRatio(fresh.Uploads(), fresh.Downloads()));
-    if (change) fresh.SetSecurityLevel(change->new_level);
-    return change.has_value();
-  });
+  ChangeUnderWay under_way(console);
+  const WriteOutcome outcome = actions.ChangeRecord(
+      users, n, record,
+      [&](UserRecord& fresh) {
+        change = DecideChange(config, fresh.SecurityLevel(),
+                              UserRatio(fresh.Uploads(), fresh.Downloads()));
+        if (change) fresh.SetSecurityLevel(change->new_level);
+        return change.has_value();
+      },
+      under_way);
   switch (outcome) {
     case WriteOutcome::kWritten:
       // A change the log cannot show is taken back before the run stops.
@@ -81,6 +85,7 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
     case WriteOutcome::kUnchanged:
       break;
   }
+  under_way.End();  // a stop asked for during the change comes now, after the last record too
 }
 
 // Opens SFUSERS.Dat in the work path and takes every whole record in turn.
@@ -101,10 +106,7 @@ void WalkUserFile(const ConfigRecord& config, UserFile& users, PassActions& acti
 
 void EnterDirectory(DosFileSystem& dos, Console& console, const std::string& dos_path,
                     FailedOn failed_on) {
-  if (const DosError error = dos.ChangeDir(dos_path); error != DosError::kNone) {
-    RunError(console, error, "changing to " + dos_path, {},
-             FailureAdvice(dos, dos_path, error, failed_on));
-  }
+  CheckIoOn(console, dos.ChangeDir(dos_path), "changing to " + dos_path, dos, dos_path, failed_on);
 }
 
 std::string SummaryLine(const PassTally& tally) {
@@ -116,12 +118,9 @@ std::string SummaryLine(const PassTally& tally) {
 ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassActions& actions,
                        PassWatch& watch) {
   // velbor only reads it: a velbor.cfg it may not write is no obstacle.
-  DosResult<DosFile> opened = OpenConfigFile(dos, kConfigFileName, Access::kRead);
-  if (!opened.ok()) {
-    RunError(console, opened.error(), {"opening", kConfigFileName}, {},
-             FailureAdvice(dos, kConfigFileName, opened.error(), FailedOn::kConfigFile));
-  }
-  DosFile& config_file = opened.value();
+  DosFile config_file =
+      CheckIoOn(console, OpenConfigFile(dos, kConfigFileName, Access::kRead),
+                {"opening", kConfigFileName}, dos, kConfigFileName, FailedOn::kConfigFile);
   ConfigRecord config;
   CheckIo(console, ReadConfigRecord(config_file, config), {"reading", kConfigFileName});
 

@@ -20,8 +20,9 @@ DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, D
         return answer != held;
       },
       [&](std::chrono::milliseconds pause) {
-        console.Present();
-        clock.Sleep(pause);
+        // The console's wait: Ctrl-Break ends it, and the program, at once, unless the wait is
+        // part of a change under way (a hold on the break flag stands).
+        console.Delay(pause);
         return JobSignalCount() != job_signals ? PauseEnd::kStopped : PauseEnd::kCounted;
       });
   return answer;

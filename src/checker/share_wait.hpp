@@ -16,9 +16,11 @@ namespace velbor::checker {
 inline constexpr RetryWait kShareWait{std::chrono::milliseconds(500), std::chrono::seconds(10),
                                       WaitMeasure::kTimeOfDay};
 
-// The attempt's last answer: `held` only when it still answered so after the wait ran out. The
-// screen is shown before every pause, which sleeps on `clock`. A stop (Ctrl-Z) during the wait
-// begins it again at the continue: the time stopped is the sysop's, not the holder's.
+// The attempt's last answer: `held` only when it still answered so after the wait ran out. Every
+// pause is the console's Delay (the screen shown, then a sleep on the console's clock), which
+// Ctrl-Break ends at once, and the program with it, unless a hold on the break flag stands; the
+// wait's time is read on `clock`. A stop (Ctrl-Z) during the wait begins it again at the
+// continue: the time stopped is the sysop's, not the holder's.
 DosError RetryWhileHeld(Console& console, Clock& clock, const RetryWait& wait, DosError held,
                         const std::function<DosError()>& attempt);
 // The same for what is let through at the first try nearly always (a record's lock, the log's):

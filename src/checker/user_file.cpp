@@ -91,16 +91,20 @@ constexpr std::string_view kStillInUse[] = {" Not Logged - Record In Use, ",
                                             " Change Not Taken Back "};
 constexpr std::string_view kNotTakenBack = " Not Logged - Not Taken Back: ";
 
-// Locks record n's region (waiting up to 10 s), changes it (ChangeUnderLock) and unlocks.
+// Locks record n's region (waiting up to 10 s), changes it (ChangeUnderLock) and unlocks. The
+// lock's try that takes it begins `under_way`.
 LockedChange ChangeRecord(DosFile& file, Console& console, Clock& clock, std::uint64_t n,
-                          UserRecord& record, const std::function<bool(UserRecord&)>& revise) {
+                          UserRecord& record, const std::function<bool(UserRecord&)>& revise,
+                          ChangeUnderWay& under_way) {
   const LockSpan region = RecordRegion(n);
   // A stopped run holds no record: a stop that comes under the lock waits for the unlock.
   std::optional<StopsWait> stops_held;
   const DosError locked =
       TryThenRetryWhileHeld(console, clock, kShareWait, DosError::kLockViolation, [&] {
-        return LockHoldingStops(stops_held, [&] {
-          return file.LockRegion(LockFunction::kLock, region.offset, region.length);
+        return LockBeginningChange(under_way, [&] {
+          return LockHoldingStops(stops_held, [&] {
+            return file.LockRegion(LockFunction::kLock, region.offset, region.length);
+          });
         });
       });
   if (locked == DosError::kLockViolation) {
@@ -158,8 +162,9 @@ void UserFile::ReadUserRecord(std::uint64_t n, UserRecord& record) {
 }
 
 WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
-                                       const std::function<bool(UserRecord&)>& revise) {
-  const LockedChange change = ChangeRecord(file_, console_, clock_, n, record, revise);
+                                       const std::function<bool(UserRecord&)>& revise,
+                                       ChangeUnderWay& under_way) {
+  const LockedChange change = ChangeRecord(file_, console_, clock_, n, record, revise, under_way);
   // The region is given back before anything is reported.
   if (change.in_use) return WriteOutcome::kInUse;
   if (change.error != DosError::kNone) {
@@ -175,14 +180,19 @@ std::string UserFile::TakeBackLastWrite() {
   const WrittenChange written = *std::exchange(last_write_, std::nullopt);
   bool changed_since = false;
   UserRecord fresh;
-  const LockedChange undone =
-      ChangeRecord(file_, console_, clock_, written.n, fresh, [&](UserRecord& record) {
+  // Part of the change it takes back, whose hold stands until the caller's report: this one
+  // only nests in it.
+  ChangeUnderWay taking_back(console_);
+  const LockedChange undone = ChangeRecord(
+      file_, console_, clock_, written.n, fresh,
+      [&](UserRecord& record) {
         // Another program's level is newer than ours: it stays.
         changed_since = record.SecurityLevel() != written.level;
         if (changed_since) return false;
         record.SetSecurityLevel(written.level_before);
         return true;
-      });
+      },
+      taking_back);
   const std::string record = RecordText(written.n) + ": its change is not logged";
   if (undone.in_use) {
     for (std::string_view line : kStillInUse) console_.WriteLn(line);
@@ -204,13 +214,16 @@ std::string UserFile::TakeBackLastWrite() {
 }
 
 WriteOutcome UserFile::CheckUserRecord(std::uint64_t n, UserRecord& record,
-                                       const std::function<bool(UserRecord&)>& revise) {
+                                       const std::function<bool(UserRecord&)>& revise,
+                                       ChangeUnderWay& under_way) {
   bool called_for = false;
-  const LockedChange check =
-      ChangeRecord(file_, console_, clock_, n, record, [&](UserRecord& fresh) {
+  const LockedChange check = ChangeRecord(
+      file_, console_, clock_, n, record,
+      [&](UserRecord& fresh) {
         called_for = revise(fresh);
         return false;  // nothing is written
-      });
+      },
+      under_way);
   if (check.in_use) return WriteOutcome::kInUse;
   if (check.error != DosError::kNone) {
     RunError(console_, check.error, {check.failed, RecordText(n)});

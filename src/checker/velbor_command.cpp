@@ -13,6 +13,7 @@
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
 #include "halt/halt.hpp"
+#include "program/halt_report.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
 #include "program/start_directory.hpp"
@@ -60,7 +61,8 @@ constexpr ProgramUsage kUsage{
         "  100  short read: velbor.cfg shorter than 53 bytes, a record cut short\n"
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option or an argument\n"
-        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP\n"
+        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP: at once, or right after\n"
+        "       the change under way\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",
 };
 
@@ -91,13 +93,7 @@ class DryRunReport {
 
 // What a run without a screen says on standard error: "velbor: ...".
 void Complain(std::string_view words) {
-  (void)PrintLine(stderr, "velbor: " + std::string(words));
-}
-
-std::string HaltWords(const ProgramHalt& halt) {
-  if (!halt.report.empty()) return halt.report;
-  if (halt.exit_code == 255) return "stopped by Ctrl-C or a signal";
-  return "stopped with exit code " + std::to_string(halt.exit_code);
+  SayOnStderr(kUsage.name, words);
 }
 
 // The line -q writes for a record a node held, also left on the terminal after a screen run.
@@ -174,9 +170,7 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, RunMode mo
 // words, which a transcript has shown already, and where on the host it happened. On a screen a
 // stop without words (Ctrl-C's "^C", the logo's report) has said all there.
 void TellHalt(const ProgramHalt& halt, const RunMode& mode, const RunEnd& end) {
-  const bool words_shown = mode.screen_shown() && (end.transcript || halt.report.empty());
-  if (!words_shown) Complain(HaltWords(halt));
-  if (!halt.advice.empty()) Complain(halt.advice);
+  TellHalt(kUsage.name, halt, mode.screen_shown() && (end.transcript || halt.report.empty()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The one way the programs reach time: the DOS date and time of day, and waits.
 #include <chrono>
 #include <cstdint>
+#include <span>
 
 namespace velbor {
 
@@ -29,6 +30,13 @@ class Clock {
   virtual DosTime TimeOfDay() = 0;
   // Waits on the monotonic clock; the time of day is not consulted.
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
+  // The same wait, ended early as soon as one of `wake_fds` is readable (an entry of -1 is none);
+  // whether one was. A clock that cannot watch descriptors (a test's) sleeps the whole time.
+  virtual bool SleepUnlessWoken(std::chrono::milliseconds duration, std::span<const int> wake_fds) {
+    (void)wake_fds;
+    Sleep(duration);
+    return false;
+  }
   // The monotonic clock, for measuring how long a wait has lasted: it never goes back, and no
   // change of the wall clock moves it.
   virtual std::chrono::steady_clock::time_point Now() = 0;
@@ -40,6 +48,9 @@ class SystemClock final : public Clock {
   DosDate Date() override;
   DosTime TimeOfDay() override;
   void Sleep(std::chrono::milliseconds duration) override;
+  // poll on the descriptors, the time that passed measured on the monotonic clock: a signal that
+  // interrupts it (a stop, a continue) neither ends nor stretches the wait.
+  bool SleepUnlessWoken(std::chrono::milliseconds duration, std::span<const int> wake_fds) override;
   std::chrono::steady_clock::time_point Now() override;
 };
 

@@ -215,14 +215,21 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   return file;
 }
 
-DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlacement placement) {
+DosResult<DosFileSystem::Parent> DosFileSystem::LocateNewName(std::string_view dos_name) const {
   DosResult<Parent> parent = LocateParent(dos_name);
   if (!parent.ok()) return parent.error();
-  const auto& [dir, name] = parent.value();
-  if (name.empty()) return DosError::kPathNotFound;
-  DosResult<HostEntry> entry = directories_->Find(dir, name);
+  const Parent& found = parent.value();
+  if (found.name.empty()) return DosError::kPathNotFound;
+  DosResult<HostEntry> entry = directories_->Find(found.dir, found.name);
   if (entry.ok()) return DosError::kFileExists;
   if (entry.error() != DosError::kFileNotFound) return entry.error();
+  return parent;
+}
+
+DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlacement placement) {
+  DosResult<Parent> parent = LocateNewName(dos_name);
+  if (!parent.ok()) return parent.error();
+  const auto& [dir, name] = parent.value();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.
   const int fd =
       ::open(HostPath(dir, name).c_str(),
@@ -235,15 +242,10 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
 }
 
 DosError DosFileSystem::MayCreateNew(std::string_view dos_name) const {
-  DosResult<Parent> parent = LocateParent(dos_name);
+  DosResult<Parent> parent = LocateNewName(dos_name);
   if (!parent.ok()) return parent.error();
-  const auto& [dir, name] = parent.value();
-  if (name.empty()) return DosError::kPathNotFound;
-  DosResult<HostEntry> entry = directories_->Find(dir, name);
-  if (entry.ok()) return DosError::kFileExists;
-  if (entry.error() != DosError::kFileNotFound) return entry.error();
   // The rights the open of CreateNew needs of the directory, asked as this process has them.
-  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+  if (::faccessat(AT_FDCWD, parent.value().dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     return DosErrorFromErrno(errno);
   }
   return DosError::kNone;

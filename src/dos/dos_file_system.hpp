@@ -129,6 +129,8 @@ class DosFileSystem {
     std::string name;
   };
   DosResult<Parent> LocateParent(std::string_view dos_path) const;
+  // The parent of a name that no file has yet, in any letter case: FileExists when one has.
+  DosResult<Parent> LocateNewName(std::string_view dos_name) const;
   // The host file opened in the DOS open mode, with the sharing checks.
   DosResult<DosFile> OpenHostFile(const std::string& host_path, OpenMode mode,
                                   WritePlacement placement);

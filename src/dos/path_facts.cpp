@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <string_view>
 
@@ -29,6 +30,17 @@ std::string LinkText(const std::string& host_path) {
   const ssize_t length = ::readlink(host_path.c_str(), text.data(), text.size());
   if (length <= 0) return {};
   return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+// What a link that maps no drive leads to.
+LinkEnd LinkEndOf(const std::string& link) {
+  struct stat info {};
+  if (::stat(link.c_str(), &info) != 0) {
+    return errno == EACCES ? LinkEnd::kOutOfReach : LinkEnd::kMissing;
+  }
+  if (!S_ISDIR(info.st_mode)) return LinkEnd::kNotADirectory;
+  // A directory that could not be made the drive's root: this process may not enter it.
+  return LinkEnd::kOutOfReach;
 }
 
 }  // namespace
@@ -57,7 +69,10 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
     facts.drive_link = HostPath(devices, link.ok() ? link.value().name : link_name);
     if (link.ok()) facts.drive_target = LinkText(facts.drive_link);
     facts.drive_mapped = !DriveOf(drive).host_root.empty();
-    if (!facts.drive_mapped) return facts;
+    if (!facts.drive_mapped) {
+      if (link.ok()) facts.link_end = LinkEndOf(facts.drive_link);
+      return facts;
+    }
   }
   const DosResult<Target> target = Locate(path);
   if (!target.ok()) return facts;
@@ -75,6 +90,11 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
                                     components.end());
       facts.host_path = HostPath(dir, rest);
       facts.found = false;
+      if (entry.error() == DosError::kFileNotFound) {
+        facts.missing = components[index];
+      } else {
+        facts.unlistable = dir;
+      }
       break;
     }
     const std::string next = HostPath(dir, entry.value().name);
@@ -86,6 +106,7 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
                                       components.end());
         facts.host_path = HostPath(next, rest);
         facts.found = false;
+        facts.not_a_directory = next;
       }
       break;
     }

@@ -16,19 +16,33 @@ struct HostAccess {
   bool read_only_fs = false;  // the file system is mounted read-only
 };
 
+// Why a drive's link maps no drive.
+enum class LinkEnd {
+  kNone,           // there is no link, or it leads to a directory
+  kMissing,        // it leads to nothing
+  kNotADirectory,  // it leads to a file
+  kOutOfReach,     // it leads where this process may not look
+};
+
 struct PathFacts {
   std::string start_dir;  // the start directory, absolute
   char drive = '\0';      // the path's drive letter, upper case; '\0' for the host
   // For a drive: the link that maps it ("/srv/bbs/dosdevices/d:") and what it points at, empty
-  // when there is no such link; whether it leads to a directory.
+  // when there is no such link; whether it leads to a directory, and if not, why.
   std::string drive_link;
   std::string drive_target;
   bool drive_mapped = false;
+  LinkEnd link_end = LinkEnd::kNone;
   // The host path the path reaches: the part that exists as spelled on the host, the rest as
   // asked; and the deepest directory of it that exists.
   std::string host_path;
   std::string existing;
   bool found = false;  // host_path exists
+  // Where the walk stopped short: the first name missing (as asked), a file that stands where a
+  // directory was wanted, or a directory this process may not list.
+  std::string missing;
+  std::string not_a_directory;
+  std::string unlistable;
   // Of host_path when found, else of `existing`.
   std::optional<HostAccess> access;
 };

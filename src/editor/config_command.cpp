@@ -11,8 +11,8 @@
 
 #include "config/config_file.hpp"
 #include "dos/dos_file_system.hpp"
-#include "editor/host_facts.hpp"
 #include "editor/settings_text.hpp"
+#include "runtime/failure_advice.hpp"
 
 namespace velbor::editor {
 
@@ -33,49 +33,15 @@ std::string ConfigHostPath(const DosFileSystem& dos, const std::string& start_di
   return found.ok() ? found.value() : start_dir + "/" + std::string(kConfigFileName);
 }
 
-// What a sysop does about a failed step, or what the host says of the file; empty for nothing
-// more to say. `extended` tells another holder's refusal from the host's.
-std::string NextStep(std::string_view action, DosError error, DosError extended,
-                     const std::string& host_path, const std::string& start_dir) {
-  if (extended == DosError::kSharingViolation) {
-    return "another program (a board node) holds it open in a sharing mode that refuses this; "
-           "try again when it lets go";
-  }
-  switch (error) {
-    case DosError::kFileNotFound:
-      return "velborcf --create makes one with the defaults";
-    case DosError::kFileExists:
-      return "--create never overwrites it; velborcf --set changes it";
-    case DosError::kDiskRead:
-      return "it is shorter than 53 bytes: remove it and run velborcf --create";
-    case DosError::kDiskWrite:
-      return "free some space or raise ulimit -f";
-    case DosError::kAccessDenied: {
-      if (action == "creating") {  // a file not made yet is refused by its directory
-        const std::string facts = OwnerAndMode(start_dir);
-        if (facts.empty()) return "this is " + ThisUser();
-        return "its directory " + Printable(start_dir) + " is " + facts + ", and this is " +
-               ThisUser();
-      }
-      std::error_code host_error;
-      if (std::filesystem::is_directory(host_path, host_error)) return "it is a directory";
-      const std::string facts = OwnerAndMode(host_path);
-      if (facts.empty()) return "this is " + ThisUser();
-      return "it is " + facts + ", and this is " + ThisUser();
-    }
-    default:
-      return {};
-  }
-}
-
 // "velborcf: opening /srv/bbs/velbor.cfg: file not found (runtime error 2); velborcf --create
 // makes one with the defaults", and the error's code to end with.
-int Failed(std::string_view action, DosError error, const std::string& host_path,
-           const std::string& start_dir, DosError extended = DosError::kNone) {
-  std::string line = std::string(action) + " " + Printable(host_path) + ": " +
+int Failed(const DosFileSystem& dos, std::string_view action, DosError error,
+           const std::string& host_path, DosError extended = DosError::kNone) {
+  std::string line = std::string(action) + " " + PrintableText(host_path) + ": " +
                      std::string(DosErrorText(error)) + " (runtime error " +
                      std::to_string(DosCode(error)) + ")";
-  const std::string next = NextStep(action, error, extended, host_path, start_dir);
+  const FailedOn failed_on = action == "creating" ? FailedOn::kConfigCreate : FailedOn::kConfigEdit;
+  const std::string next = FailureAdvice(dos, kConfigFileName, error, failed_on, extended);
   if (!next.empty()) line += "; " + next;
   SayLine(line);
   return DosCode(error);
@@ -97,7 +63,7 @@ int Create(DosFileSystem& dos, const std::string& start_dir,
   ApplyChanges(changes, record);
   const DosError error = CreateNewConfigFile(dos, kConfigFileName, record);
   if (error == DosError::kNone) return 0;
-  return Failed("creating", error, ConfigHostPath(dos, start_dir), start_dir);
+  return Failed(dos, "creating", error, ConfigHostPath(dos, start_dir));
 }
 
 // Reads record 0 of velbor.cfg, opened for `access`, then applies the changes and writes it once
@@ -107,19 +73,19 @@ int ReadAndChange(DosFileSystem& dos, const std::string& start_dir, Access acces
   const std::string host_path = ConfigHostPath(dos, start_dir);
   DosResult<DosFile> file = OpenConfigFile(dos, kConfigFileName, access);
   if (!file.ok()) {
-    return Failed("opening", file.error(), host_path, start_dir, file.extended_error());
+    return Failed(dos, "opening", file.error(), host_path, file.extended_error());
   }
   if (const DosError error = ReadConfigRecord(file.value(), record); error != DosError::kNone) {
-    return Failed("reading", error, host_path, start_dir);
+    return Failed(dos, "reading", error, host_path);
   }
   if (changes != nullptr) {
     ApplyChanges(*changes, record);
     if (const DosError error = WriteConfigRecord(file.value(), record); error != DosError::kNone) {
-      return Failed("writing", error, host_path, start_dir);
+      return Failed(dos, "writing", error, host_path);
     }
   }
   if (const DosError error = file.value().Close(); error != DosError::kNone) {
-    return Failed("closing", error, host_path, start_dir);
+    return Failed(dos, "closing", error, host_path);
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
 #include "editor/config_fields.hpp"
+#include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor::editor {
@@ -120,7 +121,8 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
   Console& console = parts.console;
   bool done = false;
   while (!done) {
-    CheckIo(console, ReadConfigRecord(file, record), "reading velbor.cfg");
+    CheckIoOn(console, ReadConfigRecord(file, record), "reading velbor.cfg", parts.dos,
+              kConfigFileName, FailedOn::kConfigEdit);
     DrawMenu(console, record);
     std::visit(Overloaded{
                    [&](QuitChoice) { done = true; },
@@ -128,7 +130,8 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
                    [&](RedrawChoice) { parts.keyboard.ReadKey(); },
                    [&](const ConfigField& field) {
                      EditField(parts, field, record);
-                     CheckIo(console, WriteConfigRecord(file, record), "writing velbor.cfg");
+                     CheckIoOn(console, WriteConfigRecord(file, record), "writing velbor.cfg",
+                               parts.dos, kConfigFileName, FailedOn::kConfigEdit);
                    },
                },
                ReadMenuChoice(parts.keyboard));

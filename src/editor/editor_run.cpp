@@ -4,6 +4,7 @@
 #include "editor/edit_menu.hpp"
 #include "editor/editor_screens.hpp"
 #include "editor/ensure_config_file.hpp"
+#include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
 
 namespace velbor::editor {
@@ -18,7 +19,8 @@ int RunEditor(EditorParts& parts, const LogoStep& show_logo) {
 
   ConfigRecord record;
   EnsureConfigFile(parts, record);
-  DosFile file = CheckIo(console, OpenConfigFile(parts.dos, kConfigFileName), "opening velbor.cfg");
+  DosFile file = CheckIoOn(console, OpenConfigFile(parts.dos, kConfigFileName),
+                           "opening velbor.cfg", parts.dos, kConfigFileName, FailedOn::kConfigEdit);
   EditMenu(parts, file, record);
   CheckIo(console, file.Close(), "closing velbor.cfg");
 

@@ -19,12 +19,17 @@ using std::chrono::milliseconds;
 }  // namespace
 
 void SoundChime(EditorParts& parts) {
+  // The last tone ends with the chime, also when Ctrl-Break ends it and the program at once in
+  // one of its waits.
+  struct Silence {
+    Speaker& speaker;
+    ~Silence() { speaker.NoSound(); }
+  } silence{parts.speaker};
   parts.console.Delay(milliseconds(500));
   for (const int hertz : {900, 950, 1000}) {
     parts.speaker.Sound(hertz);
     parts.console.Delay(milliseconds(150));
   }
-  parts.speaker.NoSound();
 }
 
 StartWindows ShowStartScreen(EditorParts& parts) {

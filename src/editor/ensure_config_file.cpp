@@ -4,6 +4,7 @@
 
 #include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
+#include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
 #include "runtime/stop.hpp"
 
@@ -40,7 +41,8 @@ void EnsureConfigFile(EditorParts& parts, ConfigRecord& record) {
   }
 
   record = ConfigRecord{};
-  CheckIo(console, CreateConfigFile(parts.dos, kConfigFileName, record), "creating velbor.cfg");
+  CheckIoOn(console, CreateConfigFile(parts.dos, kConfigFileName, record), "creating velbor.cfg",
+            parts.dos, kConfigFileName, FailedOn::kConfigCreate);
   console.WriteLn(kCreatedLine);
   console.Delay(std::chrono::milliseconds(500));
   dialog.Close();

@@ -9,6 +9,7 @@
 #include "editor/config_command.hpp"
 #include "editor/editor_run.hpp"
 #include "halt/halt.hpp"
+#include "program/halt_report.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
 #include "program/start_directory.hpp"
@@ -70,7 +71,8 @@ constexpr velbor::ProgramUsage kUsage{
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option, an argument, an unknown setting\n"
         "  65   a --set value out of its setting's limits: velbor.cfg left as it was\n"
-        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP, or the keys ran out\n"
+        "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP (at once, also in the logo,\n"
+        "       the chime and the farewell), or the keys ran out\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\"\n"
         "(--show, --set, --create: \"velborcf: what: the error (runtime error N)\").\n",
     .operands = true,
@@ -120,6 +122,11 @@ int main(int argc, char* argv[]) {
   try {
     return RunEditor(parts, [&] { screen.ShowLogo(); });
   } catch (const ProgramHalt& halt) {
+    // Under the screen: the report in words (the screen may cut it) and where it happened.
+    if (!halt.report.empty() || !halt.advice.empty()) {
+      screen.HandBackTerminal(/*lines_follow=*/true);
+      TellHalt(kUsage.name, halt, screen.transcript() || halt.report.empty());
+    }
     return halt.exit_code;
   }
 }

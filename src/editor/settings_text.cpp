@@ -4,19 +4,22 @@
 
 #include "dos/dos_file_system.hpp"
 #include "editor/config_fields.hpp"
-#include "editor/host_facts.hpp"
-#include "editor/path_reach.hpp"
+#include "runtime/failure_advice.hpp"
 
 namespace velbor::editor {
 
 namespace {
 
-// " -> /srv/bbs/drive-d/SF/WORK", or " -> path not found: no WORK in /srv/bbs/drive-d/SF
-// (runtime error 3)".
-std::string Reached(const PathReach& reach) {
-  if (reach.error == DosError::kNone) return " -> " + Printable(reach.host_dir);
-  return " -> " + std::string(DosErrorText(reach.error)) + ": " + reach.why + " (runtime error " +
-         std::to_string(DosCode(reach.error)) + ")";
+// Changes `dos` into the path as velbor does: " -> /srv/bbs/drive-d/SF/WORK", or, where the change
+// fails, " -> path not found: no WORK in /srv/bbs/drive-d/SF (runtime error 3)". The host is only
+// looked at.
+std::string Reached(DosFileSystem& dos, std::string_view path, DosError& error) {
+  // Looked at before the change: a failed change leaves the drives as they were.
+  const PathFacts facts = dos.FactsOf(path);
+  error = dos.ChangeDir(path);
+  if (error == DosError::kNone) return " -> " + PrintableText(dos.CurrentHostDir());
+  return " -> " + std::string(DosErrorText(error)) + ": " + PathFailureReason(facts, error) +
+         " (runtime error " + std::to_string(DosCode(error)) + ")";
 }
 
 }  // namespace
@@ -31,13 +34,13 @@ std::string SettingsText(const ConfigRecord& record, const std::string& start_di
       text += std::to_string(record.*field.number);
     } else {
       const std::string& path = record.*field.path;
-      text += Printable(path);
+      text += PrintableText(path);
       if (stopped_at != '\0') {
         text += std::string(" -> not reached: velbor stops at <") + stopped_at + "> first";
       } else {
-        const PathReach reach = ChangeDirAndTell(dos, start_dir, path);
-        text += Reached(reach);
-        if (reach.error != DosError::kNone) stopped_at = field.key;
+        DosError error = DosError::kNone;
+        text += Reached(dos, path, error);
+        if (error != DosError::kNone) stopped_at = field.key;
       }
     }
     text += '\n';

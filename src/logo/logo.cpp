@@ -30,7 +30,7 @@ void ReportGraphFailure(Console& console, Graph& graph, std::string_view label) 
   StopWith(console, std::string(label) + ": " + graph.GraphErrorMsg(status), 1);
 }
 
-void ShowLogo(Console& console, Graph& graph, Clock& clock) {
+void ShowLogo(Console& console, Graph& graph) {
   for (const LogoDriver& driver : kLogoDrivers) {
     if (graph.RegisterBGIdriver(driver.image) < 0) ReportGraphFailure(console, graph, driver.label);
   }
@@ -42,11 +42,14 @@ void ShowLogo(Console& console, Graph& graph, Clock& clock) {
   if (init_result != 0) StopWith(console, "Graphics error:" + graph.GraphErrorMsg(init_result), 1);
 
   DrawLogo(graph);
-  // The hold waits on the clock itself: a console wait would show the text screen again.
   graph.Present();
-  clock.Sleep(kLogoHold);
+  // The hold shows nothing of the text screen, which the graphics screen stands in for. Ctrl-Break
+  // ends it early, and the program then ends on the text screen, as it would have after it.
+  console.Wait(kLogoHold);
   graph.CloseGraph();
+  console.Invalidate();  // the graphics screen was drawn past the console's presenter
   console.GotoXY(1, 1);  // the text mode set afresh has its cursor at home
+  console.CheckBreak();
 }
 
 }  // namespace velbor

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string_view>
 
-#include "clock/clock.hpp"
 #include "graphics/graph.hpp"
 #include "screen/console.hpp"
 
@@ -13,9 +12,10 @@ inline constexpr std::chrono::milliseconds kLogoHold{3000};
 
 // Registers the five drivers, switches to graphics mode, draws the logo, holds it on the
 // console's clock (no key is read) and returns to a blank text screen, the cursor at home.
-// When the display cannot be set up it reports so in one line at the console's cursor and
-// halts with 1.
-void ShowLogo(Console& console, Graph& graph, Clock& clock);
+// Ctrl-Break ends the hold at once, and the program on that blank text screen (Console's
+// CheckBreak). When the display cannot be set up it reports so in one line at the console's
+// cursor and halts with 1.
+void ShowLogo(Console& console, Graph& graph);
 
 // "<label>: " and the text for the graphics status (which is read and so reset), then halts
 // with 1.

@@ -23,8 +23,7 @@ std::unique_ptr<GraphicsDisplay> DisplayFor(Terminal* terminal) {
 }  // namespace
 
 ProgramScreen::ProgramScreen(Clock& clock, CtrlC ctrl_c, ScreenAdvice advice, ScreenUse use)
-    : clock_(clock),
-      advice_(advice),
+    : advice_(advice),
       console_(grid_, clock, break_flag_),
       terminal_(use == ScreenUse::kShown ? Terminal::Open(STDIN_FILENO, STDOUT_FILENO, ctrl_c)
                                          : nullptr),
@@ -60,7 +59,7 @@ void ProgramScreen::HandBackTerminal(bool lines_follow) {
 
 void ProgramScreen::ShowLogo() {
   try {
-    velbor::ShowLogo(console_, graph_, clock_);
+    velbor::ShowLogo(console_, graph_);
   } catch (const ProgramHalt&) {
     const std::string shortcoming =
         terminal_ != nullptr ? terminal_->caps().Shortcoming() : std::string();
@@ -73,8 +72,6 @@ void ProgramScreen::ShowLogo() {
     }
     throw;
   }
-  // The graphics screen was drawn past the presenter: the next frame sends every cell again.
-  if (presenter_ != nullptr) presenter_->Invalidate();
 }
 
 }  // namespace velbor

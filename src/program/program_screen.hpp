@@ -53,7 +53,6 @@ class ProgramScreen {
   void HandBackTerminal(bool lines_follow = false);
 
  private:
-  Clock& clock_;
   ScreenAdvice advice_;
   CellGrid grid_;
   BreakFlag break_flag_;

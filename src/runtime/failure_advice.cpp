@@ -13,18 +13,12 @@ namespace {
 
 std::string UserName(uid_t uid) {
   const passwd* user = ::getpwuid(uid);
-  return user != nullptr ? user->pw_name : std::to_string(uid);
+  return user != nullptr ? PrintableText(user->pw_name) : std::to_string(uid);
 }
 
 std::string GroupName(gid_t gid) {
   const group* entry = ::getgrgid(gid);
-  return entry != nullptr ? entry->gr_name : std::to_string(gid);
-}
-
-// "user bbs (uid 105)": the user the run is.
-std::string RunningUser() {
-  const uid_t uid = ::geteuid();
-  return "user " + UserName(uid) + " (uid " + std::to_string(uid) + ")";
+  return entry != nullptr ? PrintableText(entry->gr_name) : std::to_string(gid);
 }
 
 // "drwxr-x---", as ls shows it.
@@ -47,20 +41,38 @@ std::string DriveText(char drive) {
   return std::string(1, drive) + ":";
 }
 
+// "the link L leads to T, which is not there"; "no link L".
+std::string LinkReason(const PathFacts& facts) {
+  const std::string link = PrintableText(facts.drive_link);
+  if (facts.drive_target.empty() && facts.link_end == LinkEnd::kNone) return "no link " + link;
+  const std::string leads = link + " leads to " + PrintableText(facts.drive_target);
+  switch (facts.link_end) {
+    case LinkEnd::kNotADirectory:
+      return leads + ", which is not a directory";
+    case LinkEnd::kOutOfReach:
+      return leads + ", which " + RunningUser() + " may not reach";
+    case LinkEnd::kMissing:
+    case LinkEnd::kNone:
+      break;
+  }
+  return leads + ", which is not there";
+}
+
 std::string InvalidDrive(const PathFacts& facts) {
   const std::string drive = DriveText(facts.drive);
-  const std::string make = "the directory the emulator mounts as " + drive;
-  if (facts.drive_target.empty()) {
-    return "drive " + drive + " is not mapped: there is no link " + facts.drive_link +
-           "; make it point at " + make + " (ln -s DIR " + facts.drive_link + ")";
+  const std::string link = PrintableText(facts.drive_link);
+  const std::string mounted = "the directory the emulator mounts as " + drive;
+  if (facts.drive_target.empty() && facts.link_end == LinkEnd::kNone) {
+    return "drive " + drive + " is not mapped: there is no link " + link + "; make it point at " +
+           mounted + " (ln -s DIR " + link + ")";
   }
-  return "drive " + drive + " is not mapped: the link " + facts.drive_link + " points at " +
-         facts.drive_target + ", which is not a directory; point it at " + make + " (ln -sfn DIR " +
-         facts.drive_link + ")";
+  return "drive " + drive + " is not mapped: " + LinkReason(facts) + "; point it at " + mounted +
+         " (ln -sfn DIR " + link + ")";
 }
 
 std::string PathNotFound(const PathFacts& facts, FailedOn failed_on) {
-  std::string text = facts.host_path + " not found: " + facts.existing +
+  std::string text = PrintableText(facts.host_path) +
+                     " not found: " + PrintableText(facts.existing) +
                      " is the deepest part of it that exists; ";
   switch (failed_on) {
     case FailedOn::kWorkPath:
@@ -73,23 +85,26 @@ std::string PathNotFound(const PathFacts& facts, FailedOn failed_on) {
 }
 
 std::string FileNotFound(const PathFacts& facts, std::string_view name, FailedOn failed_on) {
-  std::string where = "no " + std::string(name) + " in " + facts.existing;
+  std::string where = "no " + std::string(name) + " in " + PrintableText(facts.existing);
   switch (failed_on) {
     case FailedOn::kConfigFile:
       return where +
              ": run velbor in the board's directory (cd there, or velbor -C DIR), or make one "
              "here with velborcf";
+    case FailedOn::kConfigEdit:
+      return "velborcf --create makes one with the defaults";
     case FailedOn::kUserFile:
       return where + ": check WorkPath with velborcf (G) and the drive link with ls -l " +
-             facts.start_dir + "/dosdevices/";
+             PrintableText(facts.start_dir) + "/dosdevices/";
     default:
       return where;
   }
 }
 
 std::string AccessDenied(const PathFacts& facts, FailedOn failed_on) {
-  const bool creating = failed_on == FailedOn::kLogCreate || !facts.found;
-  const std::string& place = creating ? facts.existing : facts.host_path;
+  const bool creating =
+      failed_on == FailedOn::kLogCreate || failed_on == FailedOn::kConfigCreate || !facts.found;
+  const std::string place = PrintableText(creating ? facts.existing : facts.host_path);
   if (!facts.access) return place + ": access denied";
   const HostAccess& access = *facts.access;
   if (!creating && S_ISDIR(access.mode)) {
@@ -112,7 +127,11 @@ std::string AccessDenied(const PathFacts& facts, FailedOn failed_on) {
 }  // namespace
 
 std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, DosError error,
-                          FailedOn failed_on) {
+                          FailedOn failed_on, DosError extended) {
+  if (extended == DosError::kSharingViolation) {
+    return "another program (a board node) holds " + std::string(dos_path) +
+           " open in a sharing mode that refuses this; try again when it lets go";
+  }
   if (facts.drive != '\0' && !facts.drive_mapped) return InvalidDrive(facts);
   switch (error) {
     case DosError::kInvalidDrive:
@@ -126,14 +145,53 @@ std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, Dos
       return FileNotFound(facts, dos_path, failed_on);
     case DosError::kAccessDenied:
       return AccessDenied(facts, failed_on);
+    case DosError::kFileExists:
+      return failed_on == FailedOn::kConfigCreate
+                 ? "--create never overwrites it; velborcf --set changes it"
+                 : std::string();
+    case DosError::kDiskRead:
+      return failed_on == FailedOn::kConfigEdit
+                 ? PrintableText(facts.host_path) +
+                       " is shorter than 53 bytes: remove it and run velborcf --create"
+                 : std::string();
+    case DosError::kDiskWrite:
+      return "free some space or raise ulimit -f";
     default:
       return {};
   }
 }
 
 std::string FailureAdvice(const DosFileSystem& dos, std::string_view dos_path, DosError error,
-                          FailedOn failed_on) {
-  return FailureAdvice(dos.FactsOf(dos_path), dos_path, error, failed_on);
+                          FailedOn failed_on, DosError extended) {
+  return FailureAdvice(dos.FactsOf(dos_path), dos_path, error, failed_on, extended);
+}
+
+std::string PathFailureReason(const PathFacts& facts, DosError error) {
+  if (facts.drive != '\0' && !facts.drive_mapped) return LinkReason(facts);
+  if (!facts.not_a_directory.empty()) {
+    return PrintableText(facts.not_a_directory) + " is not a directory";
+  }
+  if (!facts.unlistable.empty()) {
+    return PrintableText(facts.unlistable) + " may not be read by " + RunningUser();
+  }
+  if (!facts.missing.empty()) {
+    return "no " + PrintableText(facts.missing) + " in " + PrintableText(facts.existing);
+  }
+  return std::string(DosErrorText(error)) + " at " + PrintableText(facts.host_path);
+}
+
+std::string RunningUser() {
+  const uid_t uid = ::geteuid();
+  return "user " + UserName(uid) + " (uid " + std::to_string(uid) + ")";
+}
+
+std::string PrintableText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return shown;
 }
 
 }  // namespace velbor

@@ -13,7 +13,7 @@ Console::Console(CellGrid& grid, Clock& clock, BreakFlag& break_flag)
     : grid_(grid), clock_(clock), break_flag_(break_flag) {}
 
 void Console::CheckBreak() {
-  if (!break_flag_.raised()) return;
+  if (!break_flag_.raised() || break_flag_.held()) return;
   break_flag_.Clear();  // the report itself must not trip over the flag again
   Write("^C\r\n");
   Present();
@@ -165,12 +165,47 @@ void Console::GotoXY(int column, int row) {
 }
 
 void Console::Delay(std::chrono::milliseconds duration) {
+  CheckBreak();
   Present();
-  clock_.Sleep(duration);
+  Wait(duration);
+  CheckBreak();
+}
+
+bool Console::BreakCame() {
+  if (typed_keys_ != nullptr && typed_keys_->CtrlCTyped()) break_flag_.Raise();
+  return break_flag_.raised();
+}
+
+bool Console::Wait(std::chrono::milliseconds duration) {
+  if (break_flag_.held()) {
+    clock_.Sleep(duration);
+    return false;
+  }
+  // A break that came before the wait began: a signal's byte may be taken already, and keys may
+  // have been read ahead.
+  if (BreakCame()) return true;
+  const auto end = clock_.Now() + duration;
+  std::chrono::milliseconds left = duration;
+  for (;;) {
+    const int wake_fds[] = {break_flag_.wake_fd(),
+                            typed_keys_ != nullptr ? typed_keys_->typed_wake_fd() : -1};
+    const bool woken = clock_.SleepUnlessWoken(left, wake_fds);
+    if (!woken) return BreakCame();  // a clock that sleeps through still sees a break at its end
+    // Woken by keys that held no Ctrl-C, or by a signal's byte left from before this flag: the
+    // byte is taken before the flag is looked at, so a signal after the look wakes the next turn.
+    break_flag_.TakeStaleWake();
+    if (BreakCame()) return true;
+    left = std::chrono::ceil<std::chrono::milliseconds>(end - clock_.Now());
+    if (left.count() <= 0) return false;
+  }
 }
 
 void Console::Present() {
   if (presenter_ != nullptr) presenter_->Present();
+}
+
+void Console::Invalidate() {
+  if (presenter_ != nullptr) presenter_->Invalidate();
 }
 
 }  // namespace velbor

@@ -1,6 +1,7 @@
 #pragma once
 // The text console on the cell grid: a text window, a text attribute and a cursor, written to by
-// the PC console's rules. Ctrl-Break is acted on here, at the next output or key read.
+// the PC console's rules. Ctrl-Break is acted on here: at the next output or key read, and in a
+// wait at once, unless a hold on the break flag stands.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +13,18 @@
 #include "screen/presenter.hpp"
 
 namespace velbor {
+
+// The keys of a program that takes Ctrl-C as a key (velborcf), as a wait that reads none looks at
+// them: Ctrl-C typed ends the wait at once, and every key typed stays for the next key read.
+class TypedKeys {
+ public:
+  virtual ~TypedKeys() = default;
+  // Readable when keys have been typed that CtrlCTyped has not looked at; -1 when none can come.
+  virtual int typed_wake_fd() const = 0;
+  // Takes what has been typed aside for the next key read; whether Ctrl-C is among the keys that
+  // wait there.
+  virtual bool CtrlCTyped() = 0;
+};
 
 class Console {
  public:
@@ -27,6 +40,9 @@ class Console {
   }
   CellGrid& grid() { return grid_; }
   const CellGrid& grid() const { return grid_; }
+  BreakFlag& break_flag() { return break_flag_; }
+  // Where a wait looks for Ctrl-C typed as a key, or nullptr (the keys are not taken so).
+  void WatchTypedKeys(TypedKeys* keys) { typed_keys_ = keys; }
 
   // Output at the cursor: 7 bell, 8 back (not past the left edge), 10 down, 13 to the left edge;
   // every other byte is a glyph in the text attribute. Wraps at the right edge and scrolls the
@@ -54,11 +70,21 @@ class Console {
   int CursorColumn() const { return window_.left + cursor_x_ - 1; }
   int CursorRow() const { return window_.top + cursor_y_ - 1; }
 
-  // Shows what is on the grid, then waits.
+  // Acts on a pending Ctrl-Break, shows what is on the grid, then waits; Ctrl-Break during the
+  // wait ends it and the program at once (CheckBreak), unless a hold stands.
   void Delay(std::chrono::milliseconds duration);
+  // Waits on the clock and shows nothing (the logo's graphics screen stands where the grid would
+  // be shown). Ctrl-Break ends it early, a signal or Ctrl-C typed (WatchTypedKeys): true then,
+  // and the flag stays raised for CheckBreak. Under a hold on the break flag the whole time
+  // passes. The time is measured on the clock, never added up from the sleeps.
+  bool Wait(std::chrono::milliseconds duration);
   // Shows what is on the grid (before a key read or the exit).
   void Present();
-  // Acts on a pending Ctrl-Break: writes "^C" and a line end, shows it and halts with 255.
+  // Something else has drawn where the grid is shown (the graphics screen): the next frame shows
+  // every cell again.
+  void Invalidate();
+  // Acts on a pending Ctrl-Break, unless a hold on the break flag stands: writes "^C" and a line
+  // end, shows it and halts with 255.
   void CheckBreak();
 
  private:
@@ -70,12 +96,15 @@ class Console {
   std::size_t PutGlyphs(std::string_view bytes);
   void LineFeed();
   void ScrollUp();
+  // Whether Ctrl-Break has come: the flag, or Ctrl-C typed (which raises it).
+  bool BreakCame();
 
   CellGrid& grid_;
   Clock& clock_;
   BreakFlag& break_flag_;
   Presenter* presenter_ = nullptr;
   CursorFollower* cursor_follower_ = nullptr;  // the presenter, when it follows the cursor
+  TypedKeys* typed_keys_ = nullptr;
   Rect window_{};
   std::uint8_t attr_ = kStartupAttribute;
   // A row of blanks, in the attribute of the last scroll, copied into the row a scroll brings in.

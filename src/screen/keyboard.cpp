@@ -150,6 +150,12 @@ std::optional<Key> TerminalKeys::WaitKey() {
   }
 }
 
+bool TerminalKeys::CtrlCTyped() {
+  // The terminal's queue first: it takes what has come since, and that may hold the Ctrl-C.
+  if (terminal_.ReadAheadHolds(kCtrlCKey)) return true;
+  return std::find(pushed_back_.begin(), pushed_back_.end(), kCtrlCKey) != pushed_back_.end();
+}
+
 std::optional<Key> TerminalKeys::AfterEscape() {
   std::string sequence(1, static_cast<char>(kEscapeKey));
   std::uint8_t byte = 0;

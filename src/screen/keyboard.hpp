@@ -17,12 +17,14 @@
 
 namespace velbor {
 
-class KeySource {
+class KeySource : public TypedKeys {
  public:
-  virtual ~KeySource() = default;
   // Waits for the next key; nullopt when none can come: the input has ended, or a Ctrl-Break
   // signal arrived while waiting.
   virtual std::optional<Key> WaitKey() = 0;
+  // A source whose keys a wait does not look at: Ctrl-C among them comes at the next key read.
+  int typed_wake_fd() const override { return -1; }
+  bool CtrlCTyped() override { return false; }
 };
 
 // Keys typed at the terminal. Control strings that terminfo names for the terminal, and the common
@@ -42,6 +44,10 @@ class TerminalKeys final : public KeySource {
   // goes on behind it.
   explicit TerminalKeys(Terminal& terminal, std::function<void()> on_resize = {});
   std::optional<Key> WaitKey() override;
+  // A wait that reads no key (the logo, the chime, the farewell) sees Ctrl-C typed at once; the
+  // keys typed stay queued in the terminal.
+  int typed_wake_fd() const override { return terminal_.InputWakeFd(); }
+  bool CtrlCTyped() override;
 
  private:
   enum class Shape { kKey, kUnknownKey, kPrefix, kNoSequence };
@@ -82,11 +88,17 @@ class StreamKeys final : public KeySource {
 };
 
 // ReadKey on the console: shows the screen, acts on Ctrl-Break, then waits for a key. Ctrl-C typed
-// and the end of the keys are Ctrl-Break: "^C" and exit code 255.
+// and the end of the keys are Ctrl-Break: "^C" and exit code 255. While it lives, the console's
+// waits look at the source's keys too, so that Ctrl-C typed ends a wait at once.
 class Keyboard {
  public:
   Keyboard(Console& console, KeySource& source, BreakFlag& break_flag)
-      : console_(console), source_(source), break_flag_(break_flag) {}
+      : console_(console), source_(source), break_flag_(break_flag) {
+    console_.WatchTypedKeys(&source_);
+  }
+  ~Keyboard() { console_.WatchTypedKeys(nullptr); }
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
 
   // The key's character; for a key without one 0, and its scan code at the next call.
   std::uint8_t ReadKey();

@@ -86,6 +86,8 @@ class TtyTerminal final : public Terminal {
 
   std::vector<int> PrimaryDeviceAttributes(std::chrono::milliseconds timeout) override;
   ReadResult ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) override;
+  bool ReadAheadHolds(std::uint8_t byte) override;
+  int InputWakeFd() const override { return input_ended_ || !InForeground() ? -1 : reader(); }
 
   void RestoreModes() override {
     Flush();
@@ -111,6 +113,7 @@ class TtyTerminal final : public Terminal {
   std::optional<TerminalSignals> signals_;
   std::string output_;
   std::deque<std::uint8_t> read_ahead_;
+  bool input_ended_ = false;  // a read found the end (a hang-up): no wait watches it again
 };
 
 void TtyTerminal::Flush() {
@@ -198,6 +201,26 @@ ReadResult TtyTerminal::ReadByte(std::uint8_t& byte, std::chrono::milliseconds t
   byte = read_ahead_.front();
   read_ahead_.pop_front();
   return ReadResult::kByte;
+}
+
+bool TtyTerminal::ReadAheadHolds(std::uint8_t byte) {
+  while (!input_ended_ && InForeground()) {
+    std::array<std::uint8_t, 256> buffer{};
+    // Our own reader does not block; where there is none, only what poll says is there is read.
+    if (own_reader_ < 0) {
+      pollfd waiting{in_fd_, POLLIN, 0};
+      if (poll(&waiting, 1, 0) <= 0) break;
+    }
+    const ssize_t n = read(reader(), buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    if (n <= 0) {
+      input_ended_ = true;
+      break;
+    }
+    read_ahead_.insert(read_ahead_.end(), buffer.begin(), buffer.begin() + n);
+  }
+  return std::find(read_ahead_.begin(), read_ahead_.end(), byte) != read_ahead_.end();
 }
 
 std::vector<int> TtyTerminal::PrimaryDeviceAttributes(std::chrono::milliseconds timeout) {

@@ -58,6 +58,17 @@ class Terminal {
   // timeout keeps to its time through those.
   virtual ReadResult ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) = 0;
 
+  // For a wait that reads no key: what the terminal has sent so far goes onto the read-ahead
+  // queue, without waiting, and whether `byte` now stands in that queue. In the background
+  // nothing is read: the keys are the shell's.
+  virtual bool ReadAheadHolds(std::uint8_t byte) {
+    (void)byte;
+    return false;
+  }
+  // Readable when the terminal has sent what ReadAheadHolds would take; -1 in the background,
+  // once the input has ended, or where no input is watched.
+  virtual int InputWakeFd() const { return -1; }
+
   // Hands the terminal back as it was found; also done by the destructor and on signals.
   virtual void RestoreModes() = 0;
 

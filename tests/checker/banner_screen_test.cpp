@@ -155,6 +155,51 @@ struct FailureCase {
   const char* last_line;  // the watch window's text row that holds the report
 };
 
+// Ctrl-Break in a pause of the banner screen or of "Created Velbor.log" ends the run right there,
+// with 255, before the log's header is written: the pauses are those of a normal run up to it.
+TEST(BannerScreenBreak, a_signal_in_a_pause_ends_the_run_there_before_the_log_s_header) {
+  const std::vector<UserSpec> users = {{"Leech", 30, 1, 99}};
+  std::vector<long long> normal_sleeps;
+  {
+    BoardFixture board(users);
+    CheckerHarness harness(board.start_dir());
+    ASSERT_EQ(harness.RunWhole().exit_code, 0);
+    normal_sleeps = harness.clock.sleeps_ms();
+  }
+  ASSERT_GE(normal_sleeps.size(), 3u);
+  ASSERT_EQ(normal_sleeps.front(), 300);  // the banner alone
+  ASSERT_EQ(normal_sleeps.back(), 200);   // "Created Velbor.log"
+  struct Case {
+    const char* what;
+    std::size_t in_pause;  // counted from 1
+    bool log_made;         // empty: the header never came
+  };
+  const Case cases[] = {
+      {"the banner's 300 ms", 1, false},
+      {"the watch window's first step", 2, false},
+      {"Created Velbor.log's 200 ms", normal_sleeps.size(), true},
+  };
+  for (const Case& c : cases) {
+    BoardFixture board(users);
+    const auto before = board.UserFile();
+    CheckerHarness harness(board.start_dir());
+    harness.clock.on_sleep = [&](long long) {
+      if (harness.clock.sleeps_ms().size() == c.in_pause) harness.break_flag.Raise();
+    };
+    const CheckerRun run = harness.RunWhole();
+    EXPECT_EQ(run.exit_code, 255) << c.what;
+    EXPECT_TRUE(run.transcript.ends_with("^C\n")) << c.what << ": " << run.transcript;
+    EXPECT_EQ(harness.clock.sleeps_ms(),
+              std::vector<long long>(normal_sleeps.begin(), normal_sleeps.begin() + c.in_pause))
+        << c.what;
+    EXPECT_EQ(board.HasLog(), c.log_made) << c.what;
+    if (c.log_made) {
+      EXPECT_EQ(board.Log(), "") << c.what;
+    }
+    EXPECT_EQ(board.UserFile(), before) << c.what;
+  }
+}
+
 TEST(BannerScreenFailure, failure_inside_the_run_leaves_windows_and_message) {
   const FailureCase cases[] = {
       {"missing_user_file", "d:\\sf", true, 1, "Unable to Find SFUSERS.Dat"},

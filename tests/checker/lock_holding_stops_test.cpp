@@ -4,9 +4,7 @@
 // process; the stops themselves, in real processes, are in the signals tests and the e2e tests.
 #include "checker/lock_holding_stops.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -18,6 +16,7 @@
 #include "support/board_fixture.hpp"
 #include "support/case_name.hpp"
 #include "support/checker_harness.hpp"
+#include "support/node_lock.hpp"
 
 namespace velbor::test {
 namespace {
@@ -33,12 +32,15 @@ class WatchedChanges final : public PassActions {
     actions_.BeginPass();
   }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
-                            const ReviseRecord& revise) override {
+                            const ReviseRecord& revise, ChangeUnderWay& change) override {
     at_steps.insert(StopsWait::Holds());
-    return actions_.ChangeRecord(users, n, record, [&](UserRecord& fresh) {
-      under_lock.insert(StopsWait::Holds());
-      return revise(fresh);
-    });
+    return actions_.ChangeRecord(
+        users, n, record,
+        [&](UserRecord& fresh) {
+          under_lock.insert(StopsWait::Holds());
+          return revise(fresh);
+        },
+        change);
   }
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
     at_steps.insert(StopsWait::Holds());
@@ -50,31 +52,6 @@ class WatchedChanges final : public PassActions {
 
  private:
   PassActions& actions_;
-};
-
-// A node's write lock on a byte range of a board file, as dosemu2 takes them.
-class NodeLock {
- public:
-  NodeLock(const std::string& path, std::uint64_t offset, std::uint64_t length)
-      : fd_(open(path.c_str(), O_RDWR)), offset_(offset), length_(length) {
-    EXPECT_TRUE(Set(F_WRLCK)) << path;
-  }
-  ~NodeLock() { close(fd_); }
-  void Release() { EXPECT_TRUE(Set(F_UNLCK)); }
-
- private:
-  bool Set(short type) const {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(offset_);
-    lock.l_len = static_cast<off_t>(length_);
-    return fcntl(fd_, F_OFD_SETLK, &lock) == 0;
-  }
-
-  int fd_;
-  std::uint64_t offset_;
-  std::uint64_t length_;
 };
 
 struct HeldCase {

@@ -12,6 +12,7 @@
 namespace velbor::test {
 namespace {
 
+using checker::ChangeUnderWay;
 using checker::UserFile;
 using checker::UserRecord;
 using checker::WriteOutcome;
@@ -187,10 +188,14 @@ TEST_F(LockedRecord, a_change_taken_back_puts_the_old_level_back_only_where_ours
       users.OpenUserFile();
       UserRecord record;
       users.ReadUserRecord(1, record);
-      const WriteOutcome written = users.WriteUserRecord(1, record, [](UserRecord& fresh) {
-        fresh.SetSecurityLevel(9);
-        return true;
-      });
+      ChangeUnderWay change(console);
+      const WriteOutcome written = users.WriteUserRecord(
+          1, record,
+          [](UserRecord& fresh) {
+            fresh.SetSecurityLevel(9);
+            return true;
+          },
+          change);
       EXPECT_EQ(written, WriteOutcome::kWritten);
       for (const Poke& poke : c.pokes) Write(poke.offset, poke.bytes);
       if (c.hold_ms != 0) Lock(1);

@@ -9,6 +9,7 @@
 
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
+#include "support/peer_process.hpp"
 #include "support/pty_screen.hpp"
 
 namespace velbor::test {
@@ -89,6 +90,29 @@ TEST(VelborTerminal, normal_run_leaves_its_summary_on_a_cleared_screen_and_the_t
   ASSERT_EQ(tcgetattr(pty.master_fd(), &modes), 0);
   EXPECT_EQ(modes.c_lflag & (ECHO | ICANON | ISIG), static_cast<tcflag_t>(ECHO | ICANON | ISIG));
   EXPECT_EQ(LevelInFile(board.UserFile(), 0), 9);
+}
+
+// A record a node held for the whole wait is named under the summary, as -q names it, so that the
+// sysop who watched the screen go by learns which user was left as it was.
+TEST(VelborTerminal, a_record_left_in_use_is_named_under_the_summary) {
+  BoardFixture board({{"Quiet", 30, 1, 1}, {"Held Leech", 30, 1, 99}, {"Leech", 30, 1, 50}});
+  PeerProcess node(board.dir().Join(BoardFixture::kUserFile));
+  ASSERT_EQ(node.Send("open rw denynone"), "ok");
+  ASSERT_EQ(node.Send("lock 1"), "ok");
+  PtyScreen pty(Velbor(board.start_dir()));
+  const auto status = pty.WaitForExit(std::chrono::seconds(60));
+  ASSERT_TRUE(status.has_value()) << pty.screen().Dump();
+  EXPECT_EQ(status->code, 0);
+  EXPECT_EQ(pty.screen().RowText(1),
+            PaddedRow("3 users checked: 1 downgraded, 0 upgraded, 1 not changed (record in use)"));
+  EXPECT_EQ(pty.screen().RowText(2),
+            PaddedRow("velbor: SFUSERS.Dat: record 1 (Held Leech): in use, not changed"));
+  for (int row = 3; row <= 25; ++row) {
+    EXPECT_EQ(pty.screen().RowText(row), std::string(80, ' ')) << row;
+  }
+  EXPECT_EQ(pty.screen().CursorRow(), 3);
+  EXPECT_EQ(LevelInFile(board.UserFile(), 1), 30);
+  EXPECT_EQ(LevelInFile(board.UserFile(), 2), 9);
 }
 
 TEST(VelborTerminal, ctrl_c_in_a_long_pass_stops_between_records_with_255) {

@@ -420,22 +420,22 @@ TEST(VelborcfCommand, a_file_that_cannot_serve_is_said_with_its_host_path_and_co
        short_file,
        "",
        100,
-       "velborcf: reading START/velbor.cfg: short read (runtime error 100); it is shorter than "
-       "53 bytes: remove it and run velborcf --create\n"},
+       "velborcf: reading START/velbor.cfg: short read (runtime error 100); START/velbor.cfg is "
+       "shorter than 53 bytes: remove it and run velborcf --create\n"},
       {"set_short",
        {"--set", "f=1"},
        short_file,
        "",
        100,
-       "velborcf: reading START/velbor.cfg: short read (runtime error 100); it is shorter than "
-       "53 bytes: remove it and run velborcf --create\n"},
+       "velborcf: reading START/velbor.cfg: short read (runtime error 100); START/velbor.cfg is "
+       "shorter than 53 bytes: remove it and run velborcf --create\n"},
       {"show_directory",
        {"--show"},
        directory,
        "",
        5,
-       "velborcf: opening START/Velbor.cfg: access denied (runtime error 5); it is a "
-       "directory\n"},
+       "velborcf: opening START/Velbor.cfg: access denied (runtime error 5); START/Velbor.cfg is "
+       "a directory, not a file: move it away\n"},
       {"create_at_the_file_size_limit",
        {"--create"},
        [](const TempDir&) {},
@@ -457,7 +457,9 @@ TEST(VelborcfCommand, a_file_that_cannot_serve_is_said_with_its_host_path_and_co
     const ProgramResult run = RunProgramWith(argv, dir.path());
     EXPECT_EQ(run.exit_code, c.exit_code) << c.name << run.errors;
     std::string errors = c.errors;
-    errors.replace(errors.find("START"), 5, dir.path());
+    for (std::size_t at; (at = errors.find("START")) != std::string::npos;) {
+      errors.replace(at, 5, dir.path());
+    }
     EXPECT_EQ(run.errors, errors) << c.name;
     EXPECT_EQ(SnapshotOf(dir.path()), before) << c.name;  // a file made and not filled is gone
   }
@@ -496,15 +498,20 @@ TEST(VelborcfCommand, a_read_only_velbor_cfg_is_shown_and_not_set) {
   const ProgramResult set =
       RunProgramWith(AsUnprivileged({VELBORCF_BINARY, "--set", "f=1"}), board.start_dir());
   EXPECT_EQ(set.exit_code, 5);
-  EXPECT_TRUE(set.errors.starts_with("velborcf: opening " + board.start_dir() +
-                                     "/velbor.cfg: access denied (runtime error 5); it is owned "
-                                     "by "))
+  const std::string config = board.start_dir() + "/velbor.cfg";
+  EXPECT_TRUE(set.errors.starts_with("velborcf: opening " + config +
+                                     ": access denied (runtime error 5); user "))
       << set.errors;
-  EXPECT_NE(set.errors.find(", mode 0444, and this is user "), std::string::npos) << set.errors;
+  EXPECT_NE(set.errors.find(" may not read and write " + config + " (owner "), std::string::npos)
+      << set.errors;
+  EXPECT_NE(set.errors.find(", mode -r--r--r--): let that user in (chown, chmod) or run as the "
+                            "file's owner\n"),
+            std::string::npos)
+      << set.errors;
   if (::geteuid() == 0) {
-    EXPECT_TRUE(
-        set.errors.ends_with("owned by root (0), mode 0444, and this is user nobody "
-                             "(65534)\n"))
+    EXPECT_NE(set.errors.find("; user nobody (uid 65534) may not read and write " + config +
+                              " (owner root:root, mode -r--r--r--)"),
+              std::string::npos)
         << set.errors;
   }
   EXPECT_EQ(SnapshotOf(board.start_dir()), before);
@@ -597,10 +604,11 @@ TEST(VelborcfCommand, a_node_holding_velbor_cfg_refuses_what_its_sharing_forbids
     PeerProcess node(board.dir().Join("velbor.cfg"));
     ASSERT_EQ(node.Send(c.open), "ok") << c.open;
     const TreeSnapshot before = SnapshotOf(board.start_dir());
-    const std::string refused = "velborcf: opening " + board.start_dir() +
-                                "/velbor.cfg: access denied (runtime error 5); another program (a "
-                                "board node) holds it open in a sharing mode that refuses this; "
-                                "try again when it lets go\n";
+    const std::string refused =
+        "velborcf: opening " + board.start_dir() +
+        "/velbor.cfg: access denied (runtime error 5); another program (a "
+        "board node) holds velbor.cfg open in a sharing mode that refuses this; "
+        "try again when it lets go\n";
     const ProgramResult shown = Velborcf({"--show"}, board.start_dir());
     EXPECT_EQ(shown.exit_code, c.show_exit_code) << c.open << shown.errors;
     EXPECT_EQ(shown.errors, c.show_exit_code == 0 ? "" : refused) << c.open;

@@ -71,11 +71,13 @@ TEST(VelborcfHeadless, exit_codes_and_files_of_the_ways_it_stops) {
     int exit_code;
     const char* output_end;
     bool file_afterwards;
+    const char* errors;  // on standard error, "DIR" for the directory: where and what to do
   };
   const Case cases[] = {
-      {"declined", nullptr, "n\n", 1, "Y/N? n\n Program Halting... \n", false},
-      {"empty_file", "", "q", 100, "Runtime error 100 reading velbor.cfg\n", true},
-      {"created_then_input_ends", nullptr, "Yes\r\n", 255, " Change Which ? ^C\n", true},
+      {"declined", nullptr, "n\n", 1, "Y/N? n\n Program Halting... \n", false, ""},
+      {"empty_file", "", "q", 100, "Runtime error 100 reading velbor.cfg\n", true,
+       "velborcf: DIR/velbor.cfg is shorter than 53 bytes: remove it and run velborcf --create\n"},
+      {"created_then_input_ends", nullptr, "Yes\r\n", 255, " Change Which ? ^C\n", true, ""},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -84,6 +86,11 @@ TEST(VelborcfHeadless, exit_codes_and_files_of_the_ways_it_stops) {
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what << ": " << run.output;
     EXPECT_TRUE(run.output.ends_with(c.output_end)) << c.what << ": " << run.output;
     EXPECT_EQ(dir.Exists("velbor.cfg"), c.file_afterwards) << c.what;
+    std::string errors = c.errors;
+    if (const std::size_t at = errors.find("DIR"); at != std::string::npos) {
+      errors.replace(at, 3, dir.path());
+    }
+    EXPECT_EQ(run.errors, errors) << c.what;
   }
 }
 

@@ -124,16 +124,34 @@ TEST_F(EditorTest, ctrl_break_at_the_menu_stops_with_255_leaving_the_last_save) 
   }
 }
 
-TEST_F(EditorTest, signal_break_during_the_start_stops_at_the_first_output_after_it) {
-  WriteConfig();
-  harness_.clock.on_sleep = [this](long long slept_ms) {
-    if (slept_ms == 500) harness_.break_flag.Raise();  // in the chime's first wait
+// A signal in one of the chime's waits ends it there, and the program: no later tone starts, the
+// one sounding stops, and the editing window never opens.
+TEST_F(EditorTest, signal_break_in_the_chime_ends_it_and_the_program_at_once) {
+  struct Case {
+    const char* name;
+    long long raised_at_ms;  // slept in all when the signal comes, at the end of that wait
+    std::vector<Tone> tones;
   };
-  const EditorRun run = harness_.RunWhole({"q"});
-  EXPECT_EQ(run.exit_code, 255);
-  EXPECT_EQ(run.transcript, "^C\n");
-  EXPECT_FALSE(harness_.speaker.sounding());  // the chime ran to its end
-  EXPECT_EQ(harness_.speaker.tones.size(), 3u);
+  const Case cases[] = {
+      {"before_the_tones", 500, {}},
+      {"in_the_first_tone", 650, {{900, 500, 150}}},
+      {"in_the_last_tone", 950, {{900, 500, 150}, {950, 650, 150}, {1000, 800, 150}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
+    EditorHarness harness(dir.path());
+    harness.clock.on_sleep = [&](long long slept_ms) {
+      if (slept_ms == c.raised_at_ms) harness.break_flag.Raise();
+    };
+    const EditorRun run = harness.RunWhole({"q"});
+    EXPECT_EQ(run.exit_code, 255) << c.name;
+    EXPECT_EQ(run.transcript, "^C\n") << c.name;
+    EXPECT_EQ(harness.clock.slept_ms(), c.raised_at_ms) << c.name;
+    EXPECT_EQ(harness.speaker.tones, c.tones) << c.name;
+    EXPECT_FALSE(harness.speaker.sounding()) << c.name;
+    EXPECT_EQ(harness.kit.open_windows(), 2) << c.name << ": header and body, no editing window";
+  }
 }
 
 }  // namespace

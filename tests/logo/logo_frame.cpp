@@ -15,7 +15,7 @@ FrameBuffer ShownLogo(DisplayKind display_kind) {
   VirtualScreen screen;
   RecordingDisplay display(display_kind);
   Graph graph(display, screen.grid);
-  ShowLogo(screen.console, graph, screen.clock);
+  ShowLogo(screen.console, graph);
   EXPECT_EQ(display.shown_.size(), 1U);
   return display.shown_.empty() ? FrameBuffer() : display.shown_.front();
 }

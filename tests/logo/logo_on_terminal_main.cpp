@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   try {
     console.Write("text before the logo");
     console.Present();
-    ShowLogo(console, graph, clock);
+    ShowLogo(console, graph);
     if (on_terminal) on_terminal->Invalidate();  // the graphics screen was drawn past it
     std::string keys;
     std::uint8_t key = 0;

@@ -7,6 +7,8 @@
 #include "halt/halt.hpp"
 #include "logo/logo.hpp"
 #include "screen/fake_terminal.hpp"
+#include "screen/keyboard.hpp"
+#include "support/case_name.hpp"
 #include "support/grid_text.hpp"
 #include "support/virtual_screen.hpp"
 
@@ -30,7 +32,7 @@ class ShowLogoTest : public ::testing::Test, protected test::VirtualScreen {
     for (const BgiDriver image : damaged_) images.damaged[static_cast<std::size_t>(image)] = true;
     graph_.emplace(display, grid, images);
     try {
-      ShowLogo(console, *graph_, clock);
+      ShowLogo(console, *graph_);
     } catch (const ProgramHalt& halt) {
       return halt.exit_code;
     }
@@ -65,6 +67,52 @@ TEST_F(ShowLogoTest, keys_typed_during_the_hold_stay_queued) {
   EXPECT_EQ(terminal.bytes_read_, 0);
   EXPECT_EQ(terminal.Unread(), "q\x1b");
 }
+
+// Ctrl-Break ends the hold at once: a signal (velbor, and velborcf from outside) or Ctrl-C typed
+// (velborcf, whose keyboard the hold looks at). The terminal gets its text screen back, blank, and
+// the program ends there with "^C" and 255; every key typed stays queued. Other keys end nothing.
+struct HoldBreakCase {
+  const char* name;
+  bool raised_before;   // a signal before the hold began
+  bool raised_in_hold;  // a signal during it
+  std::string typed;    // during it
+  std::optional<int> exit_code;
+  std::vector<long long> sleeps_ms;  // on the virtual clock a break in the hold comes at its end
+};
+
+class HoldBreakTest : public ShowLogoTest, public ::testing::WithParamInterface<HoldBreakCase> {};
+
+TEST_P(HoldBreakTest, ends_the_hold_and_the_program_on_the_text_screen) {
+  const HoldBreakCase& c = GetParam();
+  FakeTerminal terminal(80, 24);
+  TerminalDisplay display(terminal);
+  TerminalKeys keys(terminal);
+  Keyboard keyboard(console, keys, break_flag);
+  if (c.raised_before) break_flag.Raise();
+  clock.on_sleep = [&](long long) {
+    if (c.raised_in_hold) break_flag.Raise();
+    if (!c.typed.empty()) terminal.Type(c.typed);
+  };
+  EXPECT_EQ(Run(display), c.exit_code);
+  EXPECT_EQ(clock.sleeps_ms(), c.sleeps_ms);
+  const TerminalCaps& caps = terminal.caps();
+  EXPECT_TRUE(terminal.flushed_.ends_with(caps.ResetAttributes() + caps.ClearScreen() +
+                                          caps.MoveCursor(0, 0) + caps.ShowCursor()))
+      << "back in text mode, the cursor shown";
+  EXPECT_EQ(terminal.Unread(), c.typed);
+  EXPECT_EQ(terminal.bytes_read_, 0);
+  EXPECT_EQ(Shown(grid, 1), c.exit_code ? "^C" : "");
+  for (int row = 2; row <= CellGrid::kRows; ++row) EXPECT_EQ(Shown(grid, row), "") << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, HoldBreakTest,
+    ::testing::Values(
+        HoldBreakCase{"signal_in_the_hold", false, true, "", 255, {3000}},
+        HoldBreakCase{"signal_before_the_hold", true, false, "", 255, {}},
+        HoldBreakCase{"ctrl_c_typed_in_the_hold", false, false, "q\x03", 255, {3000}},
+        HoldBreakCase{"other_keys_typed_in_the_hold", false, false, "q\x1b", std::nullopt, {3000}}),
+    test::CaseName());
 
 TEST_F(ShowLogoTest, terminal_sees_the_block_rendition_then_a_blank_screen) {
   FakeTerminal terminal(80, 24);

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "clock/clock.hpp"
 #include "halt/halt.hpp"
 #include "screen_fixture.hpp"
 #include "support/case_name.hpp"
@@ -231,6 +238,159 @@ TEST(Console, pending_break_writes_caret_c_and_halts_with_255_before_the_output)
   EXPECT_EQ(s.console.WhereY(), 2);
   EXPECT_EQ(s.console.WhereX(), 1);
   EXPECT_GE(s.presenter.presents, 1);
+}
+
+// Keys typed at a program that takes Ctrl-C as a key: Ctrl-C among them once the clock has slept
+// `ctrl_c_at_ms` (0: from the start; -1: never).
+class KeysTypedAt final : public TypedKeys {
+ public:
+  KeysTypedAt(const VirtualClock& clock, long long ctrl_c_at_ms)
+      : clock_(clock), ctrl_c_at_ms_(ctrl_c_at_ms) {}
+  int typed_wake_fd() const override { return -1; }
+  bool CtrlCTyped() override {
+    ++looks;
+    return ctrl_c_at_ms_ >= 0 && clock_.slept_ms() >= ctrl_c_at_ms_;
+  }
+  int looks = 0;
+
+ private:
+  const VirtualClock& clock_;
+  long long ctrl_c_at_ms_;
+};
+
+// When Ctrl-Break comes, and how: never, before the wait, during it (at its end on the virtual
+// clock); by a signal (the flag) or as Ctrl-C typed.
+enum class BreakAt { kNever, kBefore, kDuring };
+
+struct BreakWaitCase {
+  const char* name;
+  bool delay;  // Delay; else Wait, which shows nothing and acts on nothing
+  BreakAt at;
+  bool typed;
+  bool held;  // a hold on the break flag stands
+  bool halts;
+  bool wait_answer;    // Wait's: a break ended it
+  bool raised_after;   // the flag afterwards
+  long long slept_ms;  // a break before the wait sleeps not at all
+};
+
+class ConsoleBreakWait : public ::testing::TestWithParam<BreakWaitCase> {};
+
+TEST_P(ConsoleBreakWait, a_break_ends_the_wait_at_once_unless_a_hold_stands) {
+  const BreakWaitCase& c = GetParam();
+  ConsoleOnGrid s;
+  KeysTypedAt keys(s.clock, !c.typed || c.at == BreakAt::kNever ? -1
+                            : c.at == BreakAt::kBefore          ? 0
+                                                                : 300);
+  s.console.WatchTypedKeys(&keys);
+  s.console.Write("ok");
+  if (!c.typed && c.at == BreakAt::kBefore) s.break_flag.Raise();
+  if (!c.typed && c.at == BreakAt::kDuring) {
+    s.clock.on_sleep = [&](long long) { s.break_flag.Raise(); };
+  }
+  std::optional<BreakFlag::Hold> hold;
+  if (c.held) hold.emplace(s.break_flag);
+  bool halted = false;
+  bool answer = false;
+  try {
+    if (c.delay) {
+      s.console.Delay(std::chrono::milliseconds(300));
+    } else {
+      answer = s.console.Wait(std::chrono::milliseconds(300));
+    }
+  } catch (const ProgramHalt& halt) {
+    halted = true;
+    EXPECT_EQ(halt.exit_code, 255);
+  }
+  EXPECT_EQ(halted, c.halts);
+  EXPECT_EQ(answer, c.wait_answer);
+  EXPECT_EQ(s.break_flag.raised(), c.raised_after);
+  EXPECT_EQ(s.clock.slept_ms(), c.slept_ms);
+  EXPECT_EQ(s.Text(1, 1, 4), c.halts ? "ok^C" : "ok  ");
+  if (c.held) {
+    EXPECT_EQ(keys.looks, 0) << "under a hold the keys are not looked at";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleBreakWait,
+    ::testing::Values(BreakWaitCase{"delay_no_break", true, BreakAt::kNever, false, false, false,
+                                    false, false, 300},
+                      BreakWaitCase{"delay_break_before", true, BreakAt::kBefore, false, false,
+                                    true, false, false, 0},
+                      BreakWaitCase{"delay_break_during", true, BreakAt::kDuring, false, false,
+                                    true, false, false, 300},
+                      BreakWaitCase{"delay_ctrl_c_typed_before", true, BreakAt::kBefore, true,
+                                    false, true, false, false, 0},
+                      BreakWaitCase{"delay_ctrl_c_typed_during", true, BreakAt::kDuring, true,
+                                    false, true, false, false, 300},
+                      BreakWaitCase{"delay_held_break_before", true, BreakAt::kBefore, false, true,
+                                    false, false, true, 300},
+                      BreakWaitCase{"delay_held_break_during", true, BreakAt::kDuring, false, true,
+                                    false, false, true, 300},
+                      BreakWaitCase{"delay_held_ctrl_c_typed", true, BreakAt::kBefore, true, true,
+                                    false, false, false, 300},
+                      BreakWaitCase{"wait_no_break", false, BreakAt::kNever, false, false, false,
+                                    false, false, 300},
+                      BreakWaitCase{"wait_break_before", false, BreakAt::kBefore, false, false,
+                                    false, true, true, 0},
+                      BreakWaitCase{"wait_break_during", false, BreakAt::kDuring, false, false,
+                                    false, true, true, 300},
+                      BreakWaitCase{"wait_ctrl_c_typed_during", false, BreakAt::kDuring, true,
+                                    false, false, true, true, 300},
+                      BreakWaitCase{"wait_held_break_before", false, BreakAt::kBefore, false, true,
+                                    false, false, true, 300}),
+    CaseName());
+
+// The end of a hold acts on nothing itself: the break waits for the console's next check.
+TEST(Console, a_break_held_back_comes_at_the_first_check_after_the_hold) {
+  ConsoleOnGrid s;
+  {
+    BreakFlag::Hold outer(s.break_flag);
+    {
+      BreakFlag::Hold inner(s.break_flag);
+      s.break_flag.Raise();
+      s.console.Write("a");
+    }
+    s.console.Write("b");  // the outer hold still stands
+  }
+  EXPECT_FALSE(s.break_flag.held());
+  EXPECT_THROW(s.console.CheckBreak(), ProgramHalt);
+  EXPECT_EQ(s.Text(1, 1, 4), "ab^C");
+}
+
+extern "C" void InterruptOnly(int) {}
+
+// On the system clock: a break signal ends a long wait at once, whenever it comes; another signal
+// that interrupts the wait (here SIGALRM, as a stop or a continue would) neither ends nor
+// shortens it. The times are bounds a busy machine keeps.
+TEST(ConsoleOnSystemClock, a_break_signal_ends_the_wait_and_another_signal_does_not) {
+  SystemClock clock;
+  CellGrid grid;
+  BreakFlag flag;
+  flag.CatchSignals();
+  Console console(grid, clock, flag);
+
+  struct sigaction action {};
+  action.sa_handler = InterruptOnly;  // no SA_RESTART: the wait's poll is interrupted
+  sigaction(SIGALRM, &action, nullptr);
+  itimerval timer{};
+  timer.it_value.tv_usec = 20'000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(console.Wait(std::chrono::milliseconds(300)));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(getpid(), SIGTERM);
+  });
+  start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(console.Wait(std::chrono::seconds(20)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  sender.join();
+  EXPECT_TRUE(flag.raised());
+  flag.Clear();
 }
 
 TEST(Console, delay_shows_the_screen_then_sleeps_on_the_clock) {

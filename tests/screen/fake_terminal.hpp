@@ -35,6 +35,10 @@ class FakeTerminal final : public Terminal {
   // Between two chunks a read with a timeout finds nothing once (a pause longer than it); a read
   // that waits for ever goes on with the next chunk. After the last chunk: nothing.
   ReadResult ReadByte(std::uint8_t& byte, std::chrono::milliseconds timeout) override;
+  // Looks at what has been typed and not read yet, and takes none of it.
+  bool ReadAheadHolds(std::uint8_t byte) override {
+    return Unread().find(static_cast<char>(byte)) != std::string::npos;
+  }
   void RestoreModes() override {}
 
   // Keys typed at once, after those typed before and a pause.

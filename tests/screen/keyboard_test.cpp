@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "clock/clock.hpp"
 #include "fake_terminal.hpp"
 #include "halt/halt.hpp"
 #include "pty_pair.hpp"
@@ -188,6 +189,52 @@ TEST(TerminalKeysOnPty, change_of_size_while_waiting_shows_the_screen_and_the_wa
   resizer.join();
   EXPECT_EQ(key, Scan(45));
   EXPECT_EQ(shown, 1);
+}
+
+// velborcf takes Ctrl-C as a key, and also waits without reading one (the logo, the chime, the
+// farewell): Ctrl-C typed during such a wait ends it at once, and every key typed stays for the
+// key reads. Keys without a Ctrl-C among them end no wait. On the system clock, with bounds that a
+// busy machine keeps.
+TEST(TerminalKeysOnPty, ctrl_c_typed_ends_a_wait_at_once_and_every_key_typed_stays) {
+  setenv("TERM", "xterm-256color", 1);
+  PtyPair pty(80, 25);
+  const auto terminal = Terminal::Open(pty.terminal_fd(), pty.terminal_fd(), CtrlC::kKeyByte);
+  ASSERT_NE(terminal, nullptr);
+  TerminalKeys keys(*terminal);
+  SystemClock clock;
+  CellGrid grid;
+  BreakFlag flag;
+  Console console(grid, clock, flag);
+  Keyboard keyboard(console, keys, flag);
+
+  std::thread typist([&] {
+    std::this_thread::sleep_for(milliseconds(50));
+    pty.Type("x[A");  // x and the up arrow, while the wait goes on
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(console.Wait(milliseconds(400)));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(400));
+  typist.join();
+  EXPECT_FALSE(flag.raised());
+
+  typist = std::thread([&] {
+    std::this_thread::sleep_for(milliseconds(50));
+    pty.Type("yz");
+  });
+  start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(console.Wait(std::chrono::seconds(20)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  typist.join();
+  EXPECT_TRUE(flag.raised());
+
+  flag.Clear();
+  std::vector<std::uint8_t> read;
+  try {
+    for (;;) read.push_back(keyboard.ReadKey());
+  } catch (const ProgramHalt& halt) {
+    EXPECT_EQ(halt.exit_code, 255);
+  }
+  EXPECT_EQ(read, (std::vector<std::uint8_t>{'x', 0, 72, 'y'})) << "Ctrl-C read as a key";
 }
 
 class Pipe {

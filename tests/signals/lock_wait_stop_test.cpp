@@ -87,10 +87,14 @@ TEST_P(LockWaitStop, a_stop_in_the_pause_of_a_lock_wait_comes_at_once) {
         ActivityLog(dos, console, clock).LogChange(ChangeKind::kDowngrade, record);
         SendLine(channel, "logged");
       } else {
-        const WriteOutcome outcome = users.WriteUserRecord(1, record, [](UserRecord& fresh) {
-          fresh.SetSecurityLevel(9);
-          return true;
-        });
+        checker::ChangeUnderWay change(console);
+        const WriteOutcome outcome = users.WriteUserRecord(
+            1, record,
+            [](UserRecord& fresh) {
+              fresh.SetSecurityLevel(9);
+              return true;
+            },
+            change);
         SendLine(channel, outcome == WriteOutcome::kWritten ? "written" : "not written");
       }
     } catch (const ProgramHalt& halt) {

@@ -34,8 +34,8 @@ class AfterHeader final : public PassActions {
     after_header_();
   }
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
-                            const ReviseRecord& revise) override {
-    return actions_.ChangeRecord(users, n, record, revise);
+                            const ReviseRecord& revise, ChangeUnderWay& change) override {
+    return actions_.ChangeRecord(users, n, record, revise, change);
   }
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
     actions_.RecordChange(users, kind, record);

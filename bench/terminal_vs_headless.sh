@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'tmux -L velbor-bench kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
 board() {  # board NAME USERS: a fresh board
-  rm -rf "$work/$1"
+  rm -rf "${work:?}/$1"
   "$maker" "$work/$1" --users "$2" >/dev/null
 }
 now() { date +%s.%N; }

@@ -39,7 +39,7 @@ echo "== build the package"
 debs=("$work"/out/velbor_*.deb)
 [ -f "${debs[0]}" ] || fail "no velbor_*.deb in $work/out"
 deb=${debs[0]}
-echo "$(basename "$deb")"
+basename "$deb"
 
 echo "== what it holds"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
@@ -76,6 +76,8 @@ dpkg_scratch --force-depends --path-include='/usr/share/man/man1/velbor*' \
   fail "dpkg does not list velbor as installed"
 velbor=$root/usr/bin/velbor
 velborcf=$root/usr/bin/velborcf
+# fail runs when either check is false, and it exits.
+# shellcheck disable=SC2015
 [ -x "$velbor" ] && [ -x "$velborcf" ] || fail "the programs are not installed as executables"
 
 echo "== the example systemd service and timer, installed as a sysop installs them"

@@ -2,14 +2,16 @@
 # Usage: bash scripts/fuzz.sh
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and runs
 # each for a bounded time over its committed corpus, then prints each target's executions and
-# coverage. FUZZ_SECONDS sets the time per target (default 45). A crash or a broken invariant
-# fails the script; the input that did it is kept in build/fuzz/artifacts/.
+# coverage. FUZZ_SECONDS sets the time per target (default 45), FUZZ_PRESET the preset (default
+# fuzz; CI's is ci-fuzz). A crash or a broken invariant fails the script; the input that did it is
+# kept in build/<preset>/artifacts/.
 set -euo pipefail
 source "$(dirname "$0")/lib/command_line.bash"
 read_command_line 0 0 "$@"
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-45}
-dir=build/fuzz  # where the fuzz preset builds
+preset=${FUZZ_PRESET:-fuzz}
+dir=build/$preset  # where the preset builds
 targets=(config_record ratio_pass activity_log dos_path line_input)
 
 if ! command -v clang++ >/dev/null; then
@@ -17,8 +19,8 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 echo "== fuzz build (clang, libFuzzer, ASan, UBSan)"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
 
 mkdir -p "$dir/artifacts"
 # The targets write their scratch files for every input: memory is faster than a disk.

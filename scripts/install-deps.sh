@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev libpng-dev libsixel-dev libsixel-bin
-  tmux bash-completion clang libclang-rt-dev clang-format bc logrotate
+  tmux bash-completion clang libclang-rt-dev clang-format clang-tidy shellcheck mandoc bc logrotate
   dpkg-dev file man-db groff-base lintian systemd
   bindfs e2fsprogs
 )

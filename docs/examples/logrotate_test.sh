@@ -3,6 +3,8 @@
 # The example velbor.logrotate, its path set to a demo board's log, run with `logrotate -f` between
 # runs of velbor -q: the log is rotated away whole and compressed, the next run makes a new one of
 # its own, twelve rotations are kept, an empty log stays and a missing one is no error.
+# The checks read `[ a ] && [ b ] || fail ...`: fail runs when a check is false, and it exits.
+# shellcheck disable=SC2015
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/command_line.bash"
 read_command_line 2 2 "$@"

@@ -33,7 +33,8 @@ double RateUser(Console& console, const UserRecord& record) {
   console.WriteGlyphs(record.UserName());
   constexpr std::string_view kUploads = "\r\n Uploads = ";
   constexpr std::string_view kDownloads = "\r\n Downloads = ";
-  char lines[kUploads.size() + kDownloads.size() + 2 * 11 + 2];
+  constexpr std::size_t kCountDigits = 11;  // "-2147483648"
+  char lines[kUploads.size() + kDownloads.size() + 2 * kCountDigits + 2];
   char* const end = std::end(lines);
   char* at = std::copy(kUploads.begin(), kUploads.end(), lines);
   at = PutCount(at, end, record.Uploads());

@@ -39,17 +39,17 @@ class UserFile {
   void ReadUserRecord(std::uint64_t n, UserRecord& record);
   // Locks record n's region (waiting up to 10 s), reads it again into `record`, and lets `revise`
   // change the fresh copy; writes it only when revise answers true, then unlocks. A failed or short
-  // write stops the program (101 for a short write) after the unlock. `change` begins at each try
-  // of the lock and stays under way when one takes it, until the caller ends it.
+  // write stops the program (101 for a short write) after the unlock. `under_way` begins at each
+  // try of the lock and stays under way when one takes it, until the caller ends it.
   WriteOutcome WriteUserRecord(std::uint64_t n, UserRecord& record,
                                const std::function<bool(UserRecord&)>& revise,
-                               ChangeUnderWay& change);
+                               ChangeUnderWay& under_way);
   // WriteUserRecord's steps without the write, for a file opened to read: the lock (a read lock,
   // which a node's write lock on the record refuses as it refuses ours), the fresh read, the
   // unlock; Written when `revise` called for a change that was not made.
   WriteOutcome CheckUserRecord(std::uint64_t n, UserRecord& record,
                                const std::function<bool(UserRecord&)>& revise,
-                               ChangeUnderWay& change);
+                               ChangeUnderWay& under_way);
   // Takes back the change the last WriteUserRecord wrote, for a change whose log line could not
   // be written: under the record's lock (waiting up to 10 s) the record is read afresh and, when
   // it still holds the level written then, gets its level from before back; a level another

@@ -1,5 +1,7 @@
 #include "clock/virtual_clock.hpp"
 
+#include <cmath>
+
 namespace velbor {
 
 DosTime VirtualClock::TimeOfDay() {
@@ -9,7 +11,7 @@ DosTime VirtualClock::TimeOfDay() {
 }
 
 void VirtualClock::SetSecondsSinceMidnight(double seconds) {
-  centiseconds_ = static_cast<long long>(seconds * 100 + 0.5) % kCentisecondsPerDay;
+  centiseconds_ = std::llround(seconds * 100) % kCentisecondsPerDay;
 }
 
 void VirtualClock::Sleep(std::chrono::milliseconds duration) {

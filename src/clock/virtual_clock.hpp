@@ -13,8 +13,9 @@ namespace velbor {
 class VirtualClock final : public Clock {
  public:
   VirtualClock() = default;
-  VirtualClock(DosDate date, double seconds_since_midnight)
-      : date_(date), centiseconds_(static_cast<long long>(seconds_since_midnight * 100 + 0.5)) {}
+  VirtualClock(DosDate date, double seconds_since_midnight) : date_(date) {
+    SetSecondsSinceMidnight(seconds_since_midnight);
+  }
 
   DosDate Date() override { return date_; }
   DosTime TimeOfDay() override;

@@ -84,16 +84,16 @@ DosResult<DosFile> Refused(DosError error) {
 
 }  // namespace
 
-DosFileSystem::DosFileSystem(std::string start_dir, ListingCache listing_cache)
+DosFileSystem::DosFileSystem(const std::string& start_dir, ListingCache listing_cache)
     : directories_(std::make_unique<DirectoryCache>(listing_cache == ListingCache::kOn)) {
   const std::string absolute = AbsoluteStartDir(start_dir);
   start_dir_ = absolute;
   host_.host_root.push_back('/');  // not = "/": that trips a false -Wrestrict in GCC 12 at -O2
   host_.SetCwd(SplitHostPath(absolute));
-  const std::array<std::string, kDriveCount> roots = ReadDriveLinks(absolute);
-  for (int index = 0; index < kDriveCount; ++index) {
-    drives_[index].host_root = roots[index];
-    drives_[index].SetCwd({});
+  const DriveTable<std::string> roots = ReadDriveLinks(absolute);
+  for (const DriveLetter drive : DriveLetter::All()) {
+    drives_[drive].host_root = roots[drive];
+    drives_[drive].SetCwd({});
   }
 }
 
@@ -110,18 +110,19 @@ std::uint64_t DosFileSystem::directory_listings() const {
   return directories_->listings();
 }
 
-const DosFileSystem::Drive& DosFileSystem::DriveOf(char letter) const {
-  return letter == '\0' ? host_ : drives_[letter - 'A'];
+const DosFileSystem::Drive& DosFileSystem::DriveOf(std::optional<DriveLetter> drive) const {
+  return drive ? drives_[*drive] : host_;
 }
 
-DosFileSystem::Drive& DosFileSystem::DriveOf(char letter) {
-  return letter == '\0' ? host_ : drives_[letter - 'A'];
+DosFileSystem::Drive& DosFileSystem::DriveOf(std::optional<DriveLetter> drive) {
+  return drive ? drives_[*drive] : host_;
 }
 
 DosResult<DosFileSystem::Target> DosFileSystem::Locate(const DosPath& path) const {
   // Without a drive letter a rooted path is rooted on the host, whichever drive is current
   // ("/srv/bbs/data" after "d:\sf\work"); only a relative one follows the current drive.
-  const char letter = path.drive != '\0' ? path.drive : path.rooted ? '\0' : current_drive_;
+  std::optional<DriveLetter> letter = path.drive;
+  if (!letter && !path.rooted) letter = current_drive_;
   const Drive& drive = DriveOf(letter);
   if (drive.host_root.empty()) return DosError::kInvalidDrive;
   Target target{letter, {}, 0};
@@ -284,7 +285,7 @@ DosError DosFileSystem::ChangeDir(std::string_view dos_path) {
   DosResult<Target> target = Locate(path);
   if (!target.ok()) return target.error();
   Drive& drive = DriveOf(target.value().drive);
-  const bool drive_only = path.drive != '\0' && !path.rooted && path.components.empty();
+  const bool drive_only = path.drive && !path.rooted && path.components.empty();
   if (!drive_only) {
     DosResult<std::vector<std::string>> dirs = directories_->MatchDirectories(
         drive.host_root, target.value().components, target.value().known);

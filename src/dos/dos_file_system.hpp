@@ -4,15 +4,16 @@
 // letters through the start directory's dosdevices/ links, a current directory per drive, paths
 // without a drive letter on the host, and the sharing rules of DOS opens (the share marker that
 // emulated boards set).
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos/dos_error.hpp"
 #include "dos/dos_file.hpp"
+#include "dos/drive_letter.hpp"
 #include "dos/open_mode.hpp"
 #include "dos/path_facts.hpp"
 
@@ -37,7 +38,8 @@ class DosFileSystem {
  public:
   // start_dir is the host directory the program starts in: the current directory of the host
   // "drive" and the place whose dosdevices/ links map the drive letters (read here, once).
-  explicit DosFileSystem(std::string start_dir, ListingCache listing_cache = ListingCache::kOn);
+  explicit DosFileSystem(const std::string& start_dir,
+                         ListingCache listing_cache = ListingCache::kOn);
   ~DosFileSystem();
   DosFileSystem(DosFileSystem&&) noexcept;
   DosFileSystem& operator=(DosFileSystem&&) noexcept;
@@ -92,7 +94,7 @@ class DosFileSystem {
 
   // The current drive letter ('\0' for the host file system) and its current directory as a
   // host path.
-  char current_drive() const { return current_drive_; }
+  char current_drive() const { return current_drive_ ? current_drive_->letter() : '\0'; }
   std::string CurrentHostDir() const;
 
   // The process-wide open mode of record-file opens, set from a sharing kind 0..4 as BCShare's
@@ -112,9 +114,9 @@ class DosFileSystem {
 
     void SetCwd(std::vector<std::string> components);
   };
-  // A path as a drive ('\0' for the host) and its components below that drive's root.
+  // A path as a drive (none for the host) and its components below that drive's root.
   struct Target {
-    char drive = '\0';
+    std::optional<DriveLetter> drive;
     std::vector<std::string> components;
     std::size_t known = 0;  // leading components taken from the drive's current directory
   };
@@ -132,14 +134,14 @@ class DosFileSystem {
   // The host file opened in the DOS open mode, with the sharing checks.
   DosResult<DosFile> OpenHostFile(const std::string& host_path, OpenMode mode,
                                   WritePlacement placement);
-  const Drive& DriveOf(char letter) const;
-  Drive& DriveOf(char letter);
+  const Drive& DriveOf(std::optional<DriveLetter> drive) const;
+  Drive& DriveOf(std::optional<DriveLetter> drive);
 
   std::unique_ptr<DirectoryCache> directories_;  // asked by const lookups, kept up to date by them
   std::string start_dir_;                        // absolute
   Drive host_;  // the host file system: root "/", current directory the start directory
-  std::array<Drive, 26> drives_{};
-  char current_drive_ = '\0';
+  DriveTable<Drive> drives_;
+  std::optional<DriveLetter> current_drive_;  // none: the host
   OpenMode record_open_mode_{};
 };
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "ascii/ascii_case.hpp"
@@ -58,14 +59,16 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
   PathFacts facts;
   facts.start_dir = start_dir_;
   const DosPath path = ParseDosPath(dos_path);
-  facts.drive = path.drive != '\0' ? path.drive : path.rooted ? '\0' : current_drive_;
-  if (facts.drive != '\0') {
+  std::optional<DriveLetter> drive = path.drive;
+  if (!drive && !path.rooted) drive = current_drive_;
+  facts.drive = drive ? drive->letter() : '\0';
+  if (drive) {
     const std::string devices = HostPath(start_dir_, "dosdevices");
     const std::string link_name{AsciiLower(facts.drive), ':'};
     const DosResult<HostEntry> link = FindEntry(devices, link_name);
     facts.drive_link = HostPath(devices, link.ok() ? link.value().name : link_name);
     if (link.ok()) facts.drive_target = LinkText(facts.drive_link);
-    facts.drive_mapped = !DriveOf(facts.drive).host_root.empty();
+    facts.drive_mapped = !DriveOf(drive).host_root.empty();
     if (!facts.drive_mapped) {
       if (link.ok()) facts.link_end = LinkEndOf(facts.drive_link);
       return facts;
@@ -74,7 +77,7 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
   const DosResult<Target> target = Locate(path);
   if (!target.ok()) return facts;
   const std::vector<std::string>& components = target.value().components;
-  std::string dir = DriveOf(facts.drive).host_root;
+  std::string dir = DriveOf(drive).host_root;
   facts.existing = dir;
   facts.host_path = dir;
   facts.found = true;

@@ -1,9 +1,11 @@
 #include "editor/edit_menu.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "ascii/ascii_case.hpp"
 #include "config/config_file.hpp"
@@ -27,11 +29,35 @@ constexpr int kFirstFieldRow = 2;
 
 constexpr std::uint8_t kNoCharacter = 0;
 
+// What a key at the menu asks for: the end, only a redraw (a key without a character, whose scan
+// code follows), or one field's edit.
+struct QuitChoice {};
+struct RedrawChoice {};
+using MenuChoice =
+    std::variant<QuitChoice, RedrawChoice, std::reference_wrapper<const ConfigField>>;
+
 // Keys other than these are dropped without any reaction.
-bool IsMenuKey(std::uint8_t key) {
-  return key == kNoCharacter || key == kEscapeKey || key == 'Q' ||
-         FieldOfKey(static_cast<char>(key)) != nullptr;
+std::optional<MenuChoice> ChoiceOf(std::uint8_t key) {
+  if (key == 'Q' || key == kEscapeKey) return QuitChoice{};
+  if (key == kNoCharacter) return RedrawChoice{};
+  if (const ConfigField* field = FieldOfKey(static_cast<char>(key))) return std::cref(*field);
+  return std::nullopt;
 }
+
+MenuChoice ReadMenuChoice(Keyboard& keyboard) {
+  for (;;) {
+    if (std::optional<MenuChoice> choice = ChoiceOf(AsciiUpper(keyboard.ReadKey()))) {
+      return *choice;
+    }
+  }
+}
+
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // A path that does not fit behind its label stops at the window's edge, so that it cannot run
 // into the next row.
@@ -98,20 +124,17 @@ void EditMenu(EditorParts& parts, DosFile& file, ConfigRecord& record) {
     CheckIoOn(console, ReadConfigRecord(file, record), "reading velbor.cfg", parts.dos,
               kConfigFileName, FailedOn::kConfigEdit);
     DrawMenu(console, record);
-    std::uint8_t key = 0;
-    do {
-      key = AsciiUpper(parts.keyboard.ReadKey());
-    } while (!IsMenuKey(key));
-
-    if (key == 'Q' || key == kEscapeKey) {
-      done = true;
-    } else if (key == kNoCharacter) {
-      parts.keyboard.ReadKey();  // the scan code: a function or cursor key only redraws
-    } else {
-      EditField(parts, *FieldOfKey(static_cast<char>(key)), record);
-      CheckIoOn(console, WriteConfigRecord(file, record), "writing velbor.cfg", parts.dos,
-                kConfigFileName, FailedOn::kConfigEdit);
-    }
+    std::visit(Overloaded{
+                   [&](QuitChoice) { done = true; },
+                   // a function or cursor key only redraws; its scan code is read and dropped
+                   [&](RedrawChoice) { parts.keyboard.ReadKey(); },
+                   [&](const ConfigField& field) {
+                     EditField(parts, field, record);
+                     CheckIoOn(console, WriteConfigRecord(file, record), "writing velbor.cfg",
+                               parts.dos, kConfigFileName, FailedOn::kConfigEdit);
+                   },
+               },
+               ReadMenuChoice(parts.keyboard));
   }
 }
 

@@ -12,7 +12,7 @@ void RasterText(FrameBuffer& frame, int x, int y, std::string_view text, int siz
     const Glyph8x8& glyph = Font8x8Glyph(static_cast<std::uint8_t>(character));
     for (int row = 0; row < kGlyphPixels; ++row) {
       for (int column = 0; column < kGlyphPixels; ++column) {
-        if (((glyph[row] >> (7 - column)) & 1) == 0) continue;
+        if (((glyph[static_cast<std::size_t>(row)] >> (7 - column)) & 1) == 0) continue;
         const int block_left = cell_left + column * size;
         const int block_top = y + row * size;
         for (int by = block_top; by < block_top + size; ++by) {

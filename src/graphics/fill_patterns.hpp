@@ -14,8 +14,8 @@ inline constexpr int kFillPatternCount = 12;
 const FillPattern& BuiltInFillPattern(int pattern);
 
 constexpr bool PatternBitAt(const FillPattern& pattern, int x, int y) {
-  return ((pattern[static_cast<unsigned>(y) & 7U] >> (7U - (static_cast<unsigned>(x) & 7U))) &
-          1U) != 0;
+  const unsigned row = pattern[static_cast<unsigned>(y) & 7U];
+  return ((row >> (7U - (static_cast<unsigned>(x) & 7U))) & 1U) != 0;
 }
 
 // What an area fill paints: set pattern bits in the fill colour, clear bits in colour 0.

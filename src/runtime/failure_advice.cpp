@@ -85,7 +85,7 @@ std::string PathNotFound(const PathFacts& facts, FailedOn failed_on) {
 }
 
 std::string FileNotFound(const PathFacts& facts, std::string_view name, FailedOn failed_on) {
-  const std::string where = "no " + std::string(name) + " in " + PrintableText(facts.existing);
+  std::string where = "no " + std::string(name) + " in " + PrintableText(facts.existing);
   switch (failed_on) {
     case FailedOn::kConfigFile:
       return where +

@@ -32,6 +32,7 @@ class CellGrid {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
+  static constexpr std::size_t kCells = std::size_t{kColumns} * kRows;
 
   // Column and row count from 1. A position off the screen reaches a scratch cell, so a bad
   // coordinate can neither crash nor change the screen.
@@ -66,11 +67,11 @@ class CellGrid {
 
  private:
   static constexpr std::size_t Index(int column, int row) {
-    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+    return static_cast<std::size_t>(row - 1) * kColumns + static_cast<std::size_t>(column - 1);
   }
 
   static constexpr Cell kBlank{};
-  std::array<Cell, kColumns * kRows> cells_{};
+  std::array<Cell, kCells> cells_{};
   Cell scratch_{};
   std::uint64_t generation_ = 0;
 };

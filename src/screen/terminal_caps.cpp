@@ -73,12 +73,14 @@ TerminalCaps TerminalCaps::ForType(std::optional<std::string_view> type) {
   caps.known = true;
   for (const auto& capability : kStrings) {
     const char* value = tigetstr(capability.name);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is tigetstr's "not a string" answer
     if (value != nullptr && value != reinterpret_cast<const char*>(-1)) {
       caps.*capability.field = StripPadding(value);
     }
   }
   for (std::size_t key = 0; key < kTerminalKeys.size(); ++key) {
     const char* value = tigetstr(kTerminalKeys[key].terminfo_name);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): (char*)-1 is tigetstr's "not a string" answer
     if (value != nullptr && value != reinterpret_cast<const char*>(-1)) {
       caps.key_strings[key] = value;
     }

@@ -53,7 +53,7 @@ class TerminalPresenter final : public Presenter {
   const Console& console_;
   Now now_;
   TimePoint last_frame_{};
-  std::array<Cell, CellGrid::kColumns * CellGrid::kRows> shown_{};
+  std::array<Cell, CellGrid::kCells> shown_{};
   bool shown_valid_ = false;
   int shown_columns_ = 0;  // the terminal's size at the last frame
   int shown_rows_ = 0;

@@ -192,7 +192,9 @@ void WindowKit::GrowFromCentre(const WindowSpec& spec) {
 }
 
 void WindowKit::WriteGlyphs(int row, int column, std::uint8_t attr, std::string_view text) {
-  for (unsigned char byte : text) grid_.At(column++, row) = Cell{byte, attr};
+  for (const char byte : text) {
+    grid_.At(column++, row) = Cell{static_cast<std::uint8_t>(byte), attr};
+  }
   grid_.Touch();
 }
 

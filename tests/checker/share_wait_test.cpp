@@ -41,6 +41,31 @@ TEST(SecondsSinceMidnight, adds_hours_minutes_seconds_and_hundredths) {
   EXPECT_DOUBLE_EQ(SecondsSinceMidnight(clock), 86395.25);
 }
 
+// A start given past midnight is on the next day, as a time set later is: the time of day never
+// reaches 24:00.
+TEST(VirtualClock, starts_past_midnight_on_the_next_day_as_a_set_time_does) {
+  struct WrapCase {
+    double seconds;
+    int hour, minute, second, hundredths;
+  };
+  const WrapCase cases[] = {
+      {86399.99, 23, 59, 59, 99}, {86399.996, 0, 0, 0, 0},        {86400.00, 0, 0, 0, 0},
+      {86405.50, 0, 0, 5, 50},    {2 * 86400.0 + 61, 0, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    VirtualClock started({}, c.seconds);
+    VirtualClock set;
+    set.SetSecondsSinceMidnight(c.seconds);
+    for (VirtualClock* clock : {&started, &set}) {
+      const DosTime time = clock->TimeOfDay();
+      EXPECT_EQ(time.hour, c.hour) << c.seconds;
+      EXPECT_EQ(time.minute, c.minute) << c.seconds;
+      EXPECT_EQ(time.second, c.second) << c.seconds;
+      EXPECT_EQ(time.hundredths, c.hundredths) << c.seconds;
+    }
+  }
+}
+
 constexpr RetryWait kMillisecondSteps{std::chrono::milliseconds(1), std::chrono::seconds(10),
                                       WaitMeasure::kMonotonic};
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dos/dos_error.hpp"
+#include "support/dos_result_text.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velbor {
@@ -16,15 +17,6 @@ inline void PrintTo(DosError error, std::ostream* out) {
 }
 
 namespace test {
-
-inline std::string ErrorText(DosError error) {
-  return "error " + std::to_string(DosCode(error));
-}
-
-// The value, or "error N": one comparison shows what came back either way.
-inline std::string Describe(const DosResult<std::string>& result) {
-  return result.ok() ? result.value() : ErrorText(result.error());
-}
 
 // An expectation written as a path relative to the temporary directory, or as "error N".
 inline std::string Expected(const TempDir& dir, std::string_view relative_or_error) {

@@ -12,6 +12,7 @@
 
 #include "dos/dos_file_system.hpp"
 #include "dos_test_helpers.hpp"
+#include "support/as_nobody.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velbor {
@@ -82,22 +83,33 @@ TEST_F(OpenCreateTest, open_refusals_carry_their_dos_codes) {
   }
 }
 
+// Permission bits bind only a user who is not root: the steps run as user 65534 (see AsNobody).
 TEST_F(OpenCreateTest, open_of_a_read_only_file_for_writing_is_access_denied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the permission bits say";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(dir_.Join("VELBOR.log").c_str(), 0444), 0);
-  EXPECT_EQ(dos_.Open("velbor.log", kReadWrite).error(), DosError::kAccessDenied);
-  EXPECT_TRUE(dos_.Open("velbor.log", OpenMode::Of(Access::kRead, Sharing::kCompatibility)).ok());
+  const std::string codes = test::AsNobody([&] {
+    DosFileSystem dos(dir_.path());
+    const OpenMode read = OpenMode::Of(Access::kRead, Sharing::kCompatibility);
+    return test::ErrorText(dos.Open("velbor.log", kReadWrite).error()) + ", " +
+           test::ErrorText(dos.Open("velbor.log", read).error());
+  });
+  EXPECT_EQ(codes, "error 5, error 0");
 }
 
 // Which entry a name reaches depends on every entry beside it: a directory that may be searched
 // but not listed yields no name at all, even one spelled as on the host.
 TEST_F(OpenCreateTest, names_in_a_directory_that_cannot_be_listed_are_access_denied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root lists whatever the permission bits say";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(dir_.Join("Work").c_str(), 0311), 0);
-  EXPECT_EQ(dos_.Open("Work\\SFUSERS.DAT", kReadWrite).error(), DosError::kAccessDenied);
-  EXPECT_EQ(dos_.ChangeDir("Work"), DosError::kNone);
-  EXPECT_EQ(dos_.CreateNew("new.log").error(), DosError::kAccessDenied);
+  const std::string codes = test::AsNobody([&] {
+    DosFileSystem dos(dir_.path());
+    std::string codes = test::ErrorText(dos.Open("Work\\SFUSERS.DAT", kReadWrite).error());
+    codes += ", " + test::ErrorText(dos.ChangeDir("Work"));
+    codes += ", " + test::ErrorText(dos.CreateNew("new.log").error());
+    return codes;
+  });
   ::chmod(dir_.Join("Work").c_str(), 0755);
+  EXPECT_EQ(codes, "error 5, error 0, error 5");
 }
 
 TEST_F(OpenCreateTest, create_truncates_an_existing_file_under_its_own_spelling) {

@@ -37,13 +37,6 @@ double Ms(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-bool ShowsText(const TmuxWindow& window, std::string_view text) {
-  for (const std::string& row : window.Rows()) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 struct SignalCase {
   const char* name;
   int signal;

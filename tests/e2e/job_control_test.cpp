@@ -23,16 +23,7 @@ namespace velbor::test {
 namespace {
 
 bool Shows(const TmuxWindow& window, const ScreenSnapshot& snapshot) {
-  return ShowsGrid(TmuxCells(window), snapshot.grid) &&
-         window.CursorColumn() == snapshot.cursor_column &&
-         window.CursorRow() == snapshot.cursor_row;
-}
-
-bool ShowsText(const TmuxWindow& window, std::string_view text) {
-  for (const std::string& row : window.Rows()) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
+  return Shows(window, ShowsGrid(TmuxCells(window), snapshot.grid), snapshot);
 }
 
 // Under the program's 25 rows only what the shell wrote, in the terminal's default colours, and
@@ -48,11 +39,6 @@ bool ShowsText(const TmuxWindow& window, std::string_view text) {
     return ::testing::AssertionFailure() << "the cursor is hidden";
   }
   return ::testing::AssertionSuccess();
-}
-
-void WriteConfig(const TempDir& dir, const ConfigRecord& record) {
-  const ConfigBytes bytes = EncodeConfigRecord(record);
-  dir.WriteFile("velbor.cfg", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 struct StopWay {

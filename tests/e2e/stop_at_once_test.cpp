@@ -18,13 +18,6 @@
 namespace velbor::test {
 namespace {
 
-bool ShowsText(const TmuxWindow& window, std::string_view text) {
-  for (const std::string& row : window.Rows()) {
-    if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // The shell's prompt on a cleared screen, under velbor's summary: the program has ended.
 bool Ended(const TmuxWindow& window) {
   const std::vector<std::string> rows = window.Rows();

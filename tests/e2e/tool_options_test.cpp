@@ -43,6 +43,7 @@ std::vector<Tool> Tools() {
       Script("scripts/demo.sh", {}, 0),
       Script("scripts/fuzz.sh", {}, 0),
       Script("scripts/install-deps.sh", {}, 0),
+      Script("scripts/lint.sh", {}, 0),
       Script("scripts/test-all.sh", {}, 0),
       Script("docs/capture-screens.sh", {"build"}, 0),
       Script("docs/examples/logrotate_test.sh", {"velbor", "make_demo_board"}, 2),

@@ -20,8 +20,7 @@ struct Step {
 };
 
 bool Shows(const VtermScreen& screen, const ScreenSnapshot& snapshot) {
-  return ShowsGrid(screen, snapshot.grid) && screen.CursorColumn() == snapshot.cursor_column &&
-         screen.CursorRow() == snapshot.cursor_row;
+  return Shows(screen, ShowsGrid(screen, snapshot.grid), snapshot);
 }
 
 TEST(VelborcfTerminal, dialog_entries_function_keys_and_esc_as_a_person_types_them) {

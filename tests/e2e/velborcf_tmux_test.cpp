@@ -13,15 +13,11 @@
 namespace velbor::test {
 namespace {
 
-bool Shows(const TmuxWindow& window, const ScreenSnapshot& snapshot, int columns = 80,
-           int rows = 25) {
-  return window.Rows() == GridRows(snapshot.grid, columns, rows) &&
-         window.CursorColumn() == std::min(snapshot.cursor_column, columns) &&
-         window.CursorRow() == std::min(snapshot.cursor_row, rows);
-}
-
-void WriteConfig(const TempDir& dir, const ConfigRecord& record) {
-  dir.WriteFile("velbor.cfg", ConfigFileBytes(record));
+// The window's text against the snapshot's, in a window of `columns` x `rows`.
+bool Shows(const TmuxWindow& window, const ScreenSnapshot& snapshot,
+           int columns = CellGrid::kColumns, int rows = CellGrid::kRows) {
+  return Shows(window, window.Rows() == GridRows(snapshot.grid, columns, rows), snapshot, columns,
+               rows);
 }
 
 TEST(VelborcfTmux, resized_window_and_alt_keys_at_the_menu_and_in_a_prompt) {

@@ -11,19 +11,18 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "proof/lookup_process.hpp"
+#include "support/as_nobody.hpp"
+#include "support/coarse_clock.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_mounts.hpp"
 
@@ -31,10 +30,6 @@ namespace velbor::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-constexpr uid_t kNobody = 65534;
-constexpr auto kClockPatience = 5s;
 
 // One case's directory: its files hold their own path as first made, so an answer shows which
 // file it reached whatever it was renamed to since.
@@ -178,20 +173,6 @@ const CacheCase kCases[] = {
      [](const Place& p) { p.File("board/work/Velbor.log"); }},
 };
 
-// Waits until the kernel's clock has passed a whole second beyond the moment of the call, so
-// that every directory changed before it counts as changed clearly before a listing made after
-// it, on every file system. The wait is measured on that clock.
-void LetTheClockPassTheLayOut() {
-  timespec start{};
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &start);
-  const auto give_up = std::chrono::steady_clock::now() + kClockPatience;
-  for (timespec now = start; now.tv_sec <= start.tv_sec + 1;) {
-    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the clock stands still";
-    std::this_thread::sleep_for(10ms);
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  }
-}
-
 // The file systems whose listings the cache keeps, as far as these tests know them.
 bool KeptOn(const std::string& path) {
   struct statfs info {};
@@ -253,8 +234,9 @@ TEST_P(ListingCacheProof, kept_answers_are_those_of_a_fresh_listing_after_every_
     places.emplace_back(root + "/" + c.name, mounts);
     c.lay_out(places.back());
   }
-  LetTheClockPassTheLayOut();
+  LetTheClockPass();
 
+  std::string not_run;  // the cases whose mount could not be made: the test shows as skipped
   for (std::size_t k = 0; k < std::size(kCases); ++k) {
     const CacheCase& c = kCases[k];
     const Place& place = places[k];
@@ -272,7 +254,7 @@ TEST_P(ListingCacheProof, kept_answers_are_those_of_a_fresh_listing_after_every_
 
     c.change(place);
     if (!place.skip().empty()) {
-      std::cout << c.name << " skipped: " << place.skip() << "\n";
+      not_run += std::string("\n  ") + c.name + ": " + place.skip();
       continue;
     }
     const LookupProcess::Answer after = lookups.Resolve("Velbor.Log");
@@ -280,6 +262,7 @@ TEST_P(ListingCacheProof, kept_answers_are_those_of_a_fresh_listing_after_every_
     EXPECT_EQ(after.for_create, after.fresh_for_create);
     EXPECT_EQ(place.Reached(after.existing), c.after);
   }
+  if (!not_run.empty()) GTEST_SKIP() << "cases not run (the others ran):" << not_run;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,7 +308,7 @@ TEST_P(ListingCacheAccess, a_directory_made_unreadable_answers_as_a_fresh_listin
     ASSERT_EQ(::chmod(places.back().Path(c.dir).c_str(), c.mode_before), 0);
   }
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  LetTheClockPassTheLayOut();
+  LetTheClockPass();
 
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const AccessCase& c = cases[k];
@@ -363,6 +346,7 @@ TEST(ListingCacheUntrusted, overlay_and_fuse_directories_are_listed_for_every_lo
       {"fuse", [](TestMounts& mounts,
                   const Place& p) { return mounts.Fuse(p.Path("below"), p.Path("view")); }},
   };
+  std::string not_run;  // the kinds that could not be mounted: the test shows as skipped
   for (const Untrusted& kind : kinds) {
     SCOPED_TRACE(kind.name);
     TempDir dir;
@@ -371,12 +355,12 @@ TEST(ListingCacheUntrusted, overlay_and_fuse_directories_are_listed_for_every_lo
     place.File("below/work/velbor.log");
     place.Dir("view");
     if (const std::string why = kind.mount(mounts, place); !why.empty()) {
-      std::cout << kind.name << " skipped: " << why << "\n";
+      not_run += std::string("\n  ") + kind.name + ": " + why;
       continue;
     }
     // Through the view once, so an overlay holds the directory itself from now on.
     place.File("view/work/note.txt");
-    LetTheClockPassTheLayOut();
+    LetTheClockPass();
     for (const ListingCache cache : {ListingCache::kOn, ListingCache::kOff}) {
       LookupProcess lookups(place.root(), cache);
       ASSERT_EQ(lookups.ChangeDir(place.Path("view/work")), "");
@@ -393,6 +377,7 @@ TEST(ListingCacheUntrusted, overlay_and_fuse_directories_are_listed_for_every_lo
     EXPECT_EQ(after.existing, after.fresh_existing);
     EXPECT_EQ(place.Reached(after.existing), "below/work/VELBOR.LOG");
   }
+  if (!not_run.empty()) GTEST_SKIP() << "kinds not run (the others ran):" << not_run;
 }
 
 }  // namespace

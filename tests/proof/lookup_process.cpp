@@ -84,10 +84,6 @@ void BecomeUser(uid_t uid) {
 
 }  // namespace
 
-std::string Describe(const DosResult<std::string>& result) {
-  return result.ok() ? result.value() : "error " + std::to_string(DosCode(result.error()));
-}
-
 LookupProcess::LookupProcess(const std::string& start_dir, ListingCache cache, uid_t uid) {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {

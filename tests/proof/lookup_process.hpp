@@ -9,11 +9,9 @@
 #include <string>
 
 #include "dos/dos_file_system.hpp"
+#include "support/dos_result_text.hpp"
 
 namespace velbor::test {
-
-// A DOS result as text: the host path, or "error N".
-std::string Describe(const DosResult<std::string>& result);
 
 class LookupProcess {
  public:

@@ -411,14 +411,10 @@ struct OffScreenFill {
 // filled, nothing else changes.
 TEST(WindowKit, fill_block_over_the_edges_fills_only_cells_on_the_screen) {
   const OffScreenFill cases[] = {
-      {"over_the_top_left_corner", -1, -2, 3, 4, 1},
-      {"left_of_the_screen", 3, -5, 2, 5, 0},
-      {"above_the_screen", -4, 10, 4, 3, 0},
-      {"below_the_screen", 26, 1, 3, 80, 0},
-      {"over_the_right_edge", 10, 79, 2, 9, 4},
-      {"no_rows", 5, 5, 0, 3, 0},
-      {"rows_below_zero", 5, 5, -2, 3, 0},
-      {"wider_than_the_screen", 25, -10, 1, 100, 80},
+      {"over_the_top_left_corner", -1, -2, 3, 4, 1}, {"left_of_the_screen", 3, -5, 2, 5, 0},
+      {"above_the_screen", -4, 10, 4, 3, 0},         {"below_the_screen", 26, 1, 3, 80, 0},
+      {"over_the_right_edge", 10, 79, 2, 9, 4},      {"no_rows", 5, 5, 0, 3, 0},
+      {"rows_below_zero", 5, 5, -2, 3, 0},           {"wider_than_the_screen", 25, -10, 1, 100, 80},
   };
   for (const OffScreenFill& c : cases) {
     KitOnGrid s;

@@ -1,6 +1,7 @@
 #include "support/editor_harness.hpp"
 
 #include "editor/editor_run.hpp"
+#include "support/board_files.hpp"
 #include "support/grid_text.hpp"
 
 namespace velbor::test {
@@ -19,6 +20,10 @@ EditorRun EditorHarness::Run(const std::function<int(editor::EditorParts&)>& bod
 
 std::string EditorHarness::Text(int row, int column, int count) const {
   return RowText(grid, row, column, count);
+}
+
+void WriteConfig(const TempDir& dir, const ConfigRecord& record) {
+  dir.WriteFile("velbor.cfg", ConfigFileBytes(record));
 }
 
 }  // namespace velbor::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_record.hpp"
 #include "dos/dos_file_system.hpp"
 #include "editor/editor_parts.hpp"
 #include "screen/keyboard.hpp"
@@ -13,6 +14,7 @@
 #include "screen/window_kit.hpp"
 #include "support/recording_speaker.hpp"
 #include "support/scripted_keys.hpp"
+#include "support/temp_dir.hpp"
 #include "support/transcript_run.hpp"
 #include "support/virtual_screen.hpp"
 
@@ -41,5 +43,8 @@ class EditorHarness : public VirtualScreen {
   RecordingSpeaker speaker{clock};
   editor::EditorParts parts{dos, console, kit, keyboard, input, speaker};
 };
+
+// velbor.cfg in `dir`, holding `record`.
+void WriteConfig(const TempDir& dir, const ConfigRecord& record);
 
 }  // namespace velbor::test

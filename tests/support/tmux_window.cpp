@@ -146,4 +146,11 @@ std::vector<std::string> GridRows(const CellGrid& grid, int columns, int rows) {
   return text;
 }
 
+bool ShowsText(const TmuxWindow& window, std::string_view text) {
+  for (const std::string& row : window.Rows()) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace velbor::test

@@ -48,7 +48,6 @@ class TmuxWindow {
   std::string Tmux(const std::vector<std::string>& arguments) const;
 
  private:
-
   std::string socket_;
   std::string exit_code_file_;  // in a directory of its own
 };
@@ -57,5 +56,8 @@ class TmuxWindow {
 // `rows` rows, each cut to `columns` (a smaller terminal shows the top-left part).
 std::vector<std::string> GridRows(const CellGrid& grid, int columns = CellGrid::kColumns,
                                   int rows = CellGrid::kRows);
+
+// Whether a row of the window holds `text`.
+bool ShowsText(const TmuxWindow& window, std::string_view text);
 
 }  // namespace velbor::test

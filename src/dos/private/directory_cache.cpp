@@ -47,6 +47,13 @@ bool Same(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+DosResult<HostEntry> Answer(const HostEntry& entry) {
+  if (entry.name.empty()) return DosError::kFileNotFound;
+  return entry;
+}
+
+}  // namespace
+
 // Whether a change made after `listed_at` must stamp a time other than `changed`. A time on a
 // whole second may come from a file system that keeps only seconds: then the change must lie in
 // an earlier second.
@@ -59,13 +66,6 @@ bool Unchanged(const struct stat& now, const DirectoryState& listed) {
   return now.st_dev == listed.device && now.st_ino == listed.inode &&
          Same(now.st_mtim, listed.modified) && Same(now.st_ctim, listed.changed);
 }
-
-DosResult<HostEntry> Answer(const HostEntry& entry) {
-  if (entry.name.empty()) return DosError::kFileNotFound;
-  return entry;
-}
-
-}  // namespace
 
 DosResult<HostEntry> DirectoryCache::Find(const std::string& dir, std::string_view name) {
   if (!enabled_) {
@@ -101,7 +101,7 @@ DosResult<HostEntry> DirectoryCache::ListAndKeep(const std::string& dir, std::st
   ++listings_;
   const DosError error = FindEntries(dir, listed.names, listed.entries, &listed.state);
   if (error != DosError::kNone) return error;
-  const DosResult<HostEntry> answer = Answer(listed.entries.back());
+  DosResult<HostEntry> answer = Answer(listed.entries.back());
   if (StampsEveryChange(listed.state.file_system_type) &&
       ChangedClearlyBefore(listed.state.changed, listed.listed_at)) {
     Keep(std::move(listed));

@@ -19,6 +19,8 @@
 // A clock set back before a listing drops it too.
 //
 // Disabled, every lookup lists the directory, as FindEntry does.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -30,6 +32,14 @@
 #include "dos/private/case_blind_lookup.hpp"
 
 namespace velbor {
+
+// The two rules a kept listing is trusted by, on the times given.
+// A stat of the directory finds what the listing saw: the same device and inode, the same
+// modification and change times.
+bool Unchanged(const struct stat& now, const DirectoryState& listed);
+// Whether a change made after `listed_at` must stamp a time other than `changed`: `changed` lies
+// in an earlier tick than `listed_at`, or in an earlier second where it is on a whole second.
+bool ChangedClearlyBefore(const timespec& changed, const timespec& listed_at);
 
 class DirectoryCache {
  public:

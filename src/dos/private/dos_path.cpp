@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
-#include "ascii/ascii_case.hpp"
-
 namespace velbor {
 namespace {
 
 constexpr bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-constexpr bool IsAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::vector<std::string> Split(std::string_view text, bool (*is_separator)(char)) {
@@ -34,10 +29,8 @@ DosPath ParseDosPath(std::string_view text) {
   // itself, so that a component could match one spelling and open another.
   text = text.substr(0, text.find('\0'));
   DosPath path;
-  if (text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0])) {
-    path.drive = AsciiUpper(text[0]);
-    text.remove_prefix(2);
-  }
+  if (text.size() >= 2 && text[1] == ':') path.drive = DriveLetter::Of(text[0]);
+  if (path.drive) text.remove_prefix(2);
   path.rooted = !text.empty() && IsSeparator(text.front());
   path.components = Split(text, [](char c) { return IsSeparator(c); });
   return path;

@@ -1,13 +1,16 @@
 #pragma once
 // DOS paths taken apart and put back together as host paths.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dos/drive_letter.hpp"
+
 namespace velbor {
 
 struct DosPath {
-  char drive = '\0';                    // upper-case drive letter, '\0' when the path names none
+  std::optional<DriveLetter> drive;     // none when the path names none
   bool rooted = false;                  // starts with a separator
   std::vector<std::string> components;  // empty ones and "." dropped; ".." kept
 };

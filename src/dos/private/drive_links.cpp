@@ -1,5 +1,6 @@
 #include "dos/private/drive_links.hpp"
 
+#include <array>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -9,24 +10,25 @@
 
 namespace velbor {
 
-std::array<std::string, kDriveCount> ReadDriveLinks(const std::string& start_dir) {
+DriveTable<std::string> ReadDriveLinks(const std::string& start_dir) {
   namespace fs = std::filesystem;
-  std::array<std::string, kDriveCount> roots{};
+  DriveTable<std::string> roots;
   const std::string devices = HostPath(start_dir, "dosdevices");
   // The emulators write the lower-case names; any other spelling is found case-blind, all letters
   // in one look at the directory.
   std::vector<std::string> link_names;
-  for (int index = 0; index < kDriveCount; ++index) {
-    link_names.push_back({static_cast<char>('a' + index), ':'});
+  link_names.reserve(DriveLetter::kCount);
+  for (const DriveLetter drive : DriveLetter::All()) {
+    link_names.push_back({AsciiLower(drive.letter()), ':'});
   }
-  std::array<HostEntry, kDriveCount> links;
+  std::array<HostEntry, DriveLetter::kCount> links;
   if (FindEntries(devices, link_names, links) != DosError::kNone) return roots;
-  for (int index = 0; index < kDriveCount; ++index) {
-    const std::string& link = links[static_cast<std::size_t>(index)].name;
+  for (const DriveLetter drive : DriveLetter::All()) {
+    const std::string& link = links[drive.index()].name;
     if (link.empty()) continue;
     std::error_code error;
     const fs::path root = fs::canonical(HostPath(devices, link), error);
-    if (!error && fs::is_directory(root, error)) roots[index] = root.string();
+    if (!error && fs::is_directory(root, error)) roots[drive] = root.string();
   }
   return roots;
 }

@@ -59,7 +59,7 @@ int SettledLevel(const ConfigRecord& rules, const std::vector<RatedUser>& users)
 // above 0, so that a few users never look like none.
 std::string Bar(std::uint64_t count, std::uint64_t most, BarGlyphs glyphs) {
   if (count == 0 || most == 0) return "";
-  const int parts = glyphs == BarGlyphs::kBlocks ? 8 : 1;
+  const std::uint64_t parts = glyphs == BarGlyphs::kBlocks ? 8 : 1;
   const auto length = std::max<std::uint64_t>(
       1, (count * kBarColumns * parts + most / 2) / most);  // rounded to the nearest part
   if (glyphs == BarGlyphs::kHashes) return std::string(length, '#');

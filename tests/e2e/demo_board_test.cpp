@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/board_files.hpp"
+#include "support/doc_screens.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -184,10 +185,6 @@ TEST(DemoBoard, handed_to_a_user_of_its_own_it_runs_as_that_user) {
   }
   EXPECT_TRUE(dry.output.ends_with("\nDry run: nothing was written.\n")) << dry.output;
   EXPECT_EQ(logged, foretold);
-}
-
-std::string SourceText(const char* relative) {
-  return ReadText(std::string(VELBOR_SOURCE_DIR) + "/" + relative);
 }
 
 // The rest of the first line that begins with `prefix`, its indentation left out.

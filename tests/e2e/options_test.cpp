@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "support/board_fixture.hpp"
+#include "support/doc_screens.hpp"
 #include "support/pty_screen.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -59,8 +60,7 @@ std::set<int> CodesInManual(const std::string& section) {
 }
 
 std::string ManualSection(const std::string& page, const std::string& section) {
-  std::ifstream in(std::string(VELBOR_SOURCE_DIR) + "/docs/man/" + page);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string text = SourceText("docs/man/" + page);
   const std::size_t start = text.find(".SH " + section + "\n");
   if (start == std::string::npos) return "";
   return text.substr(start, text.find("\n.SH ", start + 1) - start);

@@ -15,6 +15,7 @@
 
 #include "log_lines.hpp"
 #include "support/board_fixture.hpp"
+#include "support/doc_screens.hpp"
 #include "support/pty_screen.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
@@ -346,24 +347,6 @@ TEST(RatioTable, on_a_terminal_the_bars_are_block_characters) {
   EXPECT_TRUE(pty.screen().Contains("Dry run: nothing was written.")) << pty.screen().Dump();
 }
 
-std::string SourceFile(const std::string& relative) {
-  std::ifstream in(std::string(VELBOR_SOURCE_DIR) + "/" + relative);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The lines after `start` up to the first line that is `end`, each with `indent` taken off.
-std::string LinesAfter(const std::string& text, const std::string& start, const std::string& end,
-                       std::size_t indent) {
-  const std::size_t at = text.find(start);
-  if (at == std::string::npos) return "";
-  std::istringstream lines(text.substr(at + start.size()));
-  std::string block;
-  for (std::string line; std::getline(lines, line) && line != end;) {
-    block += line.substr(std::min(indent, line.size())) + "\n";
-  }
-  return block;
-}
-
 // The README shows the table as a terminal shows it, the manual page as a pipe gets it, both on
 // the demo board: what velbor prints there.
 TEST(RatioTable, the_readme_and_the_manual_page_show_what_it_prints_on_the_demo_board) {
@@ -374,7 +357,7 @@ TEST(RatioTable, the_readme_and_the_manual_page_show_what_it_prints_on_the_demo_
   const ProgramResult piped = RunProgramWith({VELBOR_BINARY, "--ratio-table"}, board);
   ASSERT_EQ(piped.exit_code, 0) << piped.errors;
   std::string manual =
-      LinesAfter(SourceFile("docs/man/velbor.1"), "$ velbor \\-\\-ratio\\-table\n", ".EE", 0);
+      LinesAfter(SourceText("docs/man/velbor.1"), "$ velbor \\-\\-ratio\\-table\n", ".EE", 0);
   EXPECT_EQ(manual, piped.output);
 
   PtyProgram program;
@@ -391,7 +374,7 @@ TEST(RatioTable, the_readme_and_the_manual_page_show_what_it_prints_on_the_demo_
     text.erase(text.find_last_not_of(' ') + 1);
     if (!text.empty()) shown += text + "\n";
   }
-  EXPECT_EQ(LinesAfter(SourceFile("README.md"), "    $ velbor --ratio-table\n", "", 4), shown);
+  EXPECT_EQ(LinesAfter(SourceText("README.md"), "    $ velbor --ratio-table\n", "", 4), shown);
 }
 
 }  // namespace

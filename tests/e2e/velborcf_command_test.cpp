@@ -15,6 +15,7 @@
 
 #include "config/config_record.hpp"
 #include "support/board_fixture.hpp"
+#include "support/doc_screens.hpp"
 #include "support/peer_process.hpp"
 #include "support/pty_screen.hpp"
 #include "support/run_program.hpp"
@@ -572,24 +573,6 @@ TEST(VelborcfCommand, help_names_the_settings_and_shows_examples_in_80_columns) 
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
-std::string SourceFile(const std::string& relative) {
-  std::ifstream in(std::string(VELBOR_SOURCE_DIR) + "/" + relative);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The lines after `start` up to the first line that is `end`, each with `indent` taken off.
-std::string LinesAfter(const std::string& text, const std::string& start, const std::string& end,
-                       std::size_t indent) {
-  const std::size_t at = text.find(start);
-  if (at == std::string::npos) return "";
-  std::istringstream lines(text.substr(at + start.size()));
-  std::string block;
-  for (std::string line; std::getline(lines, line) && line != end;) {
-    block += line.substr(std::min(indent, line.size())) + "\n";
-  }
-  return block;
-}
-
 // A board node that holds velbor.cfg in a sharing mode: --show reads past one that only denies
 // writing, --set is refused by it, both by one that denies everything, and the message says who.
 TEST(VelborcfCommand, a_node_holding_velbor_cfg_refuses_what_its_sharing_forbids) {
@@ -632,9 +615,9 @@ TEST(VelborcfShow, the_readme_and_the_manual_page_show_what_it_prints) {
   for (std::size_t at; (at = printed.find(board.path())) != std::string::npos;) {
     printed.replace(at, board.path().size(), "/srv/bbs");
   }
-  EXPECT_EQ(LinesAfter(SourceFile("README.md"), "    $ velborcf --show\n", "", 4), printed);
+  EXPECT_EQ(LinesAfter(SourceText("README.md"), "    $ velborcf --show\n", "", 4), printed);
   std::string manual =
-      LinesAfter(SourceFile("docs/man/velborcf.1"), "$ velborcf \\-\\-show\n", ".EE", 0);
+      LinesAfter(SourceText("docs/man/velborcf.1"), "$ velborcf \\-\\-show\n", ".EE", 0);
   for (const auto& [escape, character] :
        {std::pair<std::string, std::string>{"\\e", "\\"}, {"\\-", "-"}}) {
     for (std::size_t at; (at = manual.find(escape)) != std::string::npos;) {

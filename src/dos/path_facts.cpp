@@ -33,7 +33,7 @@ std::string LinkText(const std::string& host_path) {
 }
 
 // What a link that maps no drive leads to.
-LinkEnd LinkEndOf(const std::string& link) {
+LinkEnd UnmappedLinkEnd(const std::string& link) {
   struct stat info {};
   if (::stat(link.c_str(), &info) != 0) {
     return errno == EACCES ? LinkEnd::kOutOfReach : LinkEnd::kMissing;
@@ -68,9 +68,8 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
     const DosResult<HostEntry> link = FindEntry(devices, link_name);
     facts.drive_link = HostPath(devices, link.ok() ? link.value().name : link_name);
     if (link.ok()) facts.drive_target = LinkText(facts.drive_link);
-    facts.drive_mapped = !DriveOf(drive).host_root.empty();
-    if (!facts.drive_mapped) {
-      if (link.ok()) facts.link_end = LinkEndOf(facts.drive_link);
+    if (DriveOf(drive).host_root.empty()) {
+      facts.link_end = link.ok() ? UnmappedLinkEnd(facts.drive_link) : LinkEnd::kNoLink;
       return facts;
     }
   }
@@ -81,14 +80,16 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
   facts.existing = dir;
   facts.host_path = dir;
   facts.found = true;
+  // The components from `first` on, as they were asked for: the host has no spelling of them.
+  const auto rest = [&](std::size_t first) {
+    return std::vector<std::string>(components.begin() + static_cast<std::ptrdiff_t>(first),
+                                    components.end());
+  };
   for (std::size_t index = 0; index < components.size(); ++index) {
     const DosResult<HostEntry> entry = directories_->Find(dir, components[index]);
     const bool last = index + 1 == components.size();
     if (!entry.ok()) {
-      // The rest as it was asked for: the host has no spelling of it.
-      std::vector<std::string> rest(components.begin() + static_cast<std::ptrdiff_t>(index),
-                                    components.end());
-      facts.host_path = HostPath(dir, rest);
+      facts.host_path = HostPath(dir, rest(index));
       facts.found = false;
       if (entry.error() == DosError::kFileNotFound) {
         facts.missing = components[index];
@@ -102,9 +103,7 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
     if (!IsDirectory(next)) {
       if (!last) {
         // A file where a directory of the path was wanted: the path goes no further.
-        std::vector<std::string> rest(components.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                                      components.end());
-        facts.host_path = HostPath(next, rest);
+        facts.host_path = HostPath(next, rest(index + 1));
         facts.found = false;
         facts.not_a_directory = next;
       }

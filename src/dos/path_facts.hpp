@@ -16,9 +16,10 @@ struct HostAccess {
   bool read_only_fs = false;  // the file system is mounted read-only
 };
 
-// Why a drive's link maps no drive.
+// Where a drive's link leads: to the drive's root, or why it maps no drive.
 enum class LinkEnd {
-  kNone,           // there is no link, or it leads to a directory
+  kDirectory,      // the drive's root
+  kNoLink,         // there is no link
   kMissing,        // it leads to nothing
   kNotADirectory,  // it leads to a file
   kOutOfReach,     // it leads where this process may not look
@@ -27,12 +28,11 @@ enum class LinkEnd {
 struct PathFacts {
   std::string start_dir;  // the start directory, absolute
   char drive = '\0';      // the path's drive letter, upper case; '\0' for the host
-  // For a drive: the link that maps it ("/srv/bbs/dosdevices/d:") and what it points at, empty
-  // when there is no such link; whether it leads to a directory, and if not, why.
+  // For a drive: the link that maps it ("/srv/bbs/dosdevices/d:"), what it points at (empty when
+  // there is no such link), and where it leads.
   std::string drive_link;
   std::string drive_target;
-  bool drive_mapped = false;
-  LinkEnd link_end = LinkEnd::kNone;
+  LinkEnd link_end = LinkEnd::kDirectory;
   // The host path the path reaches: the part that exists as spelled on the host, the rest as
   // asked; and the deepest directory of it that exists.
   std::string host_path;
@@ -45,6 +45,9 @@ struct PathFacts {
   std::string unlistable;
   // Of host_path when found, else of `existing`.
   std::optional<HostAccess> access;
+
+  // A drive letter that no link maps: nothing below it was looked at.
+  bool drive_unmapped() const { return drive != '\0' && link_end != LinkEnd::kDirectory; }
 };
 
 // The access facts of one host path, following links; none when it cannot be looked at.

@@ -44,7 +44,7 @@ std::string DriveText(char drive) {
 // "the link L leads to T, which is not there"; "no link L".
 std::string LinkReason(const PathFacts& facts) {
   const std::string link = PrintableText(facts.drive_link);
-  if (facts.drive_target.empty() && facts.link_end == LinkEnd::kNone) return "no link " + link;
+  if (facts.link_end == LinkEnd::kNoLink) return "no link " + link;
   const std::string leads = link + " leads to " + PrintableText(facts.drive_target);
   switch (facts.link_end) {
     case LinkEnd::kNotADirectory:
@@ -52,7 +52,8 @@ std::string LinkReason(const PathFacts& facts) {
     case LinkEnd::kOutOfReach:
       return leads + ", which " + RunningUser() + " may not reach";
     case LinkEnd::kMissing:
-    case LinkEnd::kNone:
+    case LinkEnd::kNoLink:
+    case LinkEnd::kDirectory:
       break;
   }
   return leads + ", which is not there";
@@ -62,7 +63,7 @@ std::string InvalidDrive(const PathFacts& facts) {
   const std::string drive = DriveText(facts.drive);
   const std::string link = PrintableText(facts.drive_link);
   const std::string mounted = "the directory the emulator mounts as " + drive;
-  if (facts.drive_target.empty() && facts.link_end == LinkEnd::kNone) {
+  if (facts.link_end == LinkEnd::kNoLink) {
     return "drive " + drive + " is not mapped: there is no link " + link + "; make it point at " +
            mounted + " (ln -s DIR " + link + ")";
   }
@@ -132,7 +133,7 @@ std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, Dos
     return "another program (a board node) holds " + std::string(dos_path) +
            " open in a sharing mode that refuses this; try again when it lets go";
   }
-  if (facts.drive != '\0' && !facts.drive_mapped) return InvalidDrive(facts);
+  if (facts.drive_unmapped()) return InvalidDrive(facts);
   switch (error) {
     case DosError::kInvalidDrive:
       return InvalidDrive(facts);
@@ -167,7 +168,7 @@ std::string FailureAdvice(const DosFileSystem& dos, std::string_view dos_path, D
 }
 
 std::string PathFailureReason(const PathFacts& facts, DosError error) {
-  if (facts.drive != '\0' && !facts.drive_mapped) return LinkReason(facts);
+  if (facts.drive_unmapped()) return LinkReason(facts);
   if (!facts.not_a_directory.empty()) {
     return PrintableText(facts.not_a_directory) + " is not a directory";
   }

@@ -17,14 +17,17 @@ void ChangeList::PrintKept() {
   kept_.clear();
 }
 
+bool PrintLine(std::FILE* stream, std::string_view line) {
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
+                       std::fputc('\n', stream) != EOF;
+  return std::fflush(stream) == 0 && written;
+}
+
 void ChangeList::Print(std::string_view line) {
   if (error_ != 0) return;
-  errno = 0;
-  // Each line flushed by itself: the cron mail has every change logged so far, also when a
-  // later one stops the run.
-  const bool written = std::fwrite(line.data(), 1, line.size(), out_) == line.size() &&
-                       std::fputc('\n', out_) != EOF;
-  if (std::fflush(out_) == 0 && written) return;
+  // The cron mail has every change logged so far, also when a later one stops the run.
+  if (PrintLine(out_, line)) return;
   error_ = errno != 0 ? errno : EIO;
 }
 

@@ -10,6 +10,11 @@
 
 namespace velbor::checker {
 
+// One line of velbor's text on `stream`, flushed by itself, so that a reader has every line so far
+// also when a later one stops the run. Whether it got there; on false errno says why (0 when the
+// host gave no reason).
+bool PrintLine(std::FILE* stream, std::string_view line);
+
 class ChangeList {
  public:
   // kAtOnce: each line goes out when it is added. kAfterScreen: the lines are kept while the run

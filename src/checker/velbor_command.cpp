@@ -96,13 +96,6 @@ constexpr int kReportNotWritten = 1;
 // What a dry run and a ratio table say once, at their end.
 constexpr std::string_view kNothingWritten = "Dry run: nothing was written.";
 
-// Whether the line got there; a reader that went away ends what it reads, never the run.
-bool PrintLine(std::FILE* stream, std::string_view line) {
-  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
-                       std::fputc('\n', stream) != EOF;
-  return std::fflush(stream) == 0 && written;
-}
-
 // The dry run's report on standard output. Its lines are what a dry run is for, so one that does
 // not get there (a full disk, an I/O error) fails the run, as --help does; a reader that quit
 // (`velbor -n | head`) has read what it wanted, and the run ends as it would have.

@@ -14,12 +14,12 @@ namespace {
 // fails, " -> path not found: no WORK in /srv/bbs/drive-d/SF (runtime error 3)". The host is only
 // looked at.
 std::string Reached(DosFileSystem& dos, std::string_view path, DosError& error) {
-  // Looked at before the change: a failed change leaves the drives as they were.
-  const PathFacts facts = dos.FactsOf(path);
   error = dos.ChangeDir(path);
   if (error == DosError::kNone) return " -> " + PrintableText(dos.CurrentHostDir());
-  return " -> " + std::string(DosErrorText(error)) + ": " + PathFailureReason(facts, error) +
-         " (runtime error " + std::to_string(DosCode(error)) + ")";
+  // A failed change leaves the drives as they were: the facts are those the change met.
+  return " -> " + std::string(DosErrorText(error)) + ": " +
+         PathFailureReason(dos.FactsOf(path), error) + " (runtime error " +
+         std::to_string(DosCode(error)) + ")";
 }
 
 }  // namespace

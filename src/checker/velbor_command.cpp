@@ -209,7 +209,6 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, const RunM
                  PassWatch& watch, DryRunReport& report) {
   // A dry run shows no screen either: it is a report, read in a terminal's scrollback or a pipe.
   const bool screen_shown = mode.screen_shown();
-  IgnoreWriteSignals();
   // Every mode locks records and the log: a stop waits for the unlock, with a screen or without.
   CatchStopSignals();
   SystemClock clock;
@@ -296,6 +295,8 @@ void FinishList(ChangeList& list) {
 }  // namespace
 
 int VelborCommand(int argc, char* argv[], ListingCache listings) {
+  // From the first write on, the answers to the command line's among them.
+  IgnoreWriteSignals();
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
   RunMode mode;

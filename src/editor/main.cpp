@@ -82,6 +82,8 @@ constexpr velbor::ProgramUsage kUsage{
 
 int main(int argc, char* argv[]) {
   using namespace velbor;
+  // From the first write on, the answers to the command line's among them.
+  IgnoreWriteSignals();
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
@@ -90,7 +92,6 @@ int main(int argc, char* argv[]) {
   const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));
   if (start.path.empty()) return start.exit_code;
   const std::string& start_dir = start.path;
-  IgnoreWriteSignals();
   // Text for a script: no logo, no screen, no keys.
   if (config.Wanted()) return editor::RunConfigCommand(config, start_dir);
   using editor::EditorParts;

@@ -271,7 +271,7 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, const RunM
     end.halt = halt;
   }
   if (end.halt && (!end.halt->report.empty() || !end.halt->advice.empty() || end.list.has_kept())) {
-    screen.HandBackTerminal(/*lines_follow=*/true);
+    screen.HandBackTerminal();
   }
   return end;
 }

@@ -125,7 +125,7 @@ int main(int argc, char* argv[]) {
   } catch (const ProgramHalt& halt) {
     // Under the screen: the report in words (the screen may cut it) and where it happened.
     if (!halt.report.empty() || !halt.advice.empty()) {
-      screen.HandBackTerminal(/*lines_follow=*/true);
+      screen.HandBackTerminal();
       TellHalt(kUsage.name, halt, screen.transcript() || halt.report.empty());
     }
     return halt.exit_code;

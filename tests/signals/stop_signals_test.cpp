@@ -99,9 +99,12 @@ TEST_P(StopsWaitTest, stop_that_comes_while_a_record_is_locked_waits_for_the_unl
     ASSERT_EQ(tcgetattr(pty_master, &modes), 0);
     EXPECT_NE(modes.c_lflag & ICANON, 0u) << "the terminal handed back while stopped";
     const TerminalCaps caps = TerminalCaps::ForType("xterm-256color");
+    // On the pty's 25 rows a line feed on the last (CR LF from the output processing) scrolls the
+    // screen up a row for the shell.
     EXPECT_TRUE(ReadAvailable(pty_master)
-                    .ends_with(caps.MoveCursor(24, 0) + caps.ResetAttributes() + caps.ShowCursor()))
-        << "the cursor under the screen, in default colours and shown";
+                    .ends_with(caps.MoveCursor(24, 0) + caps.ResetAttributes() + "\r\n" +
+                               caps.ResetAttributes() + caps.ShowCursor()))
+        << "the cursor on a row of its own under the screen, in default colours and shown";
   }
 
   child.Signal(SIGCONT);

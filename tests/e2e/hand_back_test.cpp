@@ -129,5 +129,47 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"velborcf_ctrl_c_25_rows", 25, true, true, 255, false}),
     CaseName());
 
+// A window smaller than the screens shows their top left part; once the screen is handed back, one
+// line on standard error says so, with the window's size, and the run ends as it would have.
+struct SmallWindowCase {
+  const char* name;
+  bool editor;  // velborcf, stopped at its menu with Ctrl-C; else velbor's whole run
+  int status;
+};
+
+class SmallWindow : public ::testing::TestWithParam<SmallWindowCase> {};
+
+TEST_P(SmallWindow, is_said_once_on_standard_error_after_the_screen) {
+  if (!TmuxWindow::Available()) GTEST_SKIP() << "tmux cannot be run here";
+  const SmallWindowCase& c = GetParam();
+  BoardFixture board({{"Mary Leech", 30, 2, 21}});
+  TmuxShell shell(board.start_dir(), 60, 20);
+  TmuxWindow& window = shell.window();
+  const auto shows = [&](const std::string& text) {
+    return [text](const TmuxWindow& w) {
+      const std::vector<std::string> rows = w.Rows();
+      return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+        return row.find(text) != std::string::npos;
+      });
+    };
+  };
+  shell.Run(std::string("'") + (c.editor ? VELBORCF_BINARY : VELBOR_BINARY) +
+            "' 2>errors.txt; echo status=$?");
+  if (c.editor) {
+    ASSERT_TRUE(window.WaitUntil(shows("Change Which ?"))) << window.Dump();
+    window.SendKey("C-c");
+  }
+  ASSERT_TRUE(window.WaitUntil(shows("status=" + std::to_string(c.status)))) << window.Dump();
+  EXPECT_EQ(board.dir().ReadText("errors.txt"),
+            std::string(c.editor ? "velborcf" : "velbor") +
+                ": the terminal is 60x20; the screens need 80x25\n");
+  EXPECT_EQ(LevelInFile(board.UserFile(), 0), c.editor ? 30 : 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SmallWindow,
+                         ::testing::Values(SmallWindowCase{"velbor_whole_run", false, 0},
+                                           SmallWindowCase{"velborcf_ctrl_c", true, 255}),
+                         CaseName());
+
 }  // namespace
 }  // namespace velbor::test

@@ -295,7 +295,8 @@ void FinishList(ChangeList& list) {
 }  // namespace
 
 int VelborCommand(int argc, char* argv[], ListingCache listings) {
-  // From the first write on, the answers to the command line's among them.
+  // A write the host cannot make is an error to tell from the first write on, the command line's
+  // answers among them: never a signal that kills.
   IgnoreWriteSignals();
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;

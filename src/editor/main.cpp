@@ -82,7 +82,8 @@ constexpr velbor::ProgramUsage kUsage{
 
 int main(int argc, char* argv[]) {
   using namespace velbor;
-  // From the first write on, the answers to the command line's among them.
+  // A write the host cannot make is an error to tell from the first write on, the command line's
+  // answers among them: never a signal that kills.
   IgnoreWriteSignals();
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);

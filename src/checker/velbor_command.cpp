@@ -209,7 +209,6 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, const RunM
                  PassWatch& watch, DryRunReport& report) {
   // A dry run shows no screen either: it is a report, read in a terminal's scrollback or a pipe.
   const bool screen_shown = mode.screen_shown();
-  IgnoreWriteSignals();
   // Every mode locks records and the log: a stop waits for the unlock, with a screen or without.
   CatchStopSignals();
   SystemClock clock;
@@ -272,7 +271,7 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, const RunM
     end.halt = halt;
   }
   if (end.halt && (!end.halt->report.empty() || !end.halt->advice.empty() || end.list.has_kept())) {
-    screen.HandBackTerminal(/*lines_follow=*/true);
+    screen.HandBackTerminal();
   }
   return end;
 }
@@ -296,6 +295,9 @@ void FinishList(ChangeList& list) {
 }  // namespace
 
 int VelborCommand(int argc, char* argv[], ListingCache listings) {
+  // A write the host cannot make is an error to tell from the first write on, the command line's
+  // answers among them: never a signal that kills.
+  IgnoreWriteSignals();
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
   RunMode mode;

@@ -82,6 +82,9 @@ constexpr velbor::ProgramUsage kUsage{
 
 int main(int argc, char* argv[]) {
   using namespace velbor;
+  // A write the host cannot make is an error to tell from the first write on, the command line's
+  // answers among them: never a signal that kills.
+  IgnoreWriteSignals();
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
@@ -90,7 +93,6 @@ int main(int argc, char* argv[]) {
   const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));
   if (start.path.empty()) return start.exit_code;
   const std::string& start_dir = start.path;
-  IgnoreWriteSignals();
   // Text for a script: no logo, no screen, no keys.
   if (config.Wanted()) return editor::RunConfigCommand(config, start_dir);
   using editor::EditorParts;
@@ -124,7 +126,7 @@ int main(int argc, char* argv[]) {
   } catch (const ProgramHalt& halt) {
     // Under the screen: the report in words (the screen may cut it) and where it happened.
     if (!halt.report.empty() || !halt.advice.empty()) {
-      screen.HandBackTerminal(/*lines_follow=*/true);
+      screen.HandBackTerminal();
       TellHalt(kUsage.name, halt, screen.transcript() || halt.report.empty());
     }
     return halt.exit_code;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -106,9 +105,6 @@ std::string VersionText(const ProgramUsage& usage) {
 }
 
 CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage) {
-  // The answers here are the command's first writes: past the file-size limit (ulimit -f) each is
-  // a write error to tell, never a signal that kills.
-  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<ProgramOption> all(usage.options.begin(), usage.options.end());
   all.push_back(kHelp);
   all.push_back(kVersion);

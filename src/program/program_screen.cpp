@@ -49,12 +49,21 @@ ProgramScreen::~ProgramScreen() {
 }
 
 // Once: later calls find nothing left to do.
-void ProgramScreen::HandBackTerminal(bool lines_follow) {
+void ProgramScreen::HandBackTerminal() {
   console_.Present();
-  if (presenter_ != nullptr && lines_follow) presenter_->LinesFollow();
+  const bool screen_shown = presenter_ != nullptr && !transcript_;
   console_.SetPresenter(nullptr);
   presenter_.reset();  // it leaves the terminal for what comes after the program
-  if (terminal_ != nullptr) terminal_->RestoreModes();
+  if (terminal_ == nullptr) return;
+  terminal_->RestoreModes();
+  // It showed the screen's top left part alone.
+  const int columns = terminal_->columns();
+  const int rows = terminal_->rows();
+  if (screen_shown && (columns < CellGrid::kColumns || rows < CellGrid::kRows)) {
+    std::fprintf(stderr, "%.*s: the terminal is %dx%d; the screens need %dx%d\n",
+                 static_cast<int>(advice_.program.size()), advice_.program.data(), columns, rows,
+                 CellGrid::kColumns, CellGrid::kRows);
+  }
 }
 
 void ProgramScreen::ShowLogo() {

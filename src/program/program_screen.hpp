@@ -48,9 +48,10 @@ class ProgramScreen {
   void ShowLogo();
 
   // Everything shown, the terminal handed back (later calls and the destructor find nothing left
-  // to do). `lines_follow`: the program prints lines of its own next, which must come under what
-  // the screen leaves standing.
-  void HandBackTerminal(bool lines_follow = false);
+  // to do), the cursor at the start of a line under what the screen leaves standing, for the
+  // program's own lines and the shell's. A terminal smaller than the screen is then said on
+  // standard error, once.
+  void HandBackTerminal();
 
  private:
   ScreenAdvice advice_;

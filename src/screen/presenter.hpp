@@ -19,9 +19,6 @@ class Presenter {
   // Something else has drawn where the grid is shown (the graphics screen): the next frame shows
   // every cell again.
   virtual void Invalidate() {}
-  // The program prints lines of its own once this presenter has gone: where it leaves the cursor,
-  // they must not overwrite what it shows.
-  virtual void LinesFollow() {}
 };
 
 // A presenter that shows the console's text as lines rather than its cells (a transcript) follows

@@ -61,7 +61,8 @@ class TtyTerminal final : public Terminal {
     modes.c_cc[VTIME] = 0;
     const std::string leave = caps_.ResetAttributes() + caps_.ShowCursor();
     const std::string to_row_26 = caps_.MoveCursor(25, 0);
-    const std::string to_row_25 = caps_.MoveCursor(24, 0);
+    // A line feed on the last row scrolls the screen up one row, in the default colours.
+    const std::string to_row_25 = caps_.MoveCursor(24, 0) + caps_.ResetAttributes() + "\n";
     signals_.emplace(TerminalHandback{.out_fd = out_fd_,
                                       .modes_fd = has_modes ? in_fd_ : -1,
                                       .found_modes = found_modes,

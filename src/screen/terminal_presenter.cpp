@@ -23,8 +23,9 @@ TerminalPresenter::~TerminalPresenter() {
   } else {
     const int below = std::min(terminal_.rows(), CellGrid::kRows + 1);
     std::string leave = caps.MoveCursor(below - 1, 0) + caps.ResetAttributes();
-    // On the screen's own last row: a line feed there scrolls it up, in the default colours.
-    if (lines_follow_ && below <= CellGrid::kRows) leave += "\n";
+    // On the screen's own last row: a line feed there scrolls it up, in the default colours, so
+    // that what comes next does not write over that row.
+    if (below <= CellGrid::kRows) leave += "\n";
     terminal_.Write(leave);
   }
   terminal_.Flush();

@@ -7,10 +7,9 @@
 // the terminal and sends every cell. The cursor stands where the console's cursor is.
 // When the presenter goes, the terminal is left for what comes after the program: a screen the
 // program cleared is cleared again in the terminal's default colours; a screen left standing
-// (an error, Ctrl-Break) stays, with the cursor at the first column of the row under its 25 rows
-// (of the 25th on a terminal that has no more), where the shell's prompt then comes; when the
-// program has lines of its own to print there, a terminal that has no more rows is scrolled up
-// one row first, so that they do not write over the screen's last.
+// (an error, Ctrl-Break) stays, with the cursor at the first column of the row under its 25 rows,
+// where the program's own lines and the shell's prompt then come: a terminal that has no more
+// rows is scrolled up one row for it, so that nothing writes over the screen's last.
 // For terminals that can address the cursor; the headless presenter serves the others.
 #include <array>
 #include <chrono>
@@ -42,7 +41,6 @@ class TerminalPresenter final : public Presenter {
   void Present() override;
   void Bell() override;
   void Invalidate() override { shown_valid_ = false; }  // the next frame clears the terminal
-  void LinesFollow() override { lines_follow_ = true; }
 
  private:
   void DrawFrame();
@@ -60,7 +58,6 @@ class TerminalPresenter final : public Presenter {
   unsigned long shown_redraws_ = 0;  // its redraw count then
   int shown_cursor_column_ = 0;
   int shown_cursor_row_ = 0;
-  bool lines_follow_ = false;
 };
 
 }  // namespace velbor

@@ -21,7 +21,7 @@ namespace velbor {
 namespace {
 
 constexpr std::size_t kMaxLeave = 64;
-constexpr std::size_t kMaxMove = 24;
+constexpr std::size_t kMaxMove = 48;
 
 // Bytes kept where a handler can read them: no allocation, nothing freed while the slot is in use.
 template <std::size_t kSize>

@@ -18,8 +18,9 @@ struct TerminalHandback {
   termios program_modes{};  // as the program runs on it: set again when it continues
   std::string_view leave;   // written at every hand back: the default colours, the cursor shown
   // Written before `leave` when a signal ends or stops the program with its screen standing: the
-  // cursor to the first column of row 26, or of row 25 on a terminal that has no more rows, so
-  // that what the shell writes next comes under the screen.
+  // cursor to the first column of row 26, or on a terminal that has no more rows to that of row 25
+  // and a line feed that scrolls the screen up one row, so that what the shell writes next comes
+  // under the screen.
   std::string_view to_row_26;
   std::string_view to_row_25;
 };

@@ -13,16 +13,19 @@ struct RuleCase {
   UserSpec user;
   std::int16_t level_after;
   const char* log_line;  // nullptr: no change logged
+  std::int16_t ratio_level = 10;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* out) {
   *out << c.what;
 }
 
-// Default configuration: exempt 5 10 15 20 25, ratio 10, downgrade to 9, upgrade to 20.
-ConfigRecord RuleConfig() {
+// Default configuration: exempt 5 10 15 20 25, ratio 10 (or `ratio_level`), downgrade to 9,
+// upgrade to 20.
+ConfigRecord RuleConfig(std::int16_t ratio_level = 10) {
   ConfigRecord config;
   config.unaffected_level2 = 12;  // so level 10 is not exempt
+  config.ratio_level = ratio_level;
   return config;
 }
 
@@ -32,7 +35,14 @@ const RuleCase kRuleCases[] = {
      {"No Uploads", 10, 0, 25},
      9,
      "No Uploads Was Downgraded to a..: 9"},
-    {"zero_downloads_count_as_one", {"No Downloads", 10, 4, 0}, 10, nullptr},
+    // 1 / 4 is above a limit of 0, where 0 / 4 would not be.
+    {"zero_downloads_count_as_one",
+     {"No Downloads", 10, 4, 0},
+     9,
+     "No Downloads Was Downgraded to a..: 9",
+     0},
+    // 10 / 1 is at the limit, not above it as 10 / 0 would be.
+    {"zero_uploads_count_as_one_at_the_limit", {"No Uploads At Limit", 10, 0, 10}, 10, nullptr},
     {"ratio_exactly_at_limit_is_not_above", {"At Limit", 10, 2, 20}, 10, nullptr},
     {"ratio_just_above_limit_downgrades",
      {"Above Limit", 10, 2, 21},
@@ -62,7 +72,7 @@ class RuleTest : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(RuleTest, changes_only_the_level_and_logs_the_change) {
   const RuleCase& rule = GetParam();
-  BoardFixture board({rule.user}, RuleConfig());
+  BoardFixture board({rule.user}, RuleConfig(rule.ratio_level));
   const auto before = board.UserFile();
   CheckerHarness harness(board.start_dir());
 

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/user_record.hpp"
+#include "dos/little_endian.hpp"
 #include "peer/storm.hpp"
 #include "support/peer_process.hpp"
 #include "support/temp_dir.hpp"
@@ -57,6 +59,45 @@ TEST(BoardPeer, storm_rewrites_whole_records_with_the_counter_of_each_write) {
   ASSERT_EQ(other.Send("open r denynone"), "ok");
   EXPECT_EQ(other.Send("storm 11 0 1 300"), "error storm needs rw");
   EXPECT_EQ(other.Send("storm 11 0 1 312"), "error bad storm");
+}
+
+TEST(BoardPeer, tally_counts_one_up_in_each_record_in_turn_and_keeps_the_other_bytes) {
+  test::TempDir dir;
+  std::vector<std::uint8_t> file(4 * kRecord);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7);
+  dir.WriteFile("SFUSERS.DAT", file);
+  test::PeerProcess peer(dir.Join("SFUSERS.DAT"));
+  ASSERT_EQ(peer.Send("open rw denynone"), "ok");
+  ASSERT_EQ(peer.Send("tally 0 5 300 3"), "ok");
+  ASSERT_EQ(peer.Send("tally 5 2 300 3"), "ok");
+  // Increments 0 to 6 in turn: record 0 gets three, records 1 and 2 two each, record 3 none.
+  for (const auto& [record, more] : {std::pair{0, 3}, {1, 2}, {2, 2}}) {
+    const std::size_t at = record * kRecord + 300;
+    const std::uint32_t counter = LittleEndianAt<std::uint32_t>(file, at) + more;
+    PutLittleEndian(file, at, counter);
+  }
+  EXPECT_EQ(dir.ReadFile("SFUSERS.DAT"), file);
+  EXPECT_EQ(peer.Send("tally 0 1 300 5"), "error too few records");
+  EXPECT_EQ(peer.Send("tally 0 1 312 3"), "error bad tally");
+  EXPECT_EQ(peer.Send("tally 0 1 300 0"), "error bad tally");
+}
+
+TEST(BoardPeer, lock_test_sees_the_locks_of_another_open_and_not_its_own) {
+  test::TempDir dir;
+  dir.WriteFile("SFUSERS.DAT", std::vector<std::uint8_t>(3 * kRecord, 0));
+  test::PeerProcess peer(dir.Join("SFUSERS.DAT"));
+  test::PeerProcess other(dir.Join("SFUSERS.DAT"), true);
+  ASSERT_EQ(peer.Send("open rw denynone"), "ok");
+  ASSERT_EQ(other.Send("open r denynone"), "ok");
+  ASSERT_EQ(peer.Send("lock 1"), "ok");
+  EXPECT_EQ(peer.Send("locktest " + std::to_string(kRecord) + " 1"), "free");
+  EXPECT_EQ(other.Send("locktest " + std::to_string(kRecord) + " 1"), "held");
+  EXPECT_EQ(other.Send("locktest " + std::to_string(2 * kRecord - 1) + " 1"), "held");
+  EXPECT_EQ(other.Send("locktest " + std::to_string(kRecord - 1) + " 1"), "free");
+  EXPECT_EQ(other.Send("locktest " + std::to_string(2 * kRecord) + " 1"), "free");
+  ASSERT_EQ(other.Send("lock 2"), "ok");  // a read lock: it refuses a write lock too
+  EXPECT_EQ(peer.Send("locktest " + std::to_string(2 * kRecord) + " 1"), "held");
+  EXPECT_EQ(other.Send("locktest 0 0"), "error bad range");
 }
 
 TEST(BoardPeer, answers_each_bad_command_with_an_error_line) {

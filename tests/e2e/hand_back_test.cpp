@@ -2,9 +2,9 @@
 // tmux): after the final clear every cell in the terminal's default colours, velbor's summary at
 // the top and the prompt under it; with the screen left standing (a run-time error, Ctrl-C) the
 // screen as the same run in-process left it and the prompt under it, in default colours: on the
-// row below the 25th, or on the 25th itself in a window only 25 rows high, so that nothing
-// scrolls; an error's words and where it happened come between the screen and the prompt, and
-// scroll the screen up in a window too small for both.
+// row below the 25th, in a window only 25 rows high too, which scrolls the screen up a row for it,
+// so that the prompt never lands on the screen's last row; an error's words and where it happened
+// come between the screen and the prompt, and scroll the screen up in a window too small for all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,18 +81,17 @@ TEST_P(ProgramEnd, leaves_the_prompt_where_it_belongs_in_default_colours) {
   int said_rows = 0;
   for (const std::string& line : said) said_rows += RowsOf(line);
   const int screen_rows = c.cleared ? 0 : CellGrid::kRows;
-  // The prompt under all of it: with nothing said, on the screen's last row where the window has
-  // no more; else the window scrolls to show what was said.
+  // The prompt under all of it: the window scrolls to make room for what was said and the prompt.
   const int prompt_row = std::min(c.rows, screen_rows + said_rows + 1);
-  const int scrolled = said.empty() ? 0 : screen_rows + said_rows + 1 - prompt_row;
-  const int shown_rows = said.empty() ? prompt_row - 1 : screen_rows - scrolled;
+  const int scrolled = screen_rows + said_rows + 1 - prompt_row;
+  const int shown_rows = screen_rows - scrolled;
   // The prompt at the start of its row, the cursor behind it.
   ASSERT_TRUE(window.WaitUntil([&](const TmuxWindow& w) {
     return w.CursorRow() == prompt_row && w.CursorColumn() == 3;
   })) << window.Dump();
   const TmuxCells cells(window);
   EXPECT_EQ(cells.At(1, prompt_row).text, "$");
-  for (int row = said.empty() ? prompt_row + 1 : shown_rows + 1; row <= c.rows; ++row) {
+  for (int row = shown_rows + 1; row <= c.rows; ++row) {
     EXPECT_TRUE(cells.RowInDefaultColours(row)) << "row " << row << "\n" << cells.Dump();
   }
   // The lines said, as the window wraps them, and the prompt.
@@ -129,6 +128,48 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"velborcf_ctrl_c_30_rows", 30, true, true, 255, false},
                       EndCase{"velborcf_ctrl_c_25_rows", 25, true, true, 255, false}),
     CaseName());
+
+// A window smaller than the screens shows their top left part; once the screen is handed back, one
+// line on standard error says so, with the window's size, and the run ends as it would have.
+struct SmallWindowCase {
+  const char* name;
+  bool editor;  // velborcf, stopped at its menu with Ctrl-C; else velbor's whole run
+  int status;
+};
+
+class SmallWindow : public ::testing::TestWithParam<SmallWindowCase> {};
+
+TEST_P(SmallWindow, is_said_once_on_standard_error_after_the_screen) {
+  if (!TmuxWindow::Available()) GTEST_SKIP() << "tmux cannot be run here";
+  const SmallWindowCase& c = GetParam();
+  BoardFixture board({{"Mary Leech", 30, 2, 21}});
+  TmuxShell shell(board.start_dir(), 60, 20);
+  TmuxWindow& window = shell.window();
+  const auto shows = [&](const std::string& text) {
+    return [text](const TmuxWindow& w) {
+      const std::vector<std::string> rows = w.Rows();
+      return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+        return row.find(text) != std::string::npos;
+      });
+    };
+  };
+  shell.Run(std::string("'") + (c.editor ? VELBORCF_BINARY : VELBOR_BINARY) +
+            "' 2>errors.txt; echo status=$?");
+  if (c.editor) {
+    ASSERT_TRUE(window.WaitUntil(shows("Change Which ?"))) << window.Dump();
+    window.SendKey("C-c");
+  }
+  ASSERT_TRUE(window.WaitUntil(shows("status=" + std::to_string(c.status)))) << window.Dump();
+  EXPECT_EQ(board.dir().ReadText("errors.txt"),
+            std::string(c.editor ? "velborcf" : "velbor") +
+                ": the terminal is 60x20; the screens need 80x25\n");
+  EXPECT_EQ(LevelInFile(board.UserFile(), 0), c.editor ? 30 : 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SmallWindow,
+                         ::testing::Values(SmallWindowCase{"velbor_whole_run", false, 0},
+                                           SmallWindowCase{"velborcf_ctrl_c", true, 255}),
+                         CaseName());
 
 }  // namespace
 }  // namespace velbor::test

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/user_record.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -40,6 +41,7 @@ std::vector<Tool> Tools() {
   std::vector<Tool> tools = {
       {"make_demo_board", {MAKE_DEMO_BOARD_BINARY}, {"board"}, 1},
       {"logo_png", {LOGO_PNG_BINARY}, {"logo.png"}, 1},
+      {"board_peer", {BOARD_PEER_BINARY}, {"SFUSERS.DAT"}, 1},
       Script("scripts/demo.sh", {}, 0),
       Script("scripts/fuzz.sh", {}, 0),
       Script("scripts/install-deps.sh", {}, 0),
@@ -190,7 +192,8 @@ TEST(ToolOptions, make_demo_board_takes_a_user_count_from_0_to_32767) {
         EXPECT_TRUE(fs::is_empty(dir.path())) << form;
         continue;
       }
-      EXPECT_EQ(fs::file_size(dir.Join("board/drive-d/SF/WORK/SFUSERS.DAT")), c.records * 315)
+      EXPECT_EQ(fs::file_size(dir.Join("board/drive-d/SF/WORK/SFUSERS.DAT")),
+                c.records * checker::UserRecord::kSize)
           << form;
       EXPECT_EQ(run.output, "demo board with " + std::to_string(c.records) + " users in " +
                                 dir.Join("board") + "\n");

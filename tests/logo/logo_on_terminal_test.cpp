@@ -47,6 +47,8 @@ bool ShowsBlocks(const VtermScreen& screen) {
 
 TEST(LogoOnTerminal, block_rendition_during_the_hold_then_a_blank_screen) {
   LogoRun run("xterm-256color");
+  run.program.rows =
+      CellGrid::kRows + 1;  // a row under the screen, where its end leaves the cursor
   PtyScreen pty(run.program);
   ASSERT_TRUE(pty.WaitUntil(ShowsBlocks)) << pty.screen().Dump();
   EXPECT_FALSE(pty.screen().Contains("before the logo"));

@@ -1,18 +1,7 @@
 // A stand-in for a board node under a DOS emulator: holds one board file the way dosemu2 does
 // (open-file-description locks) or, with --classic, the way DOSBox-X does (classic fcntl locks),
 // driven by one command a line on stdin. Every command is answered with one line, "ok" or
-// "error <what>", flushed at once, so a test can wait for it.
-//
-//   open r|w|rw compat|denyall|denywrite|denyread|denynone
-//   lock N | unlock N                  the region of user record N
-//   lockrange OFFSET LENGTH | unlockrange OFFSET LENGTH
-//   setlevel N VALUE                   the security level of user record N
-//   poke OFFSET HEXBYTES
-//   storm SEED FIRST COUNT OFFSET      COUNT writes as a node makes them: write i (from FIRST) to
-//                                      record StormRecord(SEED, i): lock it, read it whole, put
-//                                      StormValue(i) little-endian at OFFSET in it, write it back
-//                                      whole, unlock; a record another holds is tried again
-//   sleep MS | close | quit
+// "error <what>" ("free" or "held" for locktest), flushed at once, so a test can wait for it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -32,12 +22,42 @@
 
 #include "checker/user_record.hpp"
 #include "dos/little_endian.hpp"
+#include "program/options.hpp"
 #include "storm.hpp"
 
 namespace velbor::peer {
 namespace {
 
 using checker::UserRecord;
+
+const ProgramOption kOptions[] = {
+    {'\0', "classic", "lock as DOSBox-X does (classic fcntl locks), not as dosemu2"},
+};
+
+const ProgramUsage kUsage{
+    .name = "board_peer",
+    .options = kOptions,
+    .description =
+        "Holds FILE, a board file, as a node of the board under a DOS emulator does (as dosemu2\n"
+        "by default: open-file-description locks), one command a line on standard input, each\n"
+        "answered with one line on standard output: \"ok\" or \"error WHAT\".\n",
+    .details =
+        "Commands:\n"
+        "  open r|w|rw compat|denyall|denywrite|denyread|denynone\n"
+        "  lock N | unlock N                  the region of user record N\n"
+        "  lockrange OFFSET LENGTH | unlockrange OFFSET LENGTH\n"
+        "  locktest OFFSET LENGTH             \"held\" when a lock of another open refuses a\n"
+        "                                     write lock there, else \"free\"\n"
+        "  setlevel N VALUE                   the security level of user record N\n"
+        "  poke OFFSET HEXBYTES\n"
+        "  storm SEED FIRST COUNT OFFSET      COUNT locked writes of a counter to random records\n"
+        "  tally FIRST COUNT OFFSET RECORDS   COUNT locked increments of the counter at OFFSET,\n"
+        "                                     increment i in record i mod RECORDS\n"
+        "  sleep MS | close | quit\n",
+    .exit_status = "Exit status: 0 at quit or the end of the input, 64 a usage error.\n",
+    .manual_page = false,
+    .operands = {.names = "FILE", .least = 1, .most = 1},
+};
 
 constexpr long long kRecordBytes = UserRecord::kSize;
 constexpr long long kShareMarkerOffset = 1LL << 32;  // the byte DOSBox-X marks sharing on
@@ -133,6 +153,12 @@ class BoardPeer {
       if (!offset || !length || *offset < 0 || *length <= 0) return "error bad range";
       return Lock(command == "lockrange", *offset, *length);
     }
+    if (command == "locktest" && args.size() == 2) {
+      const std::optional<long long> offset = ParseNumber(args[0]);
+      const std::optional<long long> length = ParseNumber(args[1]);
+      if (!offset || !length || *offset < 0 || *length <= 0) return "error bad range";
+      return LockTest(*offset, *length);
+    }
     if (command == "setlevel" && args.size() == 2) return SetLevel(args[0], args[1]);
     if (command == "poke" && args.size() == 2) {
       const std::optional<long long> offset = ParseNumber(args[0]);
@@ -149,6 +175,16 @@ class BoardPeer {
       if (*numbers[3] + 4 > kRecordBytes) return "error bad storm";
       return Storm(static_cast<std::uint64_t>(*numbers[0]), static_cast<std::uint64_t>(*numbers[1]),
                    static_cast<std::uint64_t>(*numbers[2]), *numbers[3]);
+    }
+    if (command == "tally" && args.size() == 4) {
+      std::optional<long long> numbers[4];
+      for (std::size_t i = 0; i < 4; ++i) numbers[i] = ParseNumber(args[i]);
+      for (const auto& number : numbers) {
+        if (!number || *number < 0) return "error bad tally";
+      }
+      if (*numbers[2] + 4 > kRecordBytes || *numbers[3] == 0) return "error bad tally";
+      return Tally(static_cast<std::uint64_t>(*numbers[0]), static_cast<std::uint64_t>(*numbers[1]),
+                   *numbers[2], static_cast<std::uint64_t>(*numbers[3]));
     }
     return "error unknown command: " + line;
   }
@@ -228,6 +264,18 @@ class BoardPeer {
     return "ok";
   }
 
+  // What another open's locks leave of the range to a write lock of ours.
+  std::string LockTest(long long offset, long long length) const {
+    if (fd_ < 0) return "error not open";
+    struct flock region {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = offset;
+    region.l_len = length;
+    if (::fcntl(fd_, GetLockCommand(), &region) != 0) return HostError("lock test");
+    return region.l_type == F_UNLCK ? "free" : "held";
+  }
+
   std::string SetLevel(const std::string& record_word, const std::string& value_word) const {
     const std::optional<long long> record = ParseNumber(record_word);
     const std::optional<long long> value = ParseNumber(value_word);
@@ -247,31 +295,65 @@ class BoardPeer {
     return "ok";
   }
 
+  // Record `n` as a node changes it: locked (tried again while another holds it), read whole,
+  // `change`d, written back whole, unlocked.
+  template <typename Change>
+  std::string RewriteRecord(std::uint64_t n, const Change& change) const {
+    constexpr long kMaxTries = 10'000'000;  // a record held for this long is not a node's write
+    const auto at = static_cast<long long>(n) * kRecordBytes;
+    long tries = 0;
+    while (!SetLock(F_WRLCK, at, kRecordBytes)) {
+      if (errno != EAGAIN && errno != EACCES) return HostError("lock");
+      if (++tries == kMaxTries) return "error locked";
+    }
+    std::uint8_t bytes[kRecordBytes];
+    const bool read = ::pread(fd_, bytes, sizeof bytes, at) == kRecordBytes;
+    if (read) change(std::span<std::uint8_t>(bytes));
+    const bool written = read && ::pwrite(fd_, bytes, sizeof bytes, at) == kRecordBytes;
+    SetLock(F_UNLCK, at, kRecordBytes);
+    return written ? "" : HostError("record write");
+  }
+
+  // The whole records of the file for `command`'s rewrites; 0 (and an answer to give) when there
+  // are none.
+  std::uint64_t Records(std::string& answer, const char* command) const {
+    answer.clear();
+    if (fd_ < 0) answer = "error not open";
+    if (answer.empty() && access_ != PeerAccess::kReadWrite) {
+      answer = std::string("error ") + command + " needs rw";
+    }
+    struct stat info {};
+    if (answer.empty() && ::fstat(fd_, &info) != 0) answer = HostError("stat");
+    if (!answer.empty()) return 0;
+    const auto records = static_cast<std::uint64_t>(info.st_size / kRecordBytes);
+    if (records == 0) answer = "error no records";
+    return records;
+  }
+
   std::string Storm(std::uint64_t seed, std::uint64_t first, std::uint64_t count,
                     long long offset) const {
-    if (fd_ < 0) return "error not open";
-    if (access_ != PeerAccess::kReadWrite) return "error storm needs rw";
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) return HostError("stat");
-    const auto records = static_cast<std::uint64_t>(info.st_size / kRecordBytes);
-    if (records == 0) return "error no records";
-    constexpr long kMaxTries = 10'000'000;  // a record held for this long is not a node's write
-    std::uint8_t record[kRecordBytes];
-    for (std::uint64_t i = first; i < first + count; ++i) {
-      const auto at = static_cast<long long>(StormRecord(seed, i, records)) * kRecordBytes;
-      long tries = 0;
-      while (!SetLock(F_WRLCK, at, kRecordBytes)) {
-        if (errno != EAGAIN && errno != EACCES) return HostError("lock");
-        if (++tries == kMaxTries) return "error locked";
-      }
+    std::string answer;
+    const std::uint64_t records = Records(answer, "storm");
+    for (std::uint64_t i = first; answer.empty() && i < first + count; ++i) {
       const std::uint32_t value = StormValue(i);
-      const bool read = ::pread(fd_, record, sizeof record, at) == kRecordBytes;
-      for (int b = 0; b < 4; ++b) record[offset + b] = static_cast<std::uint8_t>(value >> (8 * b));
-      const bool written = read && ::pwrite(fd_, record, sizeof record, at) == kRecordBytes;
-      SetLock(F_UNLCK, at, kRecordBytes);
-      if (!written) return HostError("record write");
+      answer = RewriteRecord(StormRecord(seed, i, records), [&](std::span<std::uint8_t> record) {
+        PutLittleEndian(record, static_cast<std::size_t>(offset), value);
+      });
     }
-    return "ok";
+    return answer.empty() ? "ok" : answer;
+  }
+
+  std::string Tally(std::uint64_t first, std::uint64_t count, long long offset,
+                    std::uint64_t records) const {
+    std::string answer;
+    if (Records(answer, "tally") < records && answer.empty()) answer = "error too few records";
+    for (std::uint64_t i = first; answer.empty() && i < first + count; ++i) {
+      answer = RewriteRecord(i % records, [&](std::span<std::uint8_t> record) {
+        const auto at = static_cast<std::size_t>(offset);
+        PutLittleEndian(record, at, LittleEndianAt<std::uint32_t>(record, at) + 1);
+      });
+    }
+    return answer.empty() ? "ok" : answer;
   }
 
   std::string Sleep(const std::string& ms_word) const {
@@ -303,13 +385,10 @@ class BoardPeer {
 }  // namespace velbor::peer
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  const bool classic = !args.empty() && args[0] == "--classic";
-  if (args.size() != (classic ? 2U : 1U)) {
-    std::cerr << "usage: board_peer [--classic] FILE\n";
-    return 2;
-  }
-  velbor::peer::BoardPeer peer(args.back(), classic);
+  using namespace velbor;
+  const CommandLine command = ParseCommandLine(argc, argv, peer::kUsage);
+  if (command.exit_status) return *command.exit_status;
+  peer::BoardPeer peer(command.operands.front(), command.Has("classic"));
   for (std::string line; !peer.quit() && std::getline(std::cin, line);) {
     std::cout << peer.Run(line) << '\n' << std::flush;
   }

@@ -187,12 +187,14 @@ TEST_F(PresenterOnPty, window_shrunk_and_grown_back_between_frames_is_drawn_afre
 
 // When the presenter goes, the terminal is left for the shell: a cleared screen cleared again in
 // the default colours with the cursor where the console has it; a standing screen kept, with the
-// cursor at the first column of the row under its 25 (of the last on a terminal with no more).
+// cursor at the first column of the row under its 25, also on a terminal with no more, which is
+// scrolled up a row for it: nothing the shell writes lands on the screen.
 struct EndCase {
   const char* name;
   int rows;
   bool cleared;
   int cursor_row;
+  int scrolled = 0;  // the screen's rows gone over the top
 };
 
 struct PresenterEnd : PresenterOnPty, ::testing::WithParamInterface<EndCase> {
@@ -217,8 +219,11 @@ TEST_P(PresenterEnd, leaves_the_terminal_for_the_shell) {
         last.ends_with(caps.ResetAttributes() + caps.ClearScreen() + caps.MoveCursor(0, 0)));
     EXPECT_EQ(screen.At(1, 1).background, 0) << "the terminal's own background";
   } else {
-    EXPECT_TRUE(last.ends_with(caps.ResetAttributes()));
-    EXPECT_TRUE(ShowsGrid(screen, s.grid)) << "the screen stands";
+    EXPECT_TRUE(ShowsGrid(screen, s.grid, c.scrolled)) << "the screen stands";
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(screen.At(column, c.cursor_row).text, " ") << "the cursor's row is blank";
+      EXPECT_EQ(screen.At(column, c.cursor_row).background, 0) << "in the default colours";
+    }
   }
   EXPECT_EQ(screen.CursorColumn(), 1);
   EXPECT_EQ(screen.CursorRow(), c.cursor_row);
@@ -227,8 +232,8 @@ TEST_P(PresenterEnd, leaves_the_terminal_for_the_shell) {
 INSTANTIATE_TEST_SUITE_P(Ends, PresenterEnd,
                          ::testing::Values(EndCase{"cleared", 25, true, 1},
                                            EndCase{"standing_on_30_rows", 30, false, 26},
-                                           EndCase{"standing_on_25_rows", 25, false, 25},
-                                           EndCase{"standing_on_20_rows", 20, false, 20}),
+                                           EndCase{"standing_on_25_rows", 25, false, 25, 1},
+                                           EndCase{"standing_on_20_rows", 20, false, 20, 1}),
                          CaseName());
 
 }  // namespace

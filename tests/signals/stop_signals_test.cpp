@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "checker/user_record.hpp"
 #include "child_process.hpp"
+#include "dos/lock_map.hpp"
 #include "screen/terminal.hpp"
 #include "support/case_name.hpp"
 #include "support/temp_dir.hpp"
@@ -24,16 +26,16 @@
 namespace velbor::test {
 namespace {
 
-constexpr off_t kRecordOffset = 315;
-constexpr off_t kRecordLength = 315;
+// Record 1 of the user file.
+constexpr LockSpan kRecord = RecordLockSpan(1, checker::UserRecord::kSize);
 
 // An open-file-description lock on the record, as the programs and dosemu2 take them.
 bool LockRecord(int fd, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kRecordOffset;
-  lock.l_len = kRecordLength;
+  lock.l_start = static_cast<off_t>(kRecord.offset);
+  lock.l_len = kRecord.length;
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
@@ -48,7 +50,7 @@ class StopsWaitTest : public ::testing::TestWithParam<GuardCase> {};
 TEST_P(StopsWaitTest, stop_that_comes_while_a_record_is_locked_waits_for_the_unlock) {
   const GuardCase& c = GetParam();
   TempDir dir;
-  dir.WriteFile("SFUSERS.DAT", std::vector<std::uint8_t>(3 * 315, 0));
+  dir.WriteFile("SFUSERS.DAT", std::vector<std::uint8_t>(3 * checker::UserRecord::kSize, 0));
   const std::string path = dir.Join("SFUSERS.DAT");
   int pty_master = -1;
   int pty_terminal = -1;
@@ -97,9 +99,12 @@ TEST_P(StopsWaitTest, stop_that_comes_while_a_record_is_locked_waits_for_the_unl
     ASSERT_EQ(tcgetattr(pty_master, &modes), 0);
     EXPECT_NE(modes.c_lflag & ICANON, 0u) << "the terminal handed back while stopped";
     const TerminalCaps caps = TerminalCaps::ForType("xterm-256color");
+    // On the pty's 25 rows a line feed on the last (CR LF from the output processing) scrolls the
+    // screen up a row for the shell.
     EXPECT_TRUE(ReadAvailable(pty_master)
-                    .ends_with(caps.MoveCursor(24, 0) + caps.ResetAttributes() + caps.ShowCursor()))
-        << "the cursor under the screen, in default colours and shown";
+                    .ends_with(caps.MoveCursor(24, 0) + caps.ResetAttributes() + "\r\n" +
+                               caps.ResetAttributes() + caps.ShowCursor()))
+        << "the cursor on a row of its own under the screen, in default colours and shown";
   }
 
   child.Signal(SIGCONT);

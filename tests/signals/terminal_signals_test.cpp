@@ -150,7 +150,10 @@ struct ProgramOnPty {
 // The bytes of a hand back at a stop on this 25-row terminal.
 std::string HandbackAtStop() {
   const TerminalCaps caps = TerminalCaps::ForType("xterm-256color");
-  return caps.MoveCursor(24, 0) + caps.ResetAttributes() + caps.ShowCursor();
+  // On a terminal of 25 rows: the last, and a line feed that scrolls the screen up for the shell
+  // (which the terminal's output processing sends as CR LF).
+  return caps.MoveCursor(24, 0) + caps.ResetAttributes() + "\r\n" + caps.ResetAttributes() +
+         caps.ShowCursor();
 }
 
 constexpr tcflag_t kLineModes = ECHO | ICANON;

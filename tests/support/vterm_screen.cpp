@@ -109,14 +109,15 @@ int VtermScreen::CursorRow() const {
   return position.row + 1;
 }
 
-::testing::AssertionResult ShowsGrid(const VtermScreen& screen, const CellGrid& grid) {
+::testing::AssertionResult ShowsGrid(const VtermScreen& screen, const CellGrid& grid,
+                                     int scrolled) {
   std::ostringstream differences;
   int count = 0;
   const int columns = std::min(screen.columns(), CellGrid::kColumns);
-  const int rows = std::min(screen.rows(), CellGrid::kRows);
+  const int rows = std::min(screen.rows(), CellGrid::kRows) - scrolled;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      const Cell& want = grid.At(column, row);
+      const Cell& want = grid.At(column, row + scrolled);
       std::string glyph;
       AppendCp437AsUtf8(glyph, want.character);
       const ScreenCell got = screen.At(column, row);

@@ -53,7 +53,10 @@ class VtermScreen {
 };
 
 // Every cell the screen shows against the grid's top-left part of the same size: the glyph of the
-// code page 437 character and the colours and blink of the attribute.
-::testing::AssertionResult ShowsGrid(const VtermScreen& screen, const CellGrid& grid);
+// code page 437 character and the colours and blink of the attribute. `scrolled`: how many of the
+// grid's top rows the screen has scrolled away, so that its row 1 shows the grid's row
+// 1 + scrolled.
+::testing::AssertionResult ShowsGrid(const VtermScreen& screen, const CellGrid& grid,
+                                     int scrolled = 0);
 
 }  // namespace velbor::test

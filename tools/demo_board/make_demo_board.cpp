@@ -4,7 +4,6 @@
 // the checker. The link is relative, so the board still works when it is moved or copied.
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "dos/length_prefixed.hpp"
 #include "dos/little_endian.hpp"
 #include "program/options.hpp"
+#include "signals/write_signals.hpp"
 
 namespace {
 
@@ -141,10 +141,10 @@ const velbor::ProgramUsage kUsage{
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file-size limit (ulimit -f) a write fails and is reported, not a signal that kills.
+  velbor::IgnoreWriteSignals();
   const velbor::CommandLine line = velbor::ParseCommandLine(argc, argv, kUsage);
   if (line.exit_status) return *line.exit_status;
-  // Past the file-size limit (ulimit -f) a write fails and is reported, not a signal that kills.
-  std::signal(SIGXFSZ, SIG_IGN);
   std::size_t count = kDefaultUsers;
   for (const std::string& users : line.ArgumentsOf("users")) {
     const std::optional<std::size_t> parsed = ParseUserCount(users);

@@ -9,6 +9,7 @@
 #include "png_file.hpp"
 #include "program/options.hpp"
 #include "screen/cell_grid.hpp"
+#include "signals/write_signals.hpp"
 
 namespace {
 
@@ -32,6 +33,8 @@ const velbor::ProgramUsage kUsage{
 
 int main(int argc, char** argv) {
   using namespace velbor;
+  // Past the file-size limit (ulimit -f) a write fails and is reported, not a signal that kills.
+  IgnoreWriteSignals();
   const CommandLine line = ParseCommandLine(argc, argv, kUsage);
   if (line.exit_status) return *line.exit_status;
   const std::string& path = line.operands[0];

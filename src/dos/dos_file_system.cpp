@@ -214,7 +214,8 @@ DosResult<int> DosFileSystem::HostOpen(const std::string& host_path, int flags,
     return fd;
   }
   TrustedStep step = OpenTrusted(host_path, flags, create_mode);
-  if (step.untrusted) untrusted_ = std::move(step.untrusted);
+  untrusted_ =
+      std::move(step.untrusted);  // of this open alone: an earlier refusal is not its cause
   if (step.error != DosError::kNone) return step.error;
   return step.fd;
 }

@@ -104,8 +104,8 @@ class DosFileSystem {
   void SetShareMode(std::uint8_t kind);
   OpenMode record_open_mode() const { return record_open_mode_; }
 
-  // As root every open and create walks its host path with the checks of OpenTrusted; the last
-  // step refused for someone else's, if any.
+  // As root every open and create walks its host path with the checks of OpenTrusted: the step
+  // the last one refused as someone else's, if it did.
   const std::optional<UntrustedPlace>& untrusted_place() const { return untrusted_; }
 
   // How many directory listings the lookups have read so far.

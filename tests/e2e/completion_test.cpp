@@ -59,8 +59,8 @@ TEST(Completion, completes_options_directories_and_setting_names) {
     std::vector<std::string> words;  // sorted
   };
   const std::vector<std::string> velborcf_options = {
-      "--create", "--directory=", "--help", "--set", "--show", "--user=", "--version", "-C", "-V",
-      "-h", "-u"};
+      "--create",  "--directory=", "--help", "--set", "--show", "--user=",
+      "--version", "-C",           "-V",     "-h",    "-u"};
   const Case cases[] = {
       {"velbor --dr", {"--dry-run"}},
       {"velbor --ra", {"--ratio-level=", "--ratio-table"}},
@@ -69,7 +69,7 @@ TEST(Completion, completes_options_directories_and_setting_names) {
        {"--directory=", "--downgrade-level=", "--dry-run", "--help", "--list", "--quiet",
         "--ratio-level=", "--ratio-table", "--upgrade-level=", "--user=", "--version", "-C", "-V",
         "-h", "-l", "-n", "-q", "-u"}},
-      {"velbor --ratio-level=", {}},  // the level is the sysop's own
+      {"velbor --ratio-level=", {}},      // the level is the sysop's own
       {"velbor --user=nob", {"nobody"}},  // readline replaces what stands behind '='
       {"velbor -u roo", {"root"}},
       {"velborcf --show -u nob", {"nobody"}},

@@ -98,7 +98,10 @@ const BoardSetup kSetups[] = {
      {"velbor", "-q"},
      {77, Refusal("/board/sf/work", "owner root:nogroup, mode drwxrwxr-x")},
      {0, ""}},
-    {"a_root_owned_board", [](const Scene&) {}, {"velbor", "-q"}, {0, ""},
+    {"a_root_owned_board",
+     [](const Scene&) {},
+     {"velbor", "-q"},
+     {0, ""},
      {5, "creating velbor.log: access denied (runtime error 5)"}},
     {"velbor_log_planted_to_a_file_of_roots",
      [](const Scene& s) {
@@ -171,7 +174,9 @@ struct Runner {
 
 std::vector<Runner> Runners() {
   return {{"root", {}, {}, true},
-          {"nobody", {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, {},
+          {"nobody",
+           {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"},
+           {},
            false},
           {"root with --user", {}, {"--user=nobody"}, false}};
 }

@@ -70,7 +70,7 @@ constexpr ProgramUsage kUsage{
         "  velbor -n                   what a run would change; nothing is written\n"
         "  velbor -n --ratio-level=12  the same, as if velbor.cfg's RatioLevel were 12\n"
         "  velbor --ratio-table        how many a run would move at each ratio level\n"
-        "In a crontab, to mail the night's changes (and only the problems besides):\n"
+        "In the board's user's crontab (crontab -u bbs -e), for a mail of the changes:\n"
         "  15 3 * * * cd /srv/bbs && velbor -q --list\n",
     .exit_status =
         "Exit status:\n"
@@ -89,8 +89,7 @@ constexpr ProgramUsage kUsage{
         "  64   usage error: an unknown option or an argument, a level that is no\n"
         "       whole number, options that do not go together\n"
         "  67   --user names no user of this host\n"
-        "  77   as root, a board someone else may change (run it as its user, or with\n"
-        "       --user); --user of another user when not root\n"
+        "  77   as root: a board others may change; not root: --user of another user\n"
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP: at once, or right after\n"
         "       the change under way\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",

@@ -197,12 +197,12 @@ DosResult<DosFile> DosFileSystem::Open(const ProbedFile& found, OpenMode mode,
 
 DosResult<DosFile> DosFileSystem::OpenHostFile(const std::string& host_path, OpenMode mode,
                                                WritePlacement placement) {
-  const DosResult<int> fd =
+  const DosResult<int> opened =
       HostOpen(host_path, AccessFlags(mode.access()) | AppendFlag(placement) | kHostOpenFlags);
-  if (!fd.ok()) return fd.error();
-  DosFile file(fd.value(), mode, placement);  // closes the descriptor on every refusal below
-  if (const DosError error = AdmitOpen(fd.value(), mode); error != DosError::kNone)
-    return Refused(error);
+  if (!opened.ok()) return opened.error();
+  const int fd = opened.value();
+  DosFile file(fd, mode, placement);  // closes the descriptor on every refusal below
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
   return file;
 }
 
@@ -214,8 +214,8 @@ DosResult<int> DosFileSystem::HostOpen(const std::string& host_path, int flags,
     return fd;
   }
   TrustedStep step = OpenTrusted(host_path, flags, create_mode);
-  untrusted_ =
-      std::move(step.untrusted);  // of this open alone: an earlier refusal is not its cause
+  // Of this open alone: an earlier refusal is not the cause of a later failure.
+  untrusted_ = std::move(step.untrusted);
   if (step.error != DosError::kNone) return step.error;
   return step.fd;
 }
@@ -225,12 +225,13 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   if (!path.ok()) return path.error();
   // Truncated only once the sharing checks let us in, so a file another holder keeps to itself
   // is refused whole rather than emptied first.
-  const DosResult<int> fd = HostOpen(path.value(), O_CREAT | O_RDWR | kHostOpenFlags, kCreateMode);
-  if (!fd.ok()) return fd.error();
+  const DosResult<int> opened =
+      HostOpen(path.value(), O_CREAT | O_RDWR | kHostOpenFlags, kCreateMode);
+  if (!opened.ok()) return opened.error();
+  const int fd = opened.value();
   const OpenMode mode{};  // read and write, compatibility
-  DosFile file(fd.value(), mode);
-  if (const DosError error = AdmitOpen(fd.value(), mode); error != DosError::kNone)
-    return Refused(error);
+  DosFile file(fd, mode);
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
   if (const DosError error = file.Truncate(0); error != DosError::kNone) return error;
   return file;
 }
@@ -252,15 +253,15 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   const auto& [dir, name] = parent.value();
   // O_EXCL: a file of this spelling made since the lookup is not taken over, nor a link planted
   // there followed (O_NOFOLLOW says so where O_EXCL alone leaves it implied).
-  const DosResult<int> fd =
+  const DosResult<int> opened =
       HostOpen(HostPath(dir, name),
                O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | AppendFlag(placement) | kHostOpenFlags,
                kNewFileMode);
-  if (!fd.ok()) return fd.error();
+  if (!opened.ok()) return opened.error();
+  const int fd = opened.value();
   const OpenMode mode{};  // read and write, compatibility
-  DosFile file(fd.value(), mode, placement);
-  if (const DosError error = AdmitOpen(fd.value(), mode); error != DosError::kNone)
-    return Refused(error);
+  DosFile file(fd, mode, placement);
+  if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
   return file;
 }
 
@@ -277,10 +278,10 @@ DosError DosFileSystem::MayCreateNew(std::string_view dos_name) const {
 DosError DosFileSystem::Probe(std::string_view dos_name, ProbedFile* found) {
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
-  const DosResult<int> fd = HostOpen(path.value(), O_RDONLY | kHostOpenFlags);
-  if (!fd.ok()) return fd.error();
+  const DosResult<int> opened = HostOpen(path.value(), O_RDONLY | kHostOpenFlags);
+  if (!opened.ok()) return opened.error();
   const DosError closed =
-      DosFile(fd.value(), OpenMode::Of(Access::kRead, Sharing::kCompatibility)).Close();
+      DosFile(opened.value(), OpenMode::Of(Access::kRead, Sharing::kCompatibility)).Close();
   if (found != nullptr && closed == DosError::kNone) found->host_path_ = std::move(path.value());
   return closed;
 }

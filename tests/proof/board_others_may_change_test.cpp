@@ -239,6 +239,13 @@ TEST_P(BoardOthersMayChange, root_leaves_it_alone_and_says_how_to_go_on) {
         EXPECT_EQ(SnapshotOf(board.start_dir()), board_before) << "the refused run wrote";
       }
       EXPECT_EQ(result.exit_code, expected.exit_code) << result.errors;
+      // What the run made is its user's: with --user, that user's, never root's.
+      for (const auto& [path, what] : SnapshotOf(board.start_dir())) {
+        if (board_before.contains(path)) continue;
+        struct stat info {};
+        ASSERT_EQ(::lstat(board.dir().Join(path).c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_uid, runner.root ? 0 : kNobody) << path << " was made by the wrong user";
+      }
       const std::string program = setup.args.front();
       const std::string first = result.errors.substr(0, result.errors.find('\n'));
       const std::string words = Replaced(expected.words, board.start_dir());

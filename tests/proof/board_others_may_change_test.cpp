@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -203,10 +204,8 @@ TEST_P(BoardOthersMayChange, root_leaves_it_alone_and_says_how_to_go_on) {
 
   for (const Runner& runner : Runners()) {
     SCOPED_TRACE(runner.who);
-    // The user --user names is no stranger to these cases: the one the unknown-user case names
-    // fails first, and another user's --user is root's own question.
-    const bool other_user_option = setup.args.back().starts_with("--user=");
-    if (!runner.suffix.empty() && other_user_option) continue;
+    // A case that gives --user itself is not run again with another.
+    if (!runner.suffix.empty() && setup.args.back().starts_with("--user=")) continue;
     BoardFixture board(kUsers);
     TempDir victim;
     for (const char* dir : {"", "board", "board/sf", "dosdevices"}) {
@@ -236,11 +235,11 @@ TEST_P(BoardOthersMayChange, root_leaves_it_alone_and_says_how_to_go_on) {
       EXPECT_EQ(SnapshotOf(victim.path()), victim_before) << "the link's target was changed";
       const bool refused = expected.exit_code == 77 || expected.exit_code == 67;
       if (refused || run[runner.prefix.size() + 1] == "-n") {
-        EXPECT_EQ(SnapshotOf(board.start_dir()), board_before) << "the refused run wrote";
+        EXPECT_EQ(SnapshotOf(board.start_dir()), board_before) << "a run that writes nothing wrote";
       }
       EXPECT_EQ(result.exit_code, expected.exit_code) << result.errors;
       // What the run made is its user's: with --user, that user's, never root's.
-      for (const auto& [path, what] : SnapshotOf(board.start_dir())) {
+      for (const auto& [path, entry] : SnapshotOf(board.start_dir())) {
         if (board_before.contains(path)) continue;
         struct stat info {};
         ASSERT_EQ(::lstat(board.dir().Join(path).c_str(), &info), 0) << path;

@@ -49,7 +49,8 @@ for path in ./usr/bin/velbor ./usr/bin/velborcf ./usr/share/man/man1/velbor.1.gz
             ./usr/share/man/man1/velborcf.1.gz ./usr/share/doc/velbor/copyright \
             ./usr/share/doc/velbor/changelog.Debian.gz $examples/velbor.service \
             $examples/velbor.timer $examples/velbor.logrotate $completions/velbor \
-            $completions/velborcf; do
+            $completions/velborcf $examples/velbor.cron $examples/velbor@.service \
+            $examples/velbor@.timer; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -89,17 +90,21 @@ timer=$root/usr/share/doc/velbor/examples/velbor.timer
 # not know, so any output fails.
 units=$root/etc/systemd/system
 mkdir -p "$units" "$root/usr/lib/systemd"
-cp "$service" "$timer" "$units/"
+cp "$service" "$timer" "$root/usr/share/doc/velbor/examples/velbor@.service" \
+  "$root/usr/share/doc/velbor/examples/velbor@.timer" "$units/"
 for system_units in /usr/lib/systemd/system /lib/systemd/system; do
   [ -d "$system_units" ] && break
 done
 cp -rH "$system_units" "$root/usr/lib/systemd/system"
 MANPATH=$root/usr/share/man systemd-analyze verify --root="$root" \
-  /etc/systemd/system/velbor.service /etc/systemd/system/velbor.timer >"$work/verify.out" 2>&1 ||
+  /etc/systemd/system/velbor.service /etc/systemd/system/velbor.timer \
+  "/etc/systemd/system/velbor@$(systemd-escape --path /srv/bbs).service" \
+  "/etc/systemd/system/velbor@$(systemd-escape --path /srv/bbs).timer" >"$work/verify.out" 2>&1 ||
   { cat "$work/verify.out" >&2; fail "systemd-analyze verify rejects the units"; }
 [ ! -s "$work/verify.out" ] ||
   { cat "$work/verify.out" >&2; fail "systemd-analyze warns about the units"; }
-rm -r "$root/usr/lib/systemd" "$units/velbor.service" "$units/velbor.timer"
+rm -r "$root/usr/lib/systemd" "$units/velbor.service" "$units/velbor.timer" "$units/velbor@.service" \
+  "$units/velbor@.timer"
 rmdir "$units" "$root/etc/systemd" "$root/etc" "$root/usr/lib"
 # The crontab line in velbor(1) and the README runs at 03:15 every day; so does the timer.
 calendar=$(sed -n 's/^OnCalendar=//p' "$timer")

@@ -19,9 +19,11 @@
 #include "config/whole_number.hpp"
 #include "dos/dos_file_system.hpp"
 #include "halt/halt.hpp"
+#include "program/board_trust.hpp"
 #include "program/halt_report.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
+#include "program/run_as_user.hpp"
 #include "program/start_directory.hpp"
 #include "signals/stop_signals.hpp"
 #include "signals/write_signals.hpp"
@@ -50,6 +52,7 @@ constexpr ProgramOption kOptions[] = {
      "read as -n does and write nothing; print how many\n"
      "users a run would downgrade and upgrade at each ratio\n"
      "level from 1 to twice velbor.cfg's and above"},
+    kUserOption,
 };
 
 constexpr ProgramUsage kUsage{
@@ -67,7 +70,7 @@ constexpr ProgramUsage kUsage{
         "  velbor -n                   what a run would change; nothing is written\n"
         "  velbor -n --ratio-level=12  the same, as if velbor.cfg's RatioLevel were 12\n"
         "  velbor --ratio-table        how many a run would move at each ratio level\n"
-        "In a crontab, to mail the night's changes (and only the problems besides):\n"
+        "In the board's user's crontab (crontab -u bbs -e), for a mail of the changes:\n"
         "  15 3 * * * cd /srv/bbs && velbor -q --list\n",
     .exit_status =
         "Exit status:\n"
@@ -85,6 +88,8 @@ constexpr ProgramUsage kUsage{
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option or an argument, a level that is no\n"
         "       whole number, options that do not go together\n"
+        "  67   --user names no user of this host\n"
+        "  77   as root: a board others may change; not root: --user of another user\n"
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP: at once, or right after\n"
         "       the change under way\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",
@@ -302,8 +307,10 @@ int VelborCommand(int argc, char* argv[], ListingCache listings) {
   if (command.exit_status) return *command.exit_status;
   RunMode mode;
   if (const std::optional<int> usage_error = ReadRunMode(command, mode)) return *usage_error;
+  if (const std::optional<int> refused = RunAsUser(kUsage.name, command)) return *refused;
   const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));
   if (start.path.empty()) return start.exit_code;
+  if (const auto refused = RefuseBoardOthersMayChange(kUsage.name, start.path)) return *refused;
   PassWatch watch;
   DryRunReport report;
   RunEnd end = RunVelbor(start.path, listings, mode, watch, report);

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "dos/host_trust.hpp"
 #include "dos/private/case_blind_lookup.hpp"
 #include "dos/private/directory_cache.hpp"
 #include "dos/private/dos_path.hpp"
@@ -21,6 +22,9 @@ namespace velbor {
 namespace {
 
 constexpr mode_t kCreateMode = 0666;  // the umask takes off what the user does not grant
+// What CreateNew makes (velbor.log, velborcf's new velbor.cfg): the owner's to write, everyone's to
+// read, less the umask.
+constexpr mode_t kNewFileMode = 0644;
 // A DOS open answers at once: a named pipe or a device in a file's place never holds it up.
 constexpr int kHostOpenFlags = O_CLOEXEC | O_NONBLOCK;
 
@@ -193,12 +197,27 @@ DosResult<DosFile> DosFileSystem::Open(const ProbedFile& found, OpenMode mode,
 
 DosResult<DosFile> DosFileSystem::OpenHostFile(const std::string& host_path, OpenMode mode,
                                                WritePlacement placement) {
-  const int fd = ::open(host_path.c_str(),
-                        AccessFlags(mode.access()) | AppendFlag(placement) | kHostOpenFlags);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  const DosResult<int> opened =
+      HostOpen(host_path, AccessFlags(mode.access()) | AppendFlag(placement) | kHostOpenFlags);
+  if (!opened.ok()) return opened.error();
+  const int fd = opened.value();
   DosFile file(fd, mode, placement);  // closes the descriptor on every refusal below
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
   return file;
+}
+
+DosResult<int> DosFileSystem::HostOpen(const std::string& host_path, int flags,
+                                       mode_t create_mode) {
+  if (!ActsAsRoot()) {
+    const int fd = ::open(host_path.c_str(), flags, create_mode);
+    if (fd < 0) return DosErrorFromErrno(errno);
+    return fd;
+  }
+  TrustedStep step = OpenTrusted(host_path, flags, create_mode);
+  // Of this open alone: an earlier refusal is not the cause of a later failure.
+  untrusted_ = std::move(step.untrusted);
+  if (step.error != DosError::kNone) return step.error;
+  return step.fd;
 }
 
 DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
@@ -206,8 +225,10 @@ DosResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   if (!path.ok()) return path.error();
   // Truncated only once the sharing checks let us in, so a file another holder keeps to itself
   // is refused whole rather than emptied first.
-  const int fd = ::open(path.value().c_str(), O_CREAT | O_RDWR | kHostOpenFlags, kCreateMode);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  const DosResult<int> opened =
+      HostOpen(path.value(), O_CREAT | O_RDWR | kHostOpenFlags, kCreateMode);
+  if (!opened.ok()) return opened.error();
+  const int fd = opened.value();
   const OpenMode mode{};  // read and write, compatibility
   DosFile file(fd, mode);
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
@@ -230,11 +251,14 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   DosResult<Parent> parent = LocateNewName(dos_name);
   if (!parent.ok()) return parent.error();
   const auto& [dir, name] = parent.value();
-  // O_EXCL: a file of this spelling made since the lookup is not taken over.
-  const int fd =
-      ::open(HostPath(dir, name).c_str(),
-             O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | kHostOpenFlags, kCreateMode);
-  if (fd < 0) return DosErrorFromErrno(errno);
+  // O_EXCL: a file of this spelling made since the lookup is not taken over, nor a link planted
+  // there followed (O_NOFOLLOW says so where O_EXCL alone leaves it implied).
+  const DosResult<int> opened =
+      HostOpen(HostPath(dir, name),
+               O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | AppendFlag(placement) | kHostOpenFlags,
+               kNewFileMode);
+  if (!opened.ok()) return opened.error();
+  const int fd = opened.value();
   const OpenMode mode{};  // read and write, compatibility
   DosFile file(fd, mode, placement);
   if (const DosError error = AdmitOpen(fd, mode); error != DosError::kNone) return Refused(error);
@@ -254,9 +278,10 @@ DosError DosFileSystem::MayCreateNew(std::string_view dos_name) const {
 DosError DosFileSystem::Probe(std::string_view dos_name, ProbedFile* found) {
   DosResult<std::string> path = ResolveExisting(dos_name);
   if (!path.ok()) return path.error();
-  const int fd = ::open(path.value().c_str(), O_RDONLY | kHostOpenFlags);
-  if (fd < 0) return DosErrorFromErrno(errno);
-  const DosError closed = DosFile(fd, OpenMode::Of(Access::kRead, Sharing::kCompatibility)).Close();
+  const DosResult<int> opened = HostOpen(path.value(), O_RDONLY | kHostOpenFlags);
+  if (!opened.ok()) return opened.error();
+  const DosError closed =
+      DosFile(opened.value(), OpenMode::Of(Access::kRead, Sharing::kCompatibility)).Close();
   if (found != nullptr && closed == DosError::kNone) found->host_path_ = std::move(path.value());
   return closed;
 }

@@ -14,6 +14,7 @@
 #include "dos/dos_error.hpp"
 #include "dos/dos_file.hpp"
 #include "dos/drive_letter.hpp"
+#include "dos/host_trust.hpp"
 #include "dos/open_mode.hpp"
 #include "dos/path_facts.hpp"
 
@@ -103,6 +104,10 @@ class DosFileSystem {
   void SetShareMode(std::uint8_t kind);
   OpenMode record_open_mode() const { return record_open_mode_; }
 
+  // As root every open and create walks its host path with the checks of OpenTrusted: the step
+  // the last one refused as someone else's, if it did.
+  const std::optional<UntrustedPlace>& untrusted_place() const { return untrusted_; }
+
   // How many directory listings the lookups have read so far.
   std::uint64_t directory_listings() const;
 
@@ -134,6 +139,8 @@ class DosFileSystem {
   // The host file opened in the DOS open mode, with the sharing checks.
   DosResult<DosFile> OpenHostFile(const std::string& host_path, OpenMode mode,
                                   WritePlacement placement);
+  // ::open, or as root OpenTrusted, which keeps a refused step in untrusted_.
+  DosResult<int> HostOpen(const std::string& host_path, int flags, mode_t create_mode = 0);
   const Drive& DriveOf(std::optional<DriveLetter> drive) const;
   Drive& DriveOf(std::optional<DriveLetter> drive);
 
@@ -143,6 +150,7 @@ class DosFileSystem {
   DriveTable<Drive> drives_;
   std::optional<DriveLetter> current_drive_;  // none: the host
   OpenMode record_open_mode_{};
+  std::optional<UntrustedPlace> untrusted_;
 };
 
 }  // namespace velbor

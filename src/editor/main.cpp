@@ -9,9 +9,11 @@
 #include "editor/config_command.hpp"
 #include "editor/editor_run.hpp"
 #include "halt/halt.hpp"
+#include "program/board_trust.hpp"
 #include "program/halt_report.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
+#include "program/run_as_user.hpp"
 #include "program/start_directory.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
@@ -31,6 +33,7 @@ constexpr velbor::ProgramOption kOptions[] = {
     {'\0', "create",
      "make velbor.cfg with the defaults (and --set's\n"
      "values); an existing one is never overwritten"},
+    velbor::kUserOption,
 };
 
 constexpr velbor::ProgramUsage kUsage{
@@ -71,6 +74,8 @@ constexpr velbor::ProgramUsage kUsage{
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option, an argument, an unknown setting\n"
         "  65   a --set value out of its setting's limits: velbor.cfg left as it was\n"
+        "  67   --user names no user of this host\n"
+        "  77   as root: a board others may change; not root: --user of another user\n"
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP (at once, also in the logo,\n"
         "       the chime and the farewell), or the keys ran out\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\"\n"
@@ -90,9 +95,11 @@ int main(int argc, char* argv[]) {
   if (command.exit_status) return *command.exit_status;
   const editor::ConfigCommand config = editor::ReadConfigCommand(command, kUsage);
   if (config.exit_status) return *config.exit_status;
+  if (const std::optional<int> refused = RunAsUser(kUsage.name, command)) return *refused;
   const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));
   if (start.path.empty()) return start.exit_code;
   const std::string& start_dir = start.path;
+  if (const auto refused = RefuseBoardOthersMayChange(kUsage.name, start_dir)) return *refused;
   // Text for a script: no logo, no screen, no keys.
   if (config.Wanted()) return editor::RunConfigCommand(config, start_dir);
   using editor::EditorParts;

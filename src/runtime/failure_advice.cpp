@@ -162,8 +162,29 @@ std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, Dos
   }
 }
 
+namespace {
+
+// Whom to run as: the owner of the place, else the user its group is named after (bbs:bbs), else
+// a placeholder for the sysop to fill in.
+std::string BoardUser(const UntrustedPlace& place) {
+  if (place.owner != 0) return UserName(place.owner);
+  const group* entry = ::getgrgid(place.group);
+  if (place.group != 0 && entry != nullptr && ::getpwnam(entry->gr_name) != nullptr) {
+    return PrintableText(entry->gr_name);
+  }
+  return "USER";
+}
+
+}  // namespace
+
 std::string FailureAdvice(const DosFileSystem& dos, std::string_view dos_path, DosError error,
                           FailedOn failed_on, DosError extended) {
+  // Root's open refused a step that someone else changed after the look at the board.
+  if (error == DosError::kAccessDenied && dos.untrusted_place()) {
+    const UntrustedPlace& place = *dos.untrusted_place();
+    return UntrustedPlaceReport(place) + "; run as the board's user (--user=" + BoardUser(place) +
+           ")";
+  }
   return FailureAdvice(dos.FactsOf(dos_path), dos_path, error, failed_on, extended);
 }
 
@@ -179,6 +200,19 @@ std::string PathFailureReason(const PathFacts& facts, DosError error) {
     return "no " + PrintableText(facts.missing) + " in " + PrintableText(facts.existing);
   }
   return std::string(DosErrorText(error)) + " at " + PrintableText(facts.host_path);
+}
+
+std::string UntrustedPlaceReport(const UntrustedPlace& place) {
+  return "refusing to run as root on a board someone else may change: " +
+         PrintableText(place.host_path) + " is " +
+         OwnerText(HostAccess{place.owner, place.group, place.mode, false});
+}
+
+std::string UntrustedPlaceAdvice(std::string_view program, const UntrustedPlace& place) {
+  const std::string user = BoardUser(place);
+  const std::string name(program);
+  return "run it as the board's user (runuser -u " + user + " -- " + name +
+         " ..., or its crontab: crontab -u " + user + " -e), or with " + name + " --user=" + user;
 }
 
 std::string RunningUser() {

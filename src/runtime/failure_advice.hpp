@@ -6,6 +6,7 @@
 
 #include "dos/dos_error.hpp"
 #include "dos/dos_file_system.hpp"
+#include "dos/host_trust.hpp"
 #include "dos/path_facts.hpp"
 #include "runtime/io_check.hpp"
 
@@ -51,6 +52,12 @@ T CheckIoOn(Console& console, DosResult<T>&& result, const WhatFailed& what_fail
 // /srv/bbs/drive-d/SF", "no link /srv/bbs/dosdevices/e:", "/srv/bbs/dosdevices/g: leads to
 // /srv/gone, which is not there".
 std::string PathFailureReason(const PathFacts& facts, DosError error);
+
+// Why root leaves a board alone, in two lines: "refusing to run as root on a board someone else may
+// change: /srv/bbs is owner bbs:bbs, mode drwxr-xr-x", then the ways on, as the board's user
+// (runuser, its crontab) or with --user.
+std::string UntrustedPlaceReport(const UntrustedPlace& place);
+std::string UntrustedPlaceAdvice(std::string_view program, const UntrustedPlace& place);
 
 // "user bbs (uid 105)": the user the host checks this process's file operations as.
 std::string RunningUser();

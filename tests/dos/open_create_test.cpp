@@ -179,6 +179,28 @@ TEST_F(OpenCreateTest, create_new_makes_only_a_name_not_taken_in_any_case) {
   EXPECT_EQ(dir_.ReadText("Work/Fresh.Log"), "line");
 }
 
+TEST_F(OpenCreateTest, create_new_makes_a_file_of_0644_less_the_umask_and_follows_no_link) {
+  // A link in the name's place, even one that leads nowhere yet, is a name taken.
+  std::filesystem::create_symlink(dir_.Join("elsewhere"), dir_.Join("Work/velbor.log"));
+  EXPECT_EQ(dos_.CreateNew("WORK\\velbor.log").error(), DosError::kFileExists);
+  EXPECT_FALSE(dir_.Exists("elsewhere"));
+
+  struct ModeCase {
+    mode_t umask;
+    mode_t made;
+  };
+  for (const ModeCase c : {ModeCase{0, 0644}, ModeCase{022, 0644}, ModeCase{027, 0640}}) {
+    const std::string name = "new" + std::to_string(c.umask) + ".log";
+    const mode_t old_umask = ::umask(c.umask);
+    DosResult<DosFile> file = dos_.CreateNew(name);
+    ::umask(old_umask);
+    ASSERT_TRUE(file.ok()) << DosCode(file.error());
+    struct stat info {};
+    ASSERT_EQ(::stat(dir_.Join(name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.made) << "umask " << c.umask;
+  }
+}
+
 // What a handle reads from its start.
 std::string Content(DosFile& file) {
   std::vector<std::uint8_t> buffer(64);

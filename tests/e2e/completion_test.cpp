@@ -59,16 +59,20 @@ TEST(Completion, completes_options_directories_and_setting_names) {
     std::vector<std::string> words;  // sorted
   };
   const std::vector<std::string> velborcf_options = {
-      "--create", "--directory=", "--help", "--set", "--show", "--version", "-C", "-V", "-h"};
+      "--create",  "--directory=", "--help", "--set", "--show", "--user=",
+      "--version", "-C",           "-V",     "-h",    "-u"};
   const Case cases[] = {
       {"velbor --dr", {"--dry-run"}},
       {"velbor --ra", {"--ratio-level=", "--ratio-table"}},
       {"velbor --do", {"--downgrade-level="}},
       {"velbor -",
        {"--directory=", "--downgrade-level=", "--dry-run", "--help", "--list", "--quiet",
-        "--ratio-level=", "--ratio-table", "--upgrade-level=", "--version", "-C", "-V", "-h", "-l",
-        "-n", "-q"}},
-      {"velbor --ratio-level=", {}},  // the level is the sysop's own
+        "--ratio-level=", "--ratio-table", "--upgrade-level=", "--user=", "--version", "-C", "-V",
+        "-h", "-l", "-n", "-q", "-u"}},
+      {"velbor --ratio-level=", {}},      // the level is the sysop's own
+      {"velbor --user=nob", {"nobody"}},  // readline replaces what stands behind '='
+      {"velbor -u roo", {"root"}},
+      {"velborcf --show -u nob", {"nobody"}},
       {"velbor --set", {}},
       {"velbor -C bo", {"board/"}},
       {"velbor -C board/", {"board/sf/"}},

@@ -86,7 +86,7 @@ const BoardSetup kSetups[] = {
      {0, ""},
      {1, "Unable to Open SFUSERS.Dat - Access Denied"}},
     {"user_file_unreadable",
-     [](TempDir& d, TestMounts&, std::string&) { Chmod(d, BoardFixture::kUserFile, 0222); },
+     [](TempDir& d, TestMounts&, std::string&) { Chmod(d, BoardFixture::kUserFile, 0200); },
      {0, ""},
      {1, "Unable to Open SFUSERS.Dat - Access Denied"}},
     {"log_not_writable",
@@ -153,7 +153,8 @@ std::vector<Runner> Runners() {
 }
 
 // The board as a sysop sets it up for the emulator's user: every directory and file open to all,
-// then the case's own change.
+// then the case's own change. Root keeps to a board that only root may change, so root's board
+// stays as the fixture makes it, root's alone.
 void LayOut(TempDir& dir) {
   for (const char* path : {"", "board", "board/sf", kWorkDir, "dosdevices"}) {
     Chmod(dir, path, 0777);
@@ -174,7 +175,7 @@ TEST_P(DryRunForetells, the_dry_run_ends_as_the_real_run_then_does_and_writes_no
     SCOPED_TRACE(runner.who);
     const Ending& expected = runner.root ? setup.as_root : setup.as_user;
     BoardFixture board(kUsers);
-    LayOut(board.dir());
+    if (!runner.root) LayOut(board.dir());
     TestMounts mounts;
     std::string skip;
     setup.make(board.dir(), mounts, skip);

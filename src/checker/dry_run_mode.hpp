@@ -8,7 +8,8 @@
 
 namespace velbor::checker {
 
-// `levels`: decided with in place of velbor.cfg's. `quiet` (-q): the change lines alone.
-std::unique_ptr<VelborMode> DryRunMode(const LevelOverride& levels, bool quiet);
+// `levels`: decided with in place of velbor.cfg's. `quiet` (-q): the change lines alone. `json`:
+// one JSON document of the same facts instead of the text, once the pass is whole.
+std::unique_ptr<VelborMode> DryRunMode(const LevelOverride& levels, bool quiet, bool json);
 
 }  // namespace velbor::checker

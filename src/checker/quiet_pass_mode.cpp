@@ -22,8 +22,9 @@ class QuietPass final : public VelborMode {
       Complain(InUseLine(n, record));
     };
     if (list_wanted_) {
-      watch_.record_changed = [this](ChangeKind kind, const UserRecord& record) {
-        list_.Add(ChangeLine(kind, record));
+      watch_.record_changed = [this](const PassChange& change, const UserRecord& record) {
+        // The list is the night's news: a level rewritten as it was is only in the log.
+        if (change.Moved(record)) list_.Add(ChangeLine(change.kind, record));
       };
     }
     ActivityLog log(frame.dos, frame.console, frame.clock);

@@ -14,6 +14,7 @@
 #include "checker/pass_actions.hpp"
 #include "checker/ratio_pass.hpp"
 #include "checker/ratio_table.hpp"
+#include "checker/report_json.hpp"
 
 namespace velbor::checker {
 
@@ -26,7 +27,7 @@ BarGlyphs TableGlyphs() {
 
 class RatioTableRun final : public VelborMode {
  public:
-  explicit RatioTableRun(const LevelOverride& levels) : levels_(levels) {}
+  RatioTableRun(const LevelOverride& levels, bool json) : levels_(levels), json_(json) {}
 
   void Run(RunFrame& frame) override {
     watch_.record_in_use = [](std::uint64_t n, const UserRecord& record) {
@@ -42,22 +43,42 @@ class RatioTableRun final : public VelborMode {
     const ConfigRecord read = RatioPass(frame.dos, frame.console, frame.clock, told, watch_);
     // The table is whole before the data path is entered, as a run's pass is.
     const ConfigRecord rules = levels_.AppliedTo(read);
-    for (const std::string& line :
-         RatioTableLines(rules, rated_, rules.ratio_level == read.ratio_level, TableGlyphs())) {
-      report_.Line(line);
+    if (json_) {
+      report_.Line(TableJson(rules, read).dump());
+    } else {
+      for (const std::string& line :
+           RatioTableLines(rules, rated_, rules.ratio_level == read.ratio_level, TableGlyphs())) {
+        report_.Line(line);
+      }
+      for (const std::string& line : OverrideLines(levels_, read)) report_.Line(line);
     }
-    for (const std::string& line : OverrideLines(levels_, read)) report_.Line(line);
     EnterDataPath(frame.dos, frame.console, read);
   }
 
   int End(const std::optional<ProgramHalt>& halt) override {
-    report_.SayNothingWritten();
+    if (!json_) report_.SayNothingWritten();
     if (halt) return TellStop(*halt, /*words_shown=*/false);
     return report_.ExitStatus();
   }
 
  private:
+  // The rows the text shows, and whether each is the RatioLevel decided with.
+  nlohmann::json TableJson(const ConfigRecord& rules, const ConfigRecord& read) const {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const RatioTableRow& row : CountAtLevels(rules, rated_, TableLevels(rules, rated_))) {
+      rows.push_back({{"ratio_level", row.ratio_level},
+                      {"downgraded", row.downgraded},
+                      {"upgraded", row.upgraded},
+                      {"decided_with", row.ratio_level == rules.ratio_level}});
+    }
+    return {{"levels", LevelsJson(rules, read)},
+            {"users", rated_.size()},
+            {"rows", std::move(rows)},
+            {"written", false}};
+  }
+
   LevelOverride levels_;
+  bool json_;
   PassWatch watch_;
   std::vector<RatedUser> rated_;  // the users as the pass read them
   DryRunReport report_;
@@ -65,8 +86,8 @@ class RatioTableRun final : public VelborMode {
 
 }  // namespace
 
-std::unique_ptr<VelborMode> RatioTableMode(const LevelOverride& levels) {
-  return std::make_unique<RatioTableRun>(levels);
+std::unique_ptr<VelborMode> RatioTableMode(const LevelOverride& levels, bool json) {
+  return std::make_unique<RatioTableRun>(levels, json);
 }
 
 }  // namespace velbor::checker

@@ -8,7 +8,8 @@
 
 namespace velbor::checker {
 
-// `levels`: decided with in place of velbor.cfg's.
-std::unique_ptr<VelborMode> RatioTableMode(const LevelOverride& levels);
+// `levels`: decided with in place of velbor.cfg's. `json`: one JSON document of the rows instead
+// of the text.
+std::unique_ptr<VelborMode> RatioTableMode(const LevelOverride& levels, bool json);
 
 }  // namespace velbor::checker

@@ -31,10 +31,12 @@ class ScreenPass final : public VelborMode {
       list_ = ChangeList(stdout, ChangeList::When::kAfterScreen);
     }
     if (list_wanted_) {
-      watch_.record_changed = [this, &console](ChangeKind kind, const UserRecord& record) {
+      watch_.record_changed = [this, &console](const PassChange& change, const UserRecord& record) {
+        // The list is the night's news: a level rewritten as it was is only in the log.
+        if (!change.Moved(record)) return;
         // In a transcript the line comes after the user's lines in front of it.
         if (transcript_) console.Present();
-        list_.Add(ChangeLine(kind, record));
+        list_.Add(ChangeLine(change.kind, record));
       };
     }
     RunChecker(

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "checker/dry_run_mode.hpp"
+#include "checker/explain_mode.hpp"
 #include "checker/level_override.hpp"
 #include "checker/quiet_pass_mode.hpp"
 #include "checker/ratio_table_mode.hpp"
 #include "checker/run_frame.hpp"
 #include "checker/screen_pass_mode.hpp"
+#include "checker/user_lookup.hpp"
 #include "config/whole_number.hpp"
 #include "dos/dos_file_system.hpp"
 #include "program/options.hpp"
@@ -41,6 +43,11 @@ constexpr ProgramOption kOptions[] = {
      "read as -n does and write nothing; print how many\n"
      "users a run would downgrade and upgrade at each ratio\n"
      "level from 1 to twice velbor.cfg's and above"},
+    {'\0', "explain",
+     "read as -n does; tell why a run decides as it does\n"
+     "on user NAME (case ignored) or record '#N' (from 0)",
+     "NAME"},
+    {'\0', "json", "with -n, --ratio-table or --explain: JSON, not text"},
 };
 
 constexpr ProgramUsage kUsage{
@@ -58,6 +65,8 @@ constexpr ProgramUsage kUsage{
         "  velbor -n                   what a run would change; nothing is written\n"
         "  velbor -n --ratio-level=12  the same, as if velbor.cfg's RatioLevel were 12\n"
         "  velbor --ratio-table        how many a run would move at each ratio level\n"
+        "  velbor --explain Bob        why a run decides on Bob as it does\n"
+        "  velbor -n --json            what a run would change, as JSON\n"
         "In a crontab, to mail the night's changes (and only the problems besides):\n"
         "  15 3 * * * cd /srv/bbs && velbor -q --list\n",
     .exit_status =
@@ -65,7 +74,8 @@ constexpr ProgramUsage kUsage{
         "  0    a complete pass, also when a node held a record and it was left\n"
         "  1    a failure velbor handles: \"Unable to Find SFUSERS.Dat\", \"Unable to Open\n"
         "       SFUSERS.Dat - ...\", \"Problem Closing Users File\", a \"Graphics error\",\n"
-        "       a dry run's report or a ratio table that could not be written\n"
+        "       a dry run's report or a ratio table that could not be written,\n"
+        "       --explain that found no user of that name or number\n"
         "  2    file not found: no velbor.cfg in the start directory\n"
         "  3    path not found: a directory of WorkPath or DataPath, the start directory\n"
         "  4    too many open files\n"
@@ -87,9 +97,11 @@ struct RunMode {
   bool quiet = false;
   bool list = false;
   bool table = false;
-  LevelOverride levels;  // what a dry run or the table decides with instead of velbor.cfg
-  // A dry run or the table: the files read, nothing written.
-  bool reads_only() const { return dry_run || table; }
+  std::vector<UserLookup> explain;  // --explain's, in the order given
+  bool json = false;
+  LevelOverride levels;  // what a dry run, the table or explain decides with instead of velbor.cfg
+  // A dry run, the table or explain: the files read, nothing written.
+  bool reads_only() const { return dry_run || table || !explain.empty(); }
 };
 
 // The levels an option gives, by its long name.
@@ -108,6 +120,10 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
   mode.quiet = command.Has("quiet");
   mode.list = command.Has("list");
   mode.table = command.Has("ratio-table");
+  for (const std::string& given : command.ArgumentsOf("explain")) {
+    mode.explain.push_back(LookupOf(given));
+  }
+  mode.json = command.Has("json");
   for (const LevelOption& option : kLevelOptions) {
     const std::vector<std::string> given = command.ArgumentsOf(option.name);
     if (given.empty()) continue;
@@ -118,7 +134,8 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
     }
     if (!mode.reads_only()) {
       return UsageError(kUsage, std::string("--") + option.name +
-                                    " is only for a dry run (-n) or --ratio-table; a run "
+                                    " is only for a dry run (-n), --ratio-table or "
+                                    "--explain; a run "
                                     "decides with velbor.cfg (velborcf --set)");
     }
     mode.levels.*option.level = level;
@@ -127,13 +144,24 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
     return UsageError(kUsage, std::string("--ratio-table does not go with ") +
                                   (mode.quiet ? "--quiet" : "--list"));
   }
+  if (!mode.explain.empty() && (mode.table || mode.quiet || mode.list)) {
+    return UsageError(kUsage,
+                      std::string("--explain does not go with ") + (mode.table   ? "--ratio-table"
+                                                                    : mode.quiet ? "--quiet"
+                                                                                 : "--list"));
+  }
+  if (mode.json && !mode.reads_only()) {
+    return UsageError(kUsage, "--json is only for a dry run (-n), --ratio-table or --explain");
+  }
+  if (mode.json && mode.quiet) return UsageError(kUsage, "--json does not go with --quiet");
   return std::nullopt;
 }
 
 // The way of running the options ask for.
 std::unique_ptr<VelborMode> ModeFor(const RunMode& mode) {
-  if (mode.table) return RatioTableMode(mode.levels);
-  if (mode.dry_run) return DryRunMode(mode.levels, mode.quiet);
+  if (!mode.explain.empty()) return ExplainMode(mode.explain, mode.levels, mode.json);
+  if (mode.table) return RatioTableMode(mode.levels, mode.json);
+  if (mode.dry_run) return DryRunMode(mode.levels, mode.quiet, mode.json);
   if (mode.quiet) return QuietPassMode(mode.list);
   return ScreenPassMode(mode.list);
 }

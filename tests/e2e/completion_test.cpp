@@ -65,9 +65,11 @@ TEST(Completion, completes_options_directories_and_setting_names) {
       {"velbor --ra", {"--ratio-level=", "--ratio-table"}},
       {"velbor --do", {"--downgrade-level="}},
       {"velbor -",
-       {"--directory=", "--downgrade-level=", "--dry-run", "--help", "--list", "--quiet",
-        "--ratio-level=", "--ratio-table", "--upgrade-level=", "--version", "-C", "-V", "-h", "-l",
-        "-n", "-q"}},
+       {"--directory=", "--downgrade-level=", "--dry-run", "--explain=", "--help", "--json",
+        "--list", "--quiet", "--ratio-level=", "--ratio-table", "--upgrade-level=", "--version",
+        "-C", "-V", "-h", "-l", "-n", "-q"}},
+      {"velbor --ex", {"--explain="}},
+      {"velbor --explain=", {}},  // the name is the sysop's own
       {"velbor --ratio-level=", {}},  // the level is the sysop's own
       {"velbor --set", {}},
       {"velbor -C bo", {"board/"}},

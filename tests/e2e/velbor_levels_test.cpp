@@ -78,14 +78,14 @@ TEST(VelborLevels, options_a_run_cannot_take_are_usage_errors_that_touch_nothing
   };
   const Case cases[] = {
       {{"--ratio-level=12"},
-       "--ratio-level is only for a dry run (-n) or --ratio-table; a run decides with velbor.cfg "
-       "(velborcf --set)"},
+       "--ratio-level is only for a dry run (-n), --ratio-table or --explain; a run decides with "
+       "velbor.cfg (velborcf --set)"},
       {{"-q", "--downgrade-level=5"},
-       "--downgrade-level is only for a dry run (-n) or --ratio-table; a run decides with "
-       "velbor.cfg (velborcf --set)"},
+       "--downgrade-level is only for a dry run (-n), --ratio-table or --explain; a run decides "
+       "with velbor.cfg (velborcf --set)"},
       {{"--list", "--upgrade-level", "30"},
-       "--upgrade-level is only for a dry run (-n) or --ratio-table; a run decides with "
-       "velbor.cfg (velborcf --set)"},
+       "--upgrade-level is only for a dry run (-n), --ratio-table or --explain; a run decides "
+       "with velbor.cfg (velborcf --set)"},
       {{"-n", "--ratio-level=70000"},
        "--ratio-level: '70000' is not a whole number from -32768 to 32767"},
       {{"-n", "--ratio-level=12a"},
@@ -198,10 +198,16 @@ struct Counts {
 Counts DryRunCounts(const std::string& output) {
   Counts counts;
   for (const std::string& line : Lines(output)) {
-    unsigned long long checked = 0, in_use = 0;
+    unsigned long long checked = 0, in_use = 0, already = 0;
+    int level = 0;
     if (std::sscanf(line.c_str(),
                     "%llu users checked: %d would be downgraded, %d upgraded, %llu in use",
-                    &checked, &counts.downgraded, &counts.upgraded, &in_use) == 4) {
+                    &checked, &counts.downgraded, &counts.upgraded, &in_use) == 4 ||
+        std::sscanf(line.c_str(),
+                    "%llu users checked: %d would be downgraded, %llu of them already at %d, %d "
+                    "upgraded, %llu in use",
+                    &checked, &counts.downgraded, &already, &level, &counts.upgraded,
+                    &in_use) == 6) {
       return counts;
     }
   }

@@ -59,7 +59,8 @@ TEST(Completion, completes_options_directories_and_setting_names) {
     std::vector<std::string> words;  // sorted
   };
   const std::vector<std::string> velborcf_options = {
-      "--create", "--directory=", "--help", "--set", "--show", "--version", "-C", "-V", "-h"};
+      "--check", "--create",  "--directory=", "--help", "--json", "--set",
+      "--show",  "--version", "-C",           "-V",     "-h"};
   const Case cases[] = {
       {"velbor --dr", {"--dry-run"}},
       {"velbor --ra", {"--ratio-level=", "--ratio-table"}},
@@ -69,7 +70,7 @@ TEST(Completion, completes_options_directories_and_setting_names) {
         "--list", "--quiet", "--ratio-level=", "--ratio-table", "--upgrade-level=", "--version",
         "-C", "-V", "-h", "-l", "-n", "-q"}},
       {"velbor --ex", {"--explain="}},
-      {"velbor --explain=", {}},  // the name is the sysop's own
+      {"velbor --explain=", {}},      // the name is the sysop's own
       {"velbor --ratio-level=", {}},  // the level is the sysop's own
       {"velbor --set", {}},
       {"velbor -C bo", {"board/"}},
@@ -81,6 +82,7 @@ TEST(Completion, completes_options_directories_and_setting_names) {
       {"velborcf ", velborcf_options},
       {"velborcf --s", {"--set", "--show"}},
       {"velborcf --cr", {"--create"}},
+      {"velborcf --ch", {"--check"}},
       {"velborcf -C bo", {"board/"}},
       {"velborcf --set rat", {"ratio-level="}},
       {"velborcf --set u",

@@ -14,7 +14,9 @@
 
 #include "edge_board.hpp"
 #include "support/board_fixture.hpp"
+#include "support/doc_screens.hpp"
 #include "support/run_program.hpp"
+#include "support/temp_dir.hpp"
 #include "tree_snapshot.hpp"
 
 namespace velbor::test {
@@ -285,6 +287,25 @@ TEST(VelborExplain, finds_every_record_of_a_name_or_number_and_says_what_it_does
     EXPECT_EQ(answer["not_found"].size(), c.exit_code == 0 ? 0u : 1u) << c.what;
     EXPECT_EQ(SnapshotOf(board.start_dir()), before) << c.what;
   }
+}
+
+// The manual page and the README show what it prints on the demo board.
+TEST(VelborExplain, the_manual_page_and_the_readme_show_what_it_prints_on_the_demo_board) {
+  const TempDir scratch;
+  const std::string board = scratch.Join("demo-board");
+  ASSERT_EQ(RunProgramWith({MAKE_DEMO_BOARD_BINARY, board}, "/").exit_code, 0);
+  const ProgramResult run =
+      RunProgramWith(Explain({"--explain", "still leeching", "--explain", "#7"}), board);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(LinesAfter(SourceText("docs/man/velbor.1"),
+                       "$ velbor \\-\\-explain \\(aqstill leeching\\(aq \\-\\-explain "
+                       "\\(aq#7\\(aq\n",
+                       ".EE", 0),
+            run.output);
+  EXPECT_EQ(LinesAfter(SourceText("README.md"),
+                       "    $ velbor --explain 'still leeching' --explain '#7'\n",
+                       "## JSON for scripts", 4),
+            run.output + "\n");
 }
 
 TEST(VelborExplain, options_it_does_not_go_with_are_usage_errors) {

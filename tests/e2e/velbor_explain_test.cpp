@@ -281,8 +281,13 @@ TEST(VelborExplain, finds_every_record_of_a_name_or_number_and_says_what_it_does
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
     EXPECT_EQ(run.errors, c.errors) << c.what;
     const nlohmann::json answer = nlohmann::json::parse(run.output);
+    // The names as UTF-8: the board's code page 437 taken character by character.
+    const char* const kInUtf8[] = {"Bob Smith", "BOB SMITH", "Bob Smithe", "\u00c9mile"};
     std::vector<int> found;
-    for (const nlohmann::json& record : answer["records"]) found.push_back(record["record"]);
+    for (const nlohmann::json& record : answer["records"]) {
+      found.push_back(record["record"]);
+      EXPECT_EQ(record["name"], kInUtf8[found.back()]) << c.what;
+    }
     EXPECT_EQ(found, c.found) << c.what;
     EXPECT_EQ(answer["not_found"].size(), c.exit_code == 0 ? 0u : 1u) << c.what;
     EXPECT_EQ(SnapshotOf(board.start_dir()), before) << c.what;

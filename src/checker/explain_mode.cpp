@@ -1,7 +1,7 @@
 #include "checker/explain_mode.hpp"
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,9 +67,9 @@ class Explain final : public VelborMode {
   // What no record answered, in the words said for it.
   void FindMissing() {
     for (const UserLookup& lookup : lookups_) {
-      bool answered = false;
-      for (const auto& [n, record] : found_)
-        answered = answered || lookup.Matches(n, record.UserName());
+      const bool answered = std::ranges::any_of(found_, [&lookup](const auto& found) {
+        return lookup.Matches(found.first, found.second.UserName());
+      });
       if (answered) continue;
       missing_.push_back(lookup.number
                              ? "no record #" + std::to_string(*lookup.number) +

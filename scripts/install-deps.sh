@@ -12,6 +12,7 @@ packages=(
   tmux bash-completion clang libclang-rt-dev clang-format clang-tidy shellcheck mandoc bc logrotate
   dpkg-dev file man-db groff-base lintian systemd
   bindfs e2fsprogs
+  nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

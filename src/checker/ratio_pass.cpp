@@ -46,8 +46,9 @@ double RateUser(Console& console, const UserRecord& record) {
   return UserRatio(record.Uploads(), record.Downloads());
 }
 
-void Count(PassTally& tally, ChangeKind kind) {
-  ++(kind == ChangeKind::kDowngrade ? tally.downgraded : tally.upgraded);
+void Count(PassTally& tally, const PassChange& change, const UserRecord& record) {
+  ++(change.kind == ChangeKind::kDowngrade ? tally.downgraded : tally.upgraded);
+  if (change.kind == ChangeKind::kDowngrade && !change.Moved(record)) ++tally.already_down;
 }
 
 void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
@@ -62,10 +63,12 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
   // A board node may have changed the record since we read it: decide again on the copy read
   // under the lock, so its update is kept. From the lock to the log line a stop waits.
   std::optional<LevelChange> change;
+  std::int16_t level_before = 0;
   ChangeUnderWay under_way(console);
   const WriteOutcome outcome = actions.ChangeRecord(
       users, n, record,
       [&](UserRecord& fresh) {
+        level_before = fresh.SecurityLevel();
         change = DecideChange(config, fresh.SecurityLevel(),
                               UserRatio(fresh.Uploads(), fresh.Downloads()));
         if (change) fresh.SetSecurityLevel(change->new_level);
@@ -73,12 +76,14 @@ void ProcessRecord(std::uint64_t n, const ConfigRecord& config, UserFile& users,
       },
       under_way);
   switch (outcome) {
-    case WriteOutcome::kWritten:
+    case WriteOutcome::kWritten: {
       // A change the log cannot show is taken back before the run stops.
       actions.RecordChange(users, change->kind, record);
-      Count(watch.tally, change->kind);
-      if (watch.record_changed) watch.record_changed(change->kind, record);
+      const PassChange made{n, change->kind, level_before};
+      Count(watch.tally, made, record);
+      if (watch.record_changed) watch.record_changed(made, record);
       break;
+    }
     case WriteOutcome::kInUse:
       console.WriteLn(" Record In Use - Not Changed ");
       ++watch.tally.in_use;
@@ -113,9 +118,13 @@ void EnterDirectory(DosFileSystem& dos, Console& console, const std::string& dos
 
 std::string SummaryLine(const PassTally& tally, SummaryMood mood) {
   const bool would = mood == SummaryMood::kWould;
+  const std::string already = tally.already_down == 0
+                                  ? std::string()
+                                  : std::to_string(tally.already_down) + " of them already at " +
+                                        std::to_string(tally.downgrade_level) + ", ";
   return std::to_string(tally.checked) + " users checked: " + std::to_string(tally.downgraded) +
-         (would ? " would be downgraded, " : " downgraded, ") + std::to_string(tally.upgraded) +
-         " upgraded, " + std::to_string(tally.in_use) +
+         (would ? " would be downgraded, " : " downgraded, ") + already +
+         std::to_string(tally.upgraded) + " upgraded, " + std::to_string(tally.in_use) +
          (would ? " in use" : " not changed (record in use)");
 }
 
@@ -132,7 +141,9 @@ ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassA
   EnterDirectory(dos, console, config.work_path, FailedOn::kWorkPath);
   actions.BeginPass();
   UserFile users(dos, console, clock);
-  WalkUserFile(actions.DecidingWith(config), users, actions, watch, console);
+  const ConfigRecord deciding = actions.DecidingWith(config);
+  watch.tally.downgrade_level = deciding.downgrade_level;
+  WalkUserFile(deciding, users, actions, watch, console);
 
   CheckIo(console, config_file.Close(), {"closing", kConfigFileName});
   return config;

@@ -14,12 +14,16 @@ bool IsExempt(const ConfigRecord& config, std::int16_t security_level) {
          security_level == config.unaffected_level5;
 }
 
+bool AboveLimit(const ConfigRecord& config, double ratio) {
+  return ratio > static_cast<double>(config.ratio_level);
+}
+
 std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t security_level,
                                         double ratio) {
-  const double limit = static_cast<double>(config.ratio_level);
+  const bool above = AboveLimit(config, ratio);
   const bool exempt = IsExempt(config, security_level);
-  if (ratio > limit && !exempt) return LevelChange{ChangeKind::kDowngrade, config.downgrade_level};
-  if (ratio > limit) return std::nullopt;
+  if (above && !exempt) return LevelChange{ChangeKind::kDowngrade, config.downgrade_level};
+  if (above) return std::nullopt;
   if (security_level == config.downgrade_level) {
     return LevelChange{ChangeKind::kUpgrade, config.upgrade_level};
   }

@@ -20,6 +20,9 @@ struct LevelChange {
 // Whether the level is one of the five unaffected levels, which are never downgraded.
 bool IsExempt(const ConfigRecord& config, std::int16_t security_level);
 
+// Whether the ratio is above RatioLevel: greater than it, never equal.
+bool AboveLimit(const ConfigRecord& config, double ratio);
+
 // A ratio above the limit downgrades unless the level is exempt; otherwise a user standing at the
 // downgrade level is upgraded. A change may leave the level as it was: it is still a change.
 std::optional<LevelChange> DecideChange(const ConfigRecord& config, std::int16_t security_level,

@@ -2,6 +2,7 @@
 
 #include <sysexits.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 
 #include "config/config_file.hpp"
 #include "dos/dos_file_system.hpp"
+#include "editor/settings_check.hpp"
+#include "editor/settings_json.hpp"
 #include "editor/settings_text.hpp"
 #include "runtime/failure_advice.hpp"
 
@@ -21,6 +24,8 @@ namespace {
 constexpr std::string_view kProgram = "velborcf";
 // --show's text that did not reach standard output: a failure velborcf handles.
 constexpr int kNotShown = 1;
+// --check found a setting that makes no sense.
+constexpr int kSettingsMakeNoSense = 1;
 
 void SayLine(const std::string& line) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
@@ -58,12 +63,24 @@ int Print(const std::string& text) {
 }
 
 int Create(DosFileSystem& dos, const std::string& start_dir,
-           const std::vector<SettingChange>& changes) {
-  ConfigRecord record;  // the defaults
+           const std::vector<SettingChange>& changes, ConfigRecord& record) {
+  record = ConfigRecord{};  // the defaults
   ApplyChanges(changes, record);
   const DosError error = CreateNewConfigFile(dos, kConfigFileName, record);
   if (error == DosError::kNone) return 0;
   return Failed(dos, "creating", error, ConfigHostPath(dos, start_dir));
+}
+
+// What makes no sense among the settings that depend on a value just stored, on standard error;
+// the values are stored all the same, as velbor takes them.
+void WarnOfStored(const ConfigRecord& record, const std::vector<SettingChange>& changes,
+                  const std::string& start_dir) {
+  for (const SettingWarning& warning : CheckSettings(record, start_dir)) {
+    const bool stored = std::ranges::any_of(changes, [&](const SettingChange& change) {
+      return std::ranges::find(warning.keys, change.field->key) != warning.keys.end();
+    });
+    if (stored) SayLine(warning.words);
+  }
 }
 
 // Reads record 0 of velbor.cfg, opened for `access`, then applies the changes and writes it once
@@ -97,6 +114,12 @@ ConfigCommand ReadConfigCommand(const CommandLine& command, const ProgramUsage& 
   config.show = command.Has("show");
   config.create = command.Has("create");
   config.set = command.Has("set");
+  config.check = command.Has("check");
+  config.json = command.Has("json");
+  if (config.json && !config.show && !config.check) {
+    config.exit_status = UsageError(usage, "--json is only for --show and --check");
+    return config;
+  }
   if (!config.set) {
     if (!command.operands.empty()) {
       config.exit_status =
@@ -134,17 +157,33 @@ int RunConfigCommand(const ConfigCommand& command, const std::string& start_dir)
   DosFileSystem dos(start_dir);
   ConfigRecord record;
   if (command.create) {
-    if (const int status = Create(dos, start_dir, command.changes); status != 0) return status;
+    if (const int status = Create(dos, start_dir, command.changes, record); status != 0) {
+      return status;
+    }
   } else if (command.set) {
     const int status = ReadAndChange(dos, start_dir, Access::kReadWrite, &command.changes, record);
     if (status != 0) return status;
   }
-  if (!command.show) return 0;
+  if (command.create || command.set) WarnOfStored(record, command.changes, start_dir);
+  if (!command.show && !command.check) return 0;
   if (const int status = ReadAndChange(dos, start_dir, Access::kRead, nullptr, record);
       status != 0) {
     return status;
   }
-  return Print(SettingsText(record, start_dir));
+  const std::vector<SettingWarning> warnings =
+      command.check ? CheckSettings(record, start_dir) : std::vector<SettingWarning>{};
+  const int found = warnings.empty() ? 0 : kSettingsMakeNoSense;
+  if (command.json) {
+    nlohmann::json document = nlohmann::json::object();
+    if (command.show) document["settings"] = SettingsJson(record, PathsReached(record, start_dir));
+    if (command.check) document["warnings"] = WarningsJson(warnings);
+    const int status = Print(document.dump() + "\n");
+    return status != 0 ? status : found;
+  }
+  std::string text = command.show ? SettingsText(record, start_dir) : std::string();
+  for (const SettingWarning& warning : warnings) text += warning.words + "\n";
+  const int status = Print(text);
+  return status != 0 ? status : found;
 }
 
 }  // namespace velbor::editor

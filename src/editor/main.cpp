@@ -33,6 +33,10 @@ constexpr velbor::ProgramOption kOptions[] = {
     {'\0', "create",
      "make velbor.cfg with the defaults (and --set's\n"
      "values); an existing one is never overwritten"},
+    {'\0', "check",
+     "print each setting that makes no sense, with its\n"
+     "menu letter, and end with 1 when there is one"},
+    {'\0', "json", "with --show or --check: one JSON document, not text"},
     velbor::kUserOption,
 };
 
@@ -40,12 +44,12 @@ constexpr velbor::ProgramUsage kUsage{
     .name = "velborcf",
     .options = kOptions,
     .description =
-        "  or:  velborcf [-C DIR] [--create] [--set NAME=VALUE...] [--show]\n"
+        "  or:  velborcf [-C DIR] [--create] [--set NAME=VALUE...] [--show] [--check]\n"
         "Create and edit velbor.cfg, the settings of velbor(1), in the current directory:\n"
         "when the file does not open velborcf offers to make it with the defaults, then\n"
         "each letter of its menu changes one field, saved at once. Keys come from the\n"
-        "terminal, or from standard input when there is none. With --show, --set or\n"
-        "--create it shows no menu, only text, for scripts.\n",
+        "terminal, or from standard input when there is none. With --show, --set,\n"
+        "--create or --check it shows no menu, only text, for scripts.\n",
     .details =
         "Settings (NAME for --set, or the menu's letter):\n"
         "  A unaffected-level-1    F ratio-level\n"
@@ -58,12 +62,13 @@ constexpr velbor::ProgramUsage kUsage{
         "Examples:\n"
         "  velborcf --set ratio-level=12 work-path='d:\\sf\\work'\n"
         "  velborcf --show\n"
+        "  velborcf --check || echo 'velbor.cfg needs a look'\n"
         "  velborcf -C /srv/bbs2 --create --set data-path='e:\\sf'\n",
     .exit_status =
         "Exit status:\n"
         "  0    the menu was left with Q or Esc; --show, --set or --create done\n"
         "  1    the dialog was answered N, the logo could not start, --show's text\n"
-        "       could not be written\n"
+        "       could not be written, --check found a setting that makes no sense\n"
         "  2    file not found: velbor.cfg went before it could be opened; --show or\n"
         "       --set without a velbor.cfg\n"
         "  3    path not found: the start directory is gone\n"

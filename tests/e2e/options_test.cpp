@@ -258,7 +258,7 @@ TEST(Options, help_on_a_terminal_is_plain_text) {
     PtyProgram pty_program;
     pty_program.argv = {program.path, "--help"};
     pty_program.cwd = dir.path();
-    pty_program.rows = 60;  // the whole text, none of it scrolled away
+    pty_program.rows = 80;  // the whole text, none of it scrolled away
     PtyScreen pty(pty_program);
     const auto status = pty.WaitForExit();
     ASSERT_TRUE(status.has_value()) << pty.screen().Dump();

@@ -44,11 +44,15 @@ constexpr const char* kChangeLines =
     " Was Downgraded to a..: 9\n"
     "Dave Was Downgraded to a..: 9\n";
 constexpr const char* kSummary =
-    "7 users checked: 4 downgraded, 1 upgraded, 0 not changed (record in use)\n";
+    "7 users checked: 4 downgraded, 1 of them already at 9, 1 upgraded, 0 not changed (record in "
+    "use)\n";
 // A dry run ends with what a run would do, and says once that it wrote nothing.
 constexpr const char* kNothingWritten = "Dry run: nothing was written.\n";
 const std::string kDryRunEnd =
-    std::string("7 users checked: 4 would be downgraded, 1 upgraded, 0 in use\n") + kNothingWritten;
+    std::string(
+        "7 users checked: 4 would be downgraded, 1 of them already at 9, 1 upgraded, 0 in "
+        "use\n") +
+    kNothingWritten;
 
 TEST(VelborDryRun, prints_the_lines_the_real_run_then_logs_and_writes_nothing) {
   for (const bool had_log : {false, true}) {
@@ -107,6 +111,21 @@ TEST(VelborDryRun, a_report_that_cannot_be_written_fails_the_run_unless_its_read
   }
 }
 
+// Lines as an 80-column terminal shows them: a longer one goes on in the next row.
+std::string WrappedAt80(const std::string& text) {
+  std::string wrapped;
+  std::size_t column = 0;
+  for (const char c : text) {
+    if (c != '\n' && column == 80) {
+      wrapped += '\n';
+      column = 0;
+    }
+    wrapped += c;
+    column = c == '\n' ? 0 : column + 1;
+  }
+  return wrapped;
+}
+
 // velbor with one option on a pty of its own, started in the board.
 PtyProgram VelborOnPty(const BoardFixture& board, const char* option) {
   PtyProgram program;
@@ -128,7 +147,7 @@ TEST(VelborDryRun, on_a_terminal_it_prints_its_report_and_draws_no_screen) {
     text.erase(text.find_last_not_of(' ') + 1);
     if (!text.empty() || row <= 6) shown += text + "\n";
   }
-  EXPECT_EQ(shown, kChangeLines + kDryRunEnd) << pty.screen().Dump();
+  EXPECT_EQ(shown, WrappedAt80(kChangeLines + kDryRunEnd)) << pty.screen().Dump();
   EXPECT_FALSE(board.HasLog());
 }
 

@@ -34,7 +34,8 @@ TEST(VelborHeadless, whole_run_on_a_fixture_board_byte_for_byte) {
             " User... : Carol\n Uploads = 5\n Downloads = 5\n"
             " User... : Sysop\n Uploads = 1\n Downloads = 500\n"
             " User... : Dave\n Uploads = 1\n Downloads = 11\n"
-            "5 users checked: 2 downgraded, 1 upgraded, 0 not changed (record in use)\n");
+            "5 users checked: 2 downgraded, 1 of them already at 9, 1 upgraded, 0 not changed "
+            "(record in use)\n");
   EXPECT_EQ(run.errors, "");
   auto expected = before;
   SetLevelInFile(expected, 1, 9);

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "edge_board.hpp"
 #include "log_lines.hpp"
 #include "support/board_fixture.hpp"
 #include "support/doc_screens.hpp"
@@ -23,26 +25,6 @@
 
 namespace velbor::test {
 namespace {
-
-// Every edge of the rules, at velbor.cfg's default levels (exempt 5, 10, 15, 20, 25; downgrade to
-// 9, upgrade to 20) and at the others the cases give.
-const std::vector<UserSpec> kEdgeBoard = {
-    {"Exempt Leech", 10, 1, 500},        // exempt: never downgraded
-    {"At Limit", 30, 2, 20},             // 10: not above 10
-    {"Just Above", 30, 2, 21},           // 10.5
-    {"Again", 9, 1, 40},                 // at the downgrade level and above: downgraded again
-    {"Back", 9, 4, 8},                   // at the downgrade level and within: upgraded
-    {"No Uploads", 30, 0, 25},           // 0 uploads count as 1: 25
-    {"Nothing", 30, 0, 0},               // 1
-    {"No Downloads", 30, 4, 0},          // 0.25
-    {"Negative", 30, -5, 10},            // -2
-    {"Both Negative", 30, -4, -8},       // 2
-    {"Huge", 30, 1, 2147483647},         // above every level
-    {"A Third", 30, 3, 10},              // 3.33...
-    {"Level Zero", 0, 1, 5},             // 0 is a level like any other, exempt only where listed
-    {"Exempt Upgraded", 20, 1, 30},      // exempt at the upgrade level
-    {"Exempt At Downgrade", 25, 1, 12},  // at the downgrade level where that is 25
-};
 
 // velbor.cfg with other levels than the defaults.
 ConfigRecord Levels(std::int16_t ratio, std::int16_t downgrade = 9, std::int16_t upgrade = 20,
@@ -78,14 +60,14 @@ TEST(VelborLevels, options_a_run_cannot_take_are_usage_errors_that_touch_nothing
   };
   const Case cases[] = {
       {{"--ratio-level=12"},
-       "--ratio-level is only for a dry run (-n) or --ratio-table; a run decides with velbor.cfg "
-       "(velborcf --set)"},
+       "--ratio-level is only for a dry run (-n), --ratio-table or --explain; a run decides with "
+       "velbor.cfg (velborcf --set)"},
       {{"-q", "--downgrade-level=5"},
-       "--downgrade-level is only for a dry run (-n) or --ratio-table; a run decides with "
-       "velbor.cfg (velborcf --set)"},
+       "--downgrade-level is only for a dry run (-n), --ratio-table or --explain; a run decides "
+       "with velbor.cfg (velborcf --set)"},
       {{"--list", "--upgrade-level", "30"},
-       "--upgrade-level is only for a dry run (-n) or --ratio-table; a run decides with "
-       "velbor.cfg (velborcf --set)"},
+       "--upgrade-level is only for a dry run (-n), --ratio-table or --explain; a run decides "
+       "with velbor.cfg (velborcf --set)"},
       {{"-n", "--ratio-level=70000"},
        "--ratio-level: '70000' is not a whole number from -32768 to 32767"},
       {{"-n", "--ratio-level=12a"},
@@ -198,10 +180,16 @@ struct Counts {
 Counts DryRunCounts(const std::string& output) {
   Counts counts;
   for (const std::string& line : Lines(output)) {
-    unsigned long long checked = 0, in_use = 0;
+    unsigned long long checked = 0, in_use = 0, already = 0;
+    int level = 0;
     if (std::sscanf(line.c_str(),
                     "%llu users checked: %d would be downgraded, %d upgraded, %llu in use",
-                    &checked, &counts.downgraded, &counts.upgraded, &in_use) == 4) {
+                    &checked, &counts.downgraded, &counts.upgraded, &in_use) == 4 ||
+        std::sscanf(line.c_str(),
+                    "%llu users checked: %d would be downgraded, %llu of them already at %d, %d "
+                    "upgraded, %llu in use",
+                    &checked, &counts.downgraded, &already, &level, &counts.upgraded,
+                    &in_use) == 6) {
       return counts;
     }
   }
@@ -314,6 +302,85 @@ TEST(RatioTable, plain_text_as_a_pipe_gets_it) {
 > RatioLevel 2 (velbor.cfg)
 Dry run: nothing was written.
 )");
+}
+
+// --json: one document with the facts of the text. The dry run's changes are its lines, with
+// the record, the kind and both levels; its tally the summary's; the table's rows the text's rows.
+TEST(VelborJson, the_dry_run_and_the_table_as_json_have_the_facts_of_their_text) {
+  BoardFixture board(kEdgeBoard, Levels(10));
+  const TreeSnapshot before = SnapshotOf(board.start_dir());
+  for (const std::vector<std::string>& levels :
+       {std::vector<std::string>{}, std::vector<std::string>{"--ratio-level=3"}}) {
+    const std::string what = levels.empty() ? "velbor.cfg's levels" : levels[0];
+    const ProgramResult text =
+        RunProgramWith(With({VELBOR_BINARY, "-n"}, levels), board.start_dir());
+    const ProgramResult json =
+        RunProgramWith(With({VELBOR_BINARY, "-n", "--json"}, levels), board.start_dir());
+    ASSERT_EQ(json.exit_code, 0) << what << json.errors;
+    const nlohmann::json dry = nlohmann::json::parse(json.output);
+    std::vector<std::string> lines = Lines(text.output);
+    std::vector<std::string> told;
+    for (const nlohmann::json& change : dry["changes"]) {
+      told.push_back(change["log_line"]);
+      const int n = change["record"];
+      EXPECT_EQ(change["name"], kEdgeBoard[n].name) << what;
+      EXPECT_EQ(change["level_before"], kEdgeBoard[n].level) << what;
+      EXPECT_EQ(told.back(), kEdgeBoard[n].name +
+                                 (change["change"] == "downgrade" ? " Was Downgraded to a..: "
+                                                                  : " Was Upgraded to a..: ") +
+                                 std::to_string(change["new_level"].get<int>()))
+          << what;
+    }
+    ASSERT_GT(lines.size(), told.size()) << what;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + told.size()), told) << what;
+    const nlohmann::json& tally = dry["tally"];
+    std::string summary = std::to_string(tally["checked"].get<int>()) +
+                          " users checked: " + std::to_string(tally["downgraded"].get<int>()) +
+                          " would be downgraded, ";
+    if (tally["already_at_downgrade_level"] != 0) {
+      summary += std::to_string(tally["already_at_downgrade_level"].get<int>()) +
+                 " of them already at 9, ";
+    }
+    summary += std::to_string(tally["upgraded"].get<int>()) + " upgraded, " +
+               std::to_string(tally["in_use"].get<int>()) + " in use";
+    EXPECT_EQ(lines[told.size()], summary) << what;
+    EXPECT_EQ(dry["levels"]["ratio_level"], levels.empty() ? 10 : 3) << what;
+    EXPECT_EQ(dry["levels"]["velbor_cfg"]["ratio_level"], 10) << what;
+    EXPECT_EQ(dry["written"], false) << what;
+
+    const ProgramResult table_text =
+        RunProgramWith(With({VELBOR_BINARY, "--ratio-table"}, levels), board.start_dir());
+    const ProgramResult table_json =
+        RunProgramWith(With({VELBOR_BINARY, "--ratio-table", "--json"}, levels), board.start_dir());
+    ASSERT_EQ(table_json.exit_code, 0) << what << table_json.errors;
+    const nlohmann::json table = nlohmann::json::parse(table_json.output);
+    EXPECT_EQ(table["users"], kEdgeBoard.size()) << what;
+    const std::vector<TableRow> rows = RowsOf(table_text.output);
+    ASSERT_EQ(table["rows"].size(), rows.size()) << what;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const nlohmann::json& row = table["rows"][i];
+      EXPECT_EQ(row["ratio_level"], rows[i].level) << what;
+      EXPECT_EQ(row["downgraded"], rows[i].counts.downgraded) << what;
+      EXPECT_EQ(row["upgraded"], rows[i].counts.upgraded) << what;
+      EXPECT_EQ(row["decided_with"], rows[i].marked) << what;
+    }
+  }
+  EXPECT_EQ(SnapshotOf(board.start_dir()), before);
+}
+
+// The summary of a dry run counts apart the downgrades of users already at the level decided
+// with, which a downgrade level given as an option moves.
+TEST(VelborJson, the_summary_counts_users_already_at_the_downgrade_level_apart) {
+  BoardFixture board(
+      {{"Again", 9, 1, 40}, {"Also Again", 9, 1, 50}, {"New", 30, 1, 40}, {"At 30", 30, 1, 1}});
+  const ProgramResult at_9 = RunProgramWith({VELBOR_BINARY, "-n"}, board.start_dir());
+  EXPECT_EQ(Lines(at_9.output)[3],
+            "4 users checked: 3 would be downgraded, 2 of them already at 9, 0 upgraded, 0 in use");
+  const ProgramResult at_30 =
+      RunProgramWith({VELBOR_BINARY, "-n", "--downgrade-level=30"}, board.start_dir());
+  EXPECT_EQ(
+      Lines(at_30.output)[4],  // behind the upgrade of "At 30"
+      "4 users checked: 3 would be downgraded, 1 of them already at 30, 1 upgraded, 0 in use");
 }
 
 // On a terminal the bars are block characters, to an eighth of a column, and the table fits the

@@ -25,24 +25,31 @@ const std::vector<UserSpec> kUsers = {
     {"Alice", 30, 10, 50},     {"Bob Leech", 30, 1, 21}, {"Carol", 9, 5, 5}, {"Sysop", 5, 1, 500},
     {"Esc\x1b[2J", 30, 1, 99}, {"", 30, 0, 40},          {"Dave", 9, 1, 11}, {"Erin", 9, 2, 2},
 };
-// The change line of each user above, "" for one left alone.
-const std::vector<std::string> kChangeOf = {
-    "",
-    "Bob Leech Was Downgraded to a..: 9",
-    "Carol Was Upgraded to a..: 20",
-    "",
-    "Esc?[2J Was Downgraded to a..: 9",
-    " Was Downgraded to a..: 9",
-    "Dave Was Downgraded to a..: 9",
-    "Erin Was Upgraded to a..: 20",
+// The change line of each user above, "" for one left alone, and whether --list has it: Dave is
+// downgraded where he stands, which the log keeps and the list, the night's news, leaves out.
+struct Change {
+  std::string line;
+  bool listed = true;
+};
+const std::vector<Change> kChangeOf = {
+    {""},
+    {"Bob Leech Was Downgraded to a..: 9"},
+    {"Carol Was Upgraded to a..: 20"},
+    {""},
+    {"Esc?[2J Was Downgraded to a..: 9"},
+    {" Was Downgraded to a..: 9"},
+    {"Dave Was Downgraded to a..: 9", false},
+    {"Erin Was Upgraded to a..: 20"},
 };
 constexpr const char* kSummary =
-    "8 users checked: 4 downgraded, 2 upgraded, 0 not changed (record in use)";
+    "8 users checked: 4 downgraded, 1 of them already at 9, 2 upgraded, 0 not changed (record in "
+    "use)";
 
-std::string ChangeLines() {
+// The lines the log gets, or those the list prints.
+std::string ChangeLines(bool listed_only = false) {
   std::string lines;
-  for (const std::string& line : kChangeOf) {
-    if (!line.empty()) lines += line + "\n";
+  for (const Change& change : kChangeOf) {
+    if (!change.line.empty() && (change.listed || !listed_only)) lines += change.line + "\n";
   }
   return lines;
 }
@@ -54,7 +61,9 @@ std::string Transcript(bool listed) {
   for (std::size_t i = 0; i < kUsers.size(); ++i) {
     text += " User... : " + kUsers[i].name + "\n Uploads = " + std::to_string(kUsers[i].uploads) +
             "\n Downloads = " + std::to_string(kUsers[i].downloads) + "\n";
-    if (listed && !kChangeOf[i].empty()) text += kChangeOf[i] + "\n";
+    if (listed && kChangeOf[i].listed && !kChangeOf[i].line.empty()) {
+      text += kChangeOf[i].line + "\n";
+    }
   }
   return text + kSummary + "\n";
 }
@@ -75,8 +84,8 @@ TEST(VelborList, prints_each_change_as_the_log_gets_it_and_nothing_more) {
   };
   const Case cases[] = {
       // As cron starts it: no environment, standard input /dev/null, the output mailed.
-      {"quiet_from_cron", {"-q", "--list"}, ChangeLines()},
-      {"quiet_short_options", {"-ql"}, ChangeLines()},
+      {"quiet_from_cron", {"-q", "--list"}, ChangeLines(/*listed_only=*/true)},
+      {"quiet_short_options", {"-ql"}, ChangeLines(/*listed_only=*/true)},
       {"headless", {"--list"}, AsTranscriptShowsIt(Transcript(true))},
   };
   for (const Case& c : cases) {
@@ -93,7 +102,7 @@ TEST(VelborList, prints_each_change_as_the_log_gets_it_and_nothing_more) {
   }
 }
 
-// A dry run's report has the lines already: --list adds none.
+// A dry run's report has the lines already, as the log would get them: --list adds none.
 TEST(VelborList, a_dry_run_lists_each_change_once) {
   BoardFixture board(kUsers);
   const ProgramResult dry = RunProgramWith({VELBOR_BINARY, "-n"}, board.start_dir());
@@ -156,10 +165,13 @@ TEST(VelborList, on_a_terminal_the_lines_come_under_the_cleared_screen) {
   ASSERT_TRUE(status.has_value()) << pty.screen().Dump();
   EXPECT_EQ(status->code, 0);
   std::vector<std::string> expected;
-  for (const std::string& line : kChangeOf) {
-    if (!line.empty()) expected.push_back(line);
+  for (const Change& change : kChangeOf) {
+    if (!change.line.empty() && change.listed) expected.push_back(change.line);
   }
-  expected.push_back(kSummary);
+  // The summary is longer than a row: the terminal goes on with it in the next.
+  const std::string summary = kSummary;
+  expected.push_back(summary.substr(0, 80));
+  expected.push_back(summary.substr(80));
   for (int row = 1; row <= 25; ++row) {
     std::string text = pty.screen().RowText(row);
     text.erase(text.find_last_not_of(' ') + 1);

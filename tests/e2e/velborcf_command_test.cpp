@@ -181,7 +181,9 @@ TEST(VelborcfSet, changes_the_settings_in_one_write_or_refuses_before_opening_an
          r.upgrade_level = 30;
          r.data_path = "c:\\";
        },
-       ""},
+       // Stored all the same, and said: velbor would stop there.
+       "velborcf: <G> SF Work Path is d:\\sf\\work2: it leads velbor to no directory: path not "
+       "found: no work2 in START/board/sf (runtime error 3)\n"},
       {"letters_in_either_case",
        {"--set", "b=11", "C=12", "d=13", "E=14", "g=x", "J=y"},
        0,
@@ -193,7 +195,8 @@ TEST(VelborcfSet, changes_the_settings_in_one_write_or_refuses_before_opening_an
          r.work_path = "x";
          r.data_path = "y";
        },
-       ""},
+       "velborcf: <G> SF Work Path is x: it leads velbor to no directory: path not found: no x in "
+       "START (runtime error 3)\n"},
       {"names_in_upper_case",
        {"--set", "RATIO-LEVEL=3"},
        0,
@@ -222,7 +225,8 @@ TEST(VelborcfSet, changes_the_settings_in_one_write_or_refuses_before_opening_an
          r.work_path = "d:\\abcdefghijkl";
          r.data_path = "d:\\abcdefghijklmnopq";
        },
-       ""},
+       "velborcf: <G> SF Work Path is d:\\abcdefghijkl: it leads velbor to no directory: path not "
+       "found: no abcdefghijkl in START/board (runtime error 3)\n"},
       {"empty_paths_and_an_equals_sign_in_a_value",
        {"--set", "work-path=", "data-path=a=b"},
        0,
@@ -230,7 +234,8 @@ TEST(VelborcfSet, changes_the_settings_in_one_write_or_refuses_before_opening_an
          r.work_path = "";
          r.data_path = "a=b";
        },
-       ""},
+       "velborcf: <J> Velbor Data File Path is a=b: it leads velbor to no directory: path not "
+       "found: no a=b in START (runtime error 3)\n"},
       {"options_after_the_settings",
        {"ratio-level=4", "--set"},
        0,
@@ -298,7 +303,11 @@ TEST(VelborcfSet, changes_the_settings_in_one_write_or_refuses_before_opening_an
     const TreeSnapshot before = SnapshotOf(board.start_dir());
     const ProgramResult run = Velborcf(c.arguments, board.start_dir());
     EXPECT_EQ(run.exit_code, c.exit_code) << c.name << run.errors;
-    EXPECT_EQ(run.errors, c.errors) << c.name;
+    std::string errors = c.errors;
+    for (std::size_t at; (at = errors.find("START")) != std::string::npos;) {
+      errors.replace(at, 5, board.start_dir());
+    }
+    EXPECT_EQ(run.errors, errors) << c.name;
     EXPECT_EQ(run.output, "") << c.name;
     if (c.change == nullptr) {
       EXPECT_EQ(SnapshotOf(board.start_dir()), before) << c.name;
@@ -356,7 +365,8 @@ TEST(VelborcfCreate, makes_velbor_cfg_only_where_there_is_none) {
          r.ratio_level = 3;
          r.work_path = "c:\\bbs";
        },
-       ""},
+       "velborcf: <G> SF Work Path is c:\\bbs: it leads velbor to no directory: invalid drive: no "
+       "link START/dosdevices/c: (runtime error 15)\n"},
       {"create_with_a_refused_value",
        {"--create", "--set", "f=3x"},
        nullptr,

@@ -20,6 +20,7 @@
 #include "program/options.hpp"
 #include "program/run_as_user.hpp"
 #include "program/start_directory.hpp"
+#include "signals/write_signals.hpp"
 
 namespace velbor::checker {
 

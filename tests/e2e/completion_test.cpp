@@ -59,16 +59,33 @@ TEST(Completion, completes_options_directories_and_setting_names) {
     std::vector<std::string> words;  // sorted
   };
   const std::vector<std::string> velborcf_options = {
-      "--check",   "--create", "--directory=", "--help", "--json", "--set", "--show",
-      "--user=",   "--version", "-C",          "-V",     "-h",     "-u"};
+      "--check", "--create",  "--directory=", "--help", "--json", "--set", "--show",
+      "--user=", "--version", "-C",           "-V",     "-h",     "-u"};
   const Case cases[] = {
       {"velbor --dr", {"--dry-run"}},
       {"velbor --ra", {"--ratio-level=", "--ratio-table"}},
       {"velbor --do", {"--downgrade-level="}},
       {"velbor -",
-       {"--directory=", "--downgrade-level=", "--dry-run", "--explain=", "--help", "--json",
-        "--list", "--quiet", "--ratio-level=", "--ratio-table", "--upgrade-level=", "--user=",
-        "--version", "-C", "-V", "-h", "-l", "-n", "-q", "-u"}},
+       {"--directory=",
+        "--downgrade-level=",
+        "--dry-run",
+        "--explain=",
+        "--help",
+        "--json",
+        "--list",
+        "--quiet",
+        "--ratio-level=",
+        "--ratio-table",
+        "--upgrade-level=",
+        "--user=",
+        "--version",
+        "-C",
+        "-V",
+        "-h",
+        "-l",
+        "-n",
+        "-q",
+        "-u"}},
       {"velbor --ex", {"--explain="}},
       {"velbor --explain=", {}},          // the name is the sysop's own
       {"velbor --ratio-level=", {}},      // the level is the sysop's own

@@ -11,6 +11,7 @@
 #include "checker/change_under_way.hpp"
 #include "checker/level_override.hpp"
 #include "checker/ratio_rules.hpp"
+#include "checker/undo_journal.hpp"
 #include "checker/user_file.hpp"
 
 namespace velbor::checker {
@@ -35,21 +36,24 @@ class PassActions {
   virtual void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) = 0;
 };
 
-// A real run: the log's header, each change written under its lock and then logged.
+// A real run: the log's header, each change noted in the undo file under the record's lock,
+// written and then logged.
 class WrittenChanges final : public PassActions {
  public:
-  explicit WrittenChanges(ActivityLog& log) : log_(log) {}
+  // The undo file is the run's beside its log, in the same work directory.
+  explicit WrittenChanges(ActivityLog& log) : log_(log), undo_(log.dos(), log.clock()) {}
   void BeginPass() override { log_.WriteLogHeader(); }
+  // A change whose undo line cannot be written is not made: the run stops with what failed once
+  // the record's lock is given back.
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
-                            const ReviseRecord& revise, ChangeUnderWay& change) override {
-    return users.WriteUserRecord(n, record, revise, change);
-  }
+                            const ReviseRecord& revise, ChangeUnderWay& change) override;
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
     log_.LogChange(kind, record, [&] { return users.TakeBackLastWrite(); });
   }
 
  private:
   ActivityLog& log_;
+  UndoJournal undo_;
 };
 
 // A dry run: nothing written anywhere; the log asked for what the header would need of it, and

@@ -55,6 +55,10 @@ UndoFailure UndoJournal::Continue(std::uint64_t end) {
   if (!opened.ok()) return Failed(opened.error(), "opening", kUndoFileName);
   file_ = std::move(opened.value());
   end_ = end;
+  // A line whose write did not finish goes: the next line is written where it began.
+  if (const DosError error = file_.Truncate(end); error != DosError::kNone) {
+    return Failed(error, "cutting", kUndoFileName);
+  }
   return std::nullopt;
 }
 

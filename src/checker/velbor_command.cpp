@@ -12,6 +12,7 @@
 #include "checker/ratio_table_mode.hpp"
 #include "checker/run_frame.hpp"
 #include "checker/screen_pass_mode.hpp"
+#include "checker/undo_mode.hpp"
 #include "config/whole_number.hpp"
 #include "dos/dos_file_system.hpp"
 #include "program/options.hpp"
@@ -41,6 +42,11 @@ constexpr ProgramOption kOptions[] = {
      "read as -n does and write nothing; print how many\n"
      "users a run would downgrade and upgrade at each ratio\n"
      "level from 1 to twice velbor.cfg's and above"},
+    {'\0', "undo",
+     "put back the levels the last run that changed a\n"
+     "record set (VELBOR.UND beside velbor.log), where\n"
+     "nothing has changed them since; logged as a run's\n"
+     "changes; with -n print what it would put back"},
 };
 
 constexpr ProgramUsage kUsage{
@@ -58,6 +64,7 @@ constexpr ProgramUsage kUsage{
         "  velbor -n                   what a run would change; nothing is written\n"
         "  velbor -n --ratio-level=12  the same, as if velbor.cfg's RatioLevel were 12\n"
         "  velbor --ratio-table        how many a run would move at each ratio level\n"
+        "  velbor --undo -n            what --undo would put back of the last run\n"
         "In a crontab, to mail the night's changes (and only the problems besides):\n"
         "  15 3 * * * cd /srv/bbs && velbor -q --list\n",
     .exit_status =
@@ -65,7 +72,8 @@ constexpr ProgramUsage kUsage{
         "  0    a complete pass, also when a node held a record and it was left\n"
         "  1    a failure velbor handles: \"Unable to Find SFUSERS.Dat\", \"Unable to Open\n"
         "       SFUSERS.Dat - ...\", \"Problem Closing Users File\", a \"Graphics error\",\n"
-        "       a dry run's report or a ratio table that could not be written\n"
+        "       a dry run's report or a ratio table that could not be written,\n"
+        "       nothing to undo (no VELBOR.UND, or its run undone already)\n"
         "  2    file not found: no velbor.cfg in the start directory\n"
         "  3    path not found: a directory of WorkPath or DataPath, the start directory\n"
         "  4    too many open files\n"
@@ -87,6 +95,7 @@ struct RunMode {
   bool quiet = false;
   bool list = false;
   bool table = false;
+  bool undo = false;
   LevelOverride levels;  // what a dry run or the table decides with instead of velbor.cfg
   // A dry run or the table: the files read, nothing written.
   bool reads_only() const { return dry_run || table; }
@@ -108,6 +117,18 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
   mode.quiet = command.Has("quiet");
   mode.list = command.Has("list");
   mode.table = command.Has("ratio-table");
+  mode.undo = command.Has("undo");
+  if (mode.undo) {
+    // It puts back what a run set: there is nothing to decide, with any level.
+    const char* other = mode.table ? "--ratio-table" : mode.list ? "--list" : nullptr;
+    for (const LevelOption& option : kLevelOptions) {
+      if (!other && !command.ArgumentsOf(option.name).empty()) other = option.name;
+    }
+    if (other) {
+      return UsageError(kUsage, std::string("--undo does not go with ") +
+                                    (other[0] == '-' ? "" : "--") + other);
+    }
+  }
   for (const LevelOption& option : kLevelOptions) {
     const std::vector<std::string> given = command.ArgumentsOf(option.name);
     if (given.empty()) continue;
@@ -132,6 +153,7 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
 
 // The way of running the options ask for.
 std::unique_ptr<VelborMode> ModeFor(const RunMode& mode) {
+  if (mode.undo) return UndoLastRunMode(mode.dry_run, mode.quiet);
   if (mode.table) return RatioTableMode(mode.levels);
   if (mode.dry_run) return DryRunMode(mode.levels, mode.quiet);
   if (mode.quiet) return QuietPassMode(mode.list);

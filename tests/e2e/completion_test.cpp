@@ -66,8 +66,8 @@ TEST(Completion, completes_options_directories_and_setting_names) {
       {"velbor --do", {"--downgrade-level="}},
       {"velbor -",
        {"--directory=", "--downgrade-level=", "--dry-run", "--help", "--list", "--quiet",
-        "--ratio-level=", "--ratio-table", "--upgrade-level=", "--version", "-C", "-V", "-h", "-l",
-        "-n", "-q"}},
+        "--ratio-level=", "--ratio-table", "--undo", "--upgrade-level=", "--version", "-C", "-V",
+        "-h", "-l", "-n", "-q"}},
       {"velbor --ratio-level=", {}},  // the level is the sysop's own
       {"velbor --set", {}},
       {"velbor -C bo", {"board/"}},

@@ -18,7 +18,8 @@ WriteOutcome WrittenChanges::ChangeRecord(UserFile& users, std::uint64_t n, User
       },
       change);
   if (undo_failed) {
-    undo_failed->Report(log_.console(), "record " + std::to_string(n) + " of SFUSERS.Dat not changed");
+    undo_failed->Report(log_.console(),
+                        "record " + std::to_string(n) + " of SFUSERS.Dat not changed");
   }
   return outcome;
 }

@@ -108,9 +108,9 @@ std::string UndoHeaderLine(std::string_view run) {
 }
 
 std::string UndoChangeLine(const UndoEntry& entry) {
-  return std::string(kChange) + std::to_string(entry.n) + ' ' +
-         std::to_string(entry.level_before) + ' ' + std::to_string(entry.level_set) + ' ' +
-         EscapedName(entry.name) + std::string(kLineEnd);
+  return std::string(kChange) + std::to_string(entry.n) + ' ' + std::to_string(entry.level_before) +
+         ' ' + std::to_string(entry.level_set) + ' ' + EscapedName(entry.name) +
+         std::string(kLineEnd);
 }
 
 std::string UndoPutBackLine(std::uint64_t n) {

@@ -65,9 +65,9 @@ UndoFailure UndoJournal::Continue(std::uint64_t end) {
 UndoFailure UndoJournal::Append(const std::string& lines) {
   DosError error = file_.Seek(end_);
   if (error == DosError::kNone) {
-    const DosResult<std::size_t> written = file_.Write(
-        std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
-    error = !written.ok() ? written.error()
+    const DosResult<std::size_t> written =
+        file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+    error = !written.ok()                    ? written.error()
             : written.value() < lines.size() ? DosError::kDiskWrite
                                              : DosError::kNone;
     if (written.ok() && written.value() < lines.size()) (void)file_.Truncate(end_);

@@ -31,9 +31,9 @@ std::string RecordText(std::uint64_t n, std::string_view name) {
 }
 
 ConfigRecord ReadConfig(DosFileSystem& dos, Console& console) {
-  DosFile file = CheckIoOn(console, OpenConfigFile(dos, kConfigFileName, Access::kRead),
-                           {"opening", kConfigFileName}, dos, kConfigFileName,
-                           FailedOn::kConfigFile);
+  DosFile file =
+      CheckIoOn(console, OpenConfigFile(dos, kConfigFileName, Access::kRead),
+                {"opening", kConfigFileName}, dos, kConfigFileName, FailedOn::kConfigFile);
   ConfigRecord config;
   CheckIo(console, ReadConfigRecord(file, config), {"reading", kConfigFileName});
   CheckIo(console, file.Close(), {"closing", kConfigFileName});
@@ -63,15 +63,19 @@ std::string ReadUndoFile(DosFileSystem& dos, Console& console) {
 // What one record came to under its lock.
 struct Decision {
   std::optional<UndoLeft> left;
-  bool back_already = false;   // put back by an undo that stopped since
-  UndoFailure undo_failed;     // its put-back line could not be written: nothing changed
+  bool back_already = false;  // put back by an undo that stopped since
+  UndoFailure undo_failed;    // its put-back line could not be written: nothing changed
 };
 
 class Undo {
  public:
   Undo(DosFileSystem& dos, Console& console, Clock& clock, UndoMode mode, UndoWatch& watch)
-      : console_(console), mode_(mode), watch_(watch), log_(dos, console, clock),
-        journal_(dos, clock), users_(dos, console, clock) {}
+      : console_(console),
+        mode_(mode),
+        watch_(watch),
+        log_(dos, console, clock),
+        journal_(dos, clock),
+        users_(dos, console, clock) {}
 
   void Run(const UndoRun& run, std::uint64_t undo_end) {
     const bool writes = mode_ == UndoMode::kPutBack;
@@ -144,14 +148,14 @@ class Undo {
                                      ? users_.WriteUserRecord(entry.n, record, revise, under_way)
                                      : users_.CheckUserRecord(entry.n, record, revise, under_way);
     if (decision.undo_failed) {
-      decision.undo_failed->Report(console_, "record " + std::to_string(entry.n) +
-                                                 " of SFUSERS.Dat not put back");
+      decision.undo_failed->Report(
+          console_, "record " + std::to_string(entry.n) + " of SFUSERS.Dat not put back");
     }
     switch (outcome) {
       case WriteOutcome::kWritten: {
         if (mode_ == UndoMode::kPutBack) {
-          const ChangeKind kind = entry.level_before > entry.level_set ? ChangeKind::kUpgrade
-                                                                       : ChangeKind::kDowngrade;
+          const ChangeKind kind =
+              entry.level_before > entry.level_set ? ChangeKind::kUpgrade : ChangeKind::kDowngrade;
           log_.LogChange(kind, record, [&] { return users_.TakeBackLastWrite(); });
         }
         ++watch_.tally.put_back;
@@ -187,9 +191,8 @@ ConfigRecord UndoLastRun(DosFileSystem& dos, Console& console, Clock& clock, Und
   std::size_t bad_line = 0;
   const std::optional<UndoRun> run = ParseUndoFile(bytes, bad_line);
   if (!run) {
-    NothingToUndo(console, std::string(kUndoFileName) + " in " + dos.CurrentHostDir() +
-                               ": line " + std::to_string(bad_line) +
-                               " is not a line of velbor's undo file");
+    NothingToUndo(console, std::string(kUndoFileName) + " in " + dos.CurrentHostDir() + ": line " +
+                               std::to_string(bad_line) + " is not a line of velbor's undo file");
   }
   watch.run = run->run;
   if (run->undone) NothingToUndo(console, run->run + " was undone already");

@@ -125,8 +125,8 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
       if (!other && !command.ArgumentsOf(option.name).empty()) other = option.name;
     }
     if (other) {
-      return UsageError(kUsage, std::string("--undo does not go with ") +
-                                    (other[0] == '-' ? "" : "--") + other);
+      return UsageError(
+          kUsage, std::string("--undo does not go with ") + (other[0] == '-' ? "" : "--") + other);
     }
   }
   for (const LevelOption& option : kLevelOptions) {

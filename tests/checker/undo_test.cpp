@@ -135,8 +135,9 @@ TEST_F(Undo, after_a_run_at_a_wrong_level_the_user_file_is_as_before_it_and_each
 
   const UndoResult undo = RunUndo();
   EXPECT_EQ(undo.run.exit_code, 0) << undo.run.transcript;
-  EXPECT_EQ(undo.lines, (std::vector<std::string>{"SFUSERS.Dat: record 0 (Alice): 9 put back to 30",
-                                                  "SFUSERS.Dat: record 1 (Bob): 20 put back to 9"}));
+  EXPECT_EQ(undo.lines,
+            (std::vector<std::string>{"SFUSERS.Dat: record 0 (Alice): 9 put back to 30",
+                                      "SFUSERS.Dat: record 1 (Bob): 20 put back to 9"}));
   EXPECT_EQ(board_.UserFile(), before);
   EXPECT_EQ(board_.Log(), log_of_run + HeaderLines(kHarnessDate) +
                               "Alice Was Upgraded to a..: 30\r\n"
@@ -148,7 +149,7 @@ TEST_F(Undo, after_a_run_at_a_wrong_level_the_user_file_is_as_before_it_and_each
   const UndoResult again = RunUndo();
   EXPECT_EQ(again.run.exit_code, 1);
   EXPECT_NE(again.run.transcript.find("Nothing to undo: the run of Friday March 15, 1991 at "
-                                  "12:00:00 was undone already"),
+                                      "12:00:00 was undone already"),
             std::string::npos)
       << again.run.transcript;
   EXPECT_EQ(board_.UserFile(), before);
@@ -199,7 +200,8 @@ TEST_F(Undo, with_no_undo_file_or_one_that_is_not_one_there_is_nothing_to_undo) 
   board_.dir().WriteText("board/sf/work/velbor.und", "velbor undo: x\r\nchange 0 30\r\n");
   undo = RunUndo();
   EXPECT_EQ(undo.run.exit_code, 1);
-  EXPECT_NE(undo.run.transcript.find("line 2 is not a line of velbor's undo file"), std::string::npos)
+  EXPECT_NE(undo.run.transcript.find("line 2 is not a line of velbor's undo file"),
+            std::string::npos)
       << undo.run.transcript;
   EXPECT_EQ(board_.UserFile(), before);
   EXPECT_FALSE(board_.HasLog());

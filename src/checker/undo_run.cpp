@@ -185,7 +185,7 @@ class Undo {
 
 ConfigRecord UndoLastRun(DosFileSystem& dos, Console& console, Clock& clock, UndoMode mode,
                          UndoWatch& watch) {
-  const ConfigRecord config = ReadConfig(dos, console);
+  ConfigRecord config = ReadConfig(dos, console);
   EnterDirectory(dos, console, config.work_path, FailedOn::kWorkPath);
   const std::string bytes = ReadUndoFile(dos, console);
   std::size_t bad_line = 0;

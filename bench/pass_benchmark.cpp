@@ -231,10 +231,9 @@ double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeft
   std::string lines;
   const std::string work = (dir / "work").string();
   struct stat work_info {};
-  const int undo = own == OwnCalls::kMade
-                       ? open((dir / "work" / "VELBOR.UND").c_str(),
-                              O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666)
-                       : -1;
+  const int undo = own == OwnCalls::kMade ? open((dir / "work" / "VELBOR.UND").c_str(),
+                                                 O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666)
+                                          : -1;
   off_t undo_end = 0;
   std::string undo_line;
   for (off_t n = 0; n < info.st_size / kRecordSize; ++n) {

@@ -27,6 +27,8 @@ class PassActions {
   virtual ConfigRecord DecidingWith(const ConfigRecord& read) const { return read; }
   // After the change into the work path, before the user file is opened.
   virtual void BeginPass() = 0;
+  // After the walk over the user file, once it is closed.
+  virtual void EndPass() {}
   // Record n as `revise` changes the copy read afresh under the record's lock; `change` is under
   // way once the lock is taken (UserFile::WriteUserRecord).
   virtual WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
@@ -43,6 +45,7 @@ class WrittenChanges final : public PassActions {
   // The undo file is the run's beside its log, in the same work directory.
   explicit WrittenChanges(ActivityLog& log) : log_(log), undo_(log.dos(), log.clock()) {}
   void BeginPass() override { log_.WriteLogHeader(); }
+  void EndPass() override { undo_.KeepLastRunOnly(); }
   // A change whose undo line cannot be written is not made: the run stops with what failed once
   // the record's lock is given back.
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,

@@ -133,6 +133,7 @@ ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassA
   actions.BeginPass();
   UserFile users(dos, console, clock);
   WalkUserFile(actions.DecidingWith(config), users, actions, watch, console);
+  actions.EndPass();
 
   CheckIo(console, config_file.Close(), {"closing", kConfigFileName});
   return config;

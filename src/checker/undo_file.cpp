@@ -125,19 +125,36 @@ std::string UndoDoneLine() {
   return std::string(kUndone) + std::string(kLineEnd);
 }
 
+std::size_t LastRunAt(std::string_view bytes) {
+  if (bytes.starts_with(kHeader)) {
+    const std::size_t later = bytes.rfind("\r\n" + std::string(kHeader));
+    return later == std::string_view::npos ? 0 : later + kLineEnd.size();
+  }
+  return std::string_view::npos;
+}
+
 std::optional<UndoRun> ParseUndoFile(std::string_view bytes, std::size_t& bad_line) {
-  UndoRun run;
+  const std::size_t last = LastRunAt(bytes);
+  if (last == std::string_view::npos) {
+    bad_line = 1;  // not even the header: no undo file of a run
+    return std::nullopt;
+  }
+  // What stands before the last run is of runs before it, or what moving it left behind it.
   std::size_t number = 0;
+  for (std::size_t at = 0; (at = bytes.find(kLineEnd, at)) < last; at += kLineEnd.size()) ++number;
+  bytes.remove_prefix(last);
+  UndoRun run;
+  const std::size_t first = number + 1;
   for (std::size_t end; (end = bytes.find(kLineEnd)) != std::string_view::npos;
        bytes.remove_prefix(end + kLineEnd.size())) {
     ++number;
-    if (!ParseLine(bytes.substr(0, end), number == 1, run)) {
+    if (!ParseLine(bytes.substr(0, end), number == first, run)) {
       bad_line = number;
       return std::nullopt;
     }
   }
-  if (number == 0) {
-    bad_line = 1;  // not even the header: no undo file of a run
+  if (number < first) {
+    bad_line = first;  // the header's line end is not written yet
     return std::nullopt;
   }
   return run;

@@ -1,7 +1,8 @@
 #pragma once
 // VELBOR.UND, the undo file in the work directory beside velbor.log: the changes of the last run
-// that changed a record, for `velbor --undo`. CR LF text lines, each complete in the file before
-// the record write it tells of, so the file never misses a change that was made:
+// that changed a record, for `velbor --undo`, behind what is left of runs before it (which a run
+// that changes something drops once it is through). CR LF text lines, each complete in the file
+// before the record write it tells of, so the file never misses a change that was made:
 //   velbor undo: the run of Friday March 15, 1991 at 03:15:02
 //   change 17 30 9 Bob Leech        record 17, level 30 before, 9 set, its name
 //   put back 17                     an undo put its level back (written before that write)
@@ -20,8 +21,6 @@ namespace velbor::checker {
 
 // A name DOS shows as it is (8.3, capitals), found case-blind like the board's files.
 inline constexpr std::string_view kUndoFileName = "VELBOR.UND";
-// A new run's undo file until its first line is in it and it takes the name above.
-inline constexpr std::string_view kNewUndoFileName = "VELBOR.UN$";
 
 // One change of the run: record n was at level_before and got level_set.
 struct UndoEntry {
@@ -49,8 +48,11 @@ std::string UndoPutBackLine(std::uint64_t n);
 std::string UndoLeftLine(std::uint64_t n);
 std::string UndoDoneLine();
 
-// The file's bytes as an UndoRun; nothing when a complete line is not one of the lines above
-// (`bad_line` then gives its number, from 1).
+// Where the last run's header begins: 0 when the file holds one run, npos when it does not
+// begin with a header.
+std::size_t LastRunAt(std::string_view bytes);
+// The last run of the file's bytes as an UndoRun, from its header on; nothing when a complete
+// line of it is not one of the lines above (`bad_line` then gives its number in the file, from 1).
 std::optional<UndoRun> ParseUndoFile(std::string_view bytes, std::size_t& bad_line);
 
 }  // namespace velbor::checker

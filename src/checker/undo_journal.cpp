@@ -22,38 +22,75 @@ IoFailure UndoJournal::Failed(DosError error, std::string_view action,
 
 UndoFailure UndoJournal::NoteChange(std::uint64_t n, const UserRecord& before,
                                     std::int16_t level_set) {
-  const std::string line =
+  std::string line =
       UndoChangeLine({n, std::string(before.UserName()), before.SecurityLevel(), level_set});
-  if (file_.is_open()) return Append(line);
-  return Start(UndoHeaderLine(RunText(clock_)) + line);
+  if (!file_.is_open()) {
+    if (UndoFailure failed = OpenForRun()) return failed;
+    line = UndoHeaderLine(RunText(clock_)) + line;
+  }
+  return Append(line);
 }
 
-UndoFailure UndoJournal::Start(const std::string& first_line) {
-  // A new file left by a run that stopped before its first change was made is that run's: ours
-  // takes its place.
-  DosResult<DosFile> made = dos_.Create(kNewUndoFileName);
-  if (!made.ok()) return Failed(made.error(), "creating", kNewUndoFileName);
-  file_ = std::move(made.value());
-  end_ = 0;
-  if (UndoFailure failed = Append(first_line)) {
-    (void)file_.Close();
-    (void)dos_.Delete(kNewUndoFileName);
-    return IoFailure(failed->error(), {"writing", kNewUndoFileName});
+namespace {
+
+std::string ReadAll(DosFile& file, std::uint64_t size) {
+  std::string bytes(size, '\0');
+  const DosResult<std::size_t> read =
+      file.Read(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+  bytes.resize(read.ok() ? read.value() : 0);
+  return bytes;
+}
+
+}  // namespace
+
+void UndoJournal::KeepLastRunOnly() {
+  if (!file_.is_open()) return;
+  const std::string bytes = file_.Seek(0) == DosError::kNone ? ReadAll(file_, end_) : "";
+  const std::size_t last = LastRunAt(bytes);
+  // Moved to the front in place: no file is made or renamed, which would have every later
+  // lookup in the work directory list it again. Only over runs that take at least as much room
+  // as this one, so that its lines as written stay whole behind the copy until the cut: a run
+  // stopped in between leaves them as the file's last run. A shorter stretch waits for a later
+  // run; a move that fails leaves the runs before this one, which only take room.
+  if (last == 0 || last == std::string::npos || last < bytes.size() - last) return;
+  const std::string_view kept = std::string_view(bytes).substr(last);
+  if (file_.Seek(0) != DosError::kNone) return;
+  const DosResult<std::size_t> written =
+      file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()));
+  if (written.ok() && written.value() == kept.size()) (void)file_.Truncate(kept.size());
+  end_ = kept.size();
+}
+
+UndoFailure UndoJournal::OpenForRun() {
+  DosResult<DosFile> opened =
+      dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
+  if (!opened.ok() && opened.error() == DosError::kFileNotFound) {
+    opened = dos_.CreateNew(kUndoFileName);
+    if (!opened.ok()) return Failed(opened.error(), "creating", kUndoFileName);
   }
-  if (const DosError error = dos_.Replace(kNewUndoFileName, kUndoFileName);
-      error != DosError::kNone) {
-    (void)file_.Close();
-    (void)dos_.Delete(kNewUndoFileName);
-    return Failed(error, "naming it", kUndoFileName);
+  if (!opened.ok()) return Failed(opened.error(), "opening", kUndoFileName);
+  file_ = std::move(opened.value());
+  const DosResult<std::uint64_t> size = file_.Size();
+  if (!size.ok()) return Failed(size.error(), "sizing", kUndoFileName);
+  // Only the tail is read, for where the last whole line ends: a line a run did not finish
+  // writing goes, and its record was not written.
+  constexpr std::uint64_t kTail = 1024;  // more than the longest line
+  const std::uint64_t from = size.value() > kTail ? size.value() - kTail : 0;
+  if (const DosError error = file_.Seek(from); error != DosError::kNone) {
+    return Failed(error, "seeking", kUndoFileName);
   }
-  return std::nullopt;
+  const std::string tail = ReadAll(file_, size.value() - from);
+  const std::size_t line_end = tail.rfind("\r\n");
+  return Continue(line_end == std::string::npos ? from : from + line_end + 2);
 }
 
 UndoFailure UndoJournal::Continue(std::uint64_t end) {
-  DosResult<DosFile> opened =
-      dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
-  if (!opened.ok()) return Failed(opened.error(), "opening", kUndoFileName);
-  file_ = std::move(opened.value());
+  if (!file_.is_open()) {
+    DosResult<DosFile> opened =
+        dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
+    if (!opened.ok()) return Failed(opened.error(), "opening", kUndoFileName);
+    file_ = std::move(opened.value());
+  }
   end_ = end;
   // A line whose write did not finish goes: the next line is written where it began.
   if (const DosError error = file_.Truncate(end); error != DosError::kNone) {

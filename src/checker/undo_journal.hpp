@@ -22,10 +22,14 @@ class UndoJournal {
   UndoJournal(DosFileSystem& dos, Clock& clock) : dos_(dos), clock_(clock) {}
 
   // A pass's change of record n from `before` to `level_set`, before the record is written. The
-  // run's first starts its undo file: made under a new name with the header and this line, then
-  // given the undo file's name in one step, so the last run's file stays whole until this run
-  // has a change to undo. The file stays open for the run's other lines.
+  // run's first adds the run's header with it behind the last run's lines (the file is made
+  // when there is none), so that the last run stays whole until this one has a change to undo.
+  // The file stays open for the run's other lines.
   UndoFailure NoteChange(std::uint64_t n, const UserRecord& before, std::int16_t level_set);
+  // After a pass that changed something: this run's lines are moved to the front of the file and
+  // the runs before it cut off, in a way that a stop at any point leaves this run's lines whole
+  // as the file's last run. A pass that changed nothing leaves the file as it is.
+  void KeepLastRunOnly();
   // An undo's: the undo file as it stands, opened to add lines behind its end.
   UndoFailure Continue(std::uint64_t end);
   UndoFailure NotePutBack(std::uint64_t n) { return Append(UndoPutBackLine(n)); }
@@ -33,7 +37,8 @@ class UndoJournal {
   UndoFailure NoteUndone() { return Append(UndoDoneLine()); }
 
  private:
-  UndoFailure Start(const std::string& first_line);
+  // The undo file opened (or made) for the run's lines, behind the last whole line in it.
+  UndoFailure OpenForRun();
   UndoFailure Append(const std::string& lines);
   // What failed on the file: writing it, or `failed` on the name.
   IoFailure Failed(DosError error, std::string_view action, std::string_view name) const;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -277,17 +276,6 @@ DosError DosFileSystem::Delete(std::string_view dos_name) {
   if (::lstat(path.value().c_str(), &info) != 0) return DosErrorFromErrno(errno);
   if (S_ISDIR(info.st_mode)) return DosError::kAccessDenied;
   if (::unlink(path.value().c_str()) != 0) return DosErrorFromErrno(errno);
-  return DosError::kNone;
-}
-
-DosError DosFileSystem::Replace(std::string_view from, std::string_view to) {
-  DosResult<std::string> source = ResolveExisting(from);
-  if (!source.ok()) return source.error();
-  DosResult<std::string> target = ResolveForCreate(to);
-  if (!target.ok()) return target.error();
-  if (::rename(source.value().c_str(), target.value().c_str()) != 0) {
-    return DosErrorFromErrno(errno);
-  }
   return DosError::kNone;
 }
 

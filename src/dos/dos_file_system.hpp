@@ -76,10 +76,6 @@ class DosFileSystem {
   // DOS function 41h: deletes the existing file of that name (matched case-blind); a directory is
   // AccessDenied.
   DosError Delete(std::string_view dos_name);
-  // The existing file `from` takes the name `to` in the same step that gives up the file that had
-  // it (matched case-blind, whose spelling the name keeps): a reader finds the one or the other,
-  // never neither. DOS function 56h refuses a name that is taken; this is the host's rename.
-  DosError Replace(std::string_view from, std::string_view to);
 
   // DOS ChDir: "X:" alone selects drive X; "X:\a" or "X:a" selects X and changes its directory.
   // Without a drive letter, "\a" (or "/a") is the host's /a and makes the host current again,

@@ -117,7 +117,6 @@ TEST_F(Undo, a_run_notes_each_change_with_the_level_before_and_a_run_without_one
             "change 0 30 9 Alice\r\n"
             "change 1 9 20 Bob\r\n"
             "change 3 9 9 Eve\r\n");
-  EXPECT_FALSE(board_.dir().Exists("board/sf/work/VELBOR.UN$"));
 
   // At the right level again nothing changes: the file is the last run's that changed something.
   board_.dir().WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
@@ -125,6 +124,52 @@ TEST_F(Undo, a_run_notes_each_change_with_the_level_before_and_a_run_without_one
                          MakeUserFile({{"Alice", 30, 10, 20}, {"Bob", 20, 10, 5}}));
   ASSERT_EQ(Pass().exit_code, 0);
   EXPECT_EQ(UndoText(), written);
+
+  // A run that changes something takes its place once it is through.
+  board_.dir().WriteFile(BoardFixture::kUserFile, MakeUserFile({{"Carl", 9, 1, 1}}));
+  ASSERT_EQ(Pass().exit_code, 0);
+  EXPECT_EQ(UndoText(),
+            "velbor undo: the run of Friday March 15, 1991 at 12:00:00\r\nchange 0 9 20 Carl\r\n");
+}
+
+// A run that stopped before it was through leaves its lines behind the last run's: the undo takes
+// its own alone, and the next run that changes something keeps its own alone.
+TEST_F(Undo, of_two_runs_in_the_file_the_undo_takes_the_last) {
+  board_.dir().WriteText(kUndoFile,
+                         "velbor undo: an earlier run\r\nchange 2 30 15 Carol\r\n"
+                         "velbor undo: the stopped run\r\nchange 3 30 9 Eve\r\nchange 4 3");
+  const UndoResult undo = RunUndo();
+  EXPECT_EQ(undo.run.exit_code, 0) << undo.run.transcript;
+  EXPECT_EQ(undo.lines,
+            (std::vector<std::string>{"SFUSERS.Dat: record 3 (Eve): 9 put back to 30"}));
+  EXPECT_EQ(LevelInFile(board_.UserFile(), 2), 15);
+  EXPECT_EQ(UndoText(),
+            "velbor undo: an earlier run\r\nchange 2 30 15 Carol\r\n"
+            "velbor undo: the stopped run\r\nchange 3 30 9 Eve\r\nput back 3\r\nundone\r\n");
+  ASSERT_EQ(Pass().exit_code, 0);
+  std::size_t bad_line = 0;
+  const std::optional<UndoRun> last = ParseUndoFile(UndoText(), bad_line);
+  ASSERT_TRUE(last) << bad_line;
+  EXPECT_EQ(last->changes.front(), (UndoEntry{0, "Alice", 30, 9})) << UndoText();
+}
+
+// Once through, a run that changed something moves its lines to the front over the runs before
+// it; a run stopped at any point of the move leaves them whole as the file's last run.
+TEST(UndoFile, the_last_run_moved_to_the_front_is_the_last_run_at_every_step_of_the_move) {
+  const std::string before = "velbor undo: A\r\nchange 1 30 9 Anne\r\nchange 2 30 9 Arno\r\n";
+  const std::string last = "velbor undo: B\r\nchange 3 9 20 Bert\r\n";
+  const std::string file = before + last;
+  std::size_t bad_line = 0;
+  const std::optional<UndoRun> whole = ParseUndoFile(last, bad_line);
+  ASSERT_TRUE(whole);
+  // The copy at the front written up to `copied` bytes, then the cut.
+  for (std::size_t copied = 0; copied <= last.size(); ++copied) {
+    const std::string moving = last.substr(0, copied) + file.substr(copied);
+    const std::optional<UndoRun> run = ParseUndoFile(moving, bad_line);
+    ASSERT_TRUE(run) << copied << ": line " << bad_line;
+    EXPECT_EQ(run->run, "B") << copied;
+    EXPECT_EQ(run->changes, whole->changes) << copied;
+  }
 }
 
 TEST_F(Undo, after_a_run_at_a_wrong_level_the_user_file_is_as_before_it_and_each_line_logged) {
@@ -227,14 +272,13 @@ TEST_F(Undo, an_undo_stopped_half_way_is_finished_by_the_next) {
 
 TEST_F(Undo, a_change_whose_undo_line_cannot_be_written_is_not_made) {
   const std::vector<std::uint8_t> before = board_.UserFile();
-  board_.dir().MakeDir("board/sf/work/VELBOR.UN$");  // the new undo file cannot be made
+  board_.dir().MakeDir(kUndoFile);  // a directory in its place: the undo file cannot be opened
   const CheckerRun run = Pass();
   EXPECT_EQ(run.exit_code, 5) << run.transcript;
-  EXPECT_NE(run.transcript.find("Runtime error 5 creating VELBOR.UN$"), std::string::npos)
+  EXPECT_NE(run.transcript.find("Runtime error 5 opening VELBOR.UND"), std::string::npos)
       << run.transcript;
   EXPECT_EQ(board_.UserFile(), before);
   EXPECT_EQ(board_.Log(), HeaderLines(kHarnessDate));
-  EXPECT_FALSE(board_.dir().Exists(kUndoFile));
 }
 
 // A node of the board (a second process) holds Bob's record for the whole wait: it stays, is

@@ -256,19 +256,6 @@ TEST_F(OpenCreateTest, delete_removes_the_file_found_case_blind_and_nothing_else
   EXPECT_TRUE(Listing("Work").empty());
 }
 
-TEST_F(OpenCreateTest, replace_gives_the_file_the_name_of_another_which_keeps_its_spelling) {
-  dir_.WriteText("Work/velbor.und", "old run");
-  dir_.WriteText("Work/NEW.UN$", "new run");
-  ASSERT_EQ(dos_.Replace("work\\new.un$", "WORK\\VELBOR.UND"), DosError::kNone);
-  EXPECT_EQ(Listing("Work"), (std::vector<std::string>{"SFUSERS.DAT", "velbor.und"}));
-  EXPECT_EQ(dir_.ReadText("Work/velbor.und"), "new run");
-  // A name no file has yet takes the spelling given.
-  ASSERT_EQ(dos_.Replace("work\\velbor.und", "work\\Last.Und"), DosError::kNone);
-  EXPECT_EQ(Listing("Work"), (std::vector<std::string>{"Last.Und", "SFUSERS.DAT"}));
-  EXPECT_EQ(dos_.Replace("work\\missing", "work\\x"), DosError::kFileNotFound);
-  EXPECT_EQ(dos_.Replace("work\\Last.Und", "nowhere\\x"), DosError::kPathNotFound);
-}
-
 // A probe and the open behind it are one step: the open takes the file the probe reached, as it
 // stands under that name when the open comes, and makes every check of Open.
 TEST_F(OpenCreateTest, open_after_a_probe_takes_the_file_the_probe_reached) {

@@ -7,6 +7,7 @@ namespace velbor::checker {
 WriteOutcome WrittenChanges::ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                                           const ReviseRecord& revise, ChangeUnderWay& change) {
   UndoFailure undo_failed;
+  last_changed_ = n;
   const WriteOutcome outcome = users.WriteUserRecord(
       n, record,
       [&](UserRecord& fresh) {

@@ -4,6 +4,7 @@
 // same locks, reads and decides the same, and only tells each change as the log would get it.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -50,13 +51,20 @@ class WrittenChanges final : public PassActions {
   // the record's lock is given back.
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                             const ReviseRecord& revise, ChangeUnderWay& change) override;
+  // A change taken back is marked in the undo file as put back, so that an undo passes over it,
+  // or puts it back where the take-back could not.
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
-    log_.LogChange(kind, record, [&] { return users.TakeBackLastWrite(); });
+    log_.LogChange(kind, record, [&] {
+      std::string taken_back = users.TakeBackLastWrite();
+      (void)undo_.NotePutBack(last_changed_);  // the run stops with what failed, either way
+      return taken_back;
+    });
   }
 
  private:
   ActivityLog& log_;
   UndoJournal undo_;
+  std::uint64_t last_changed_ = 0;  // the record of the last ChangeRecord
 };
 
 // A dry run: nothing written anywhere; the log asked for what the header would need of it, and

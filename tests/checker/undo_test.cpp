@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "checker/activity_log.hpp"
 #include "checker/checker_run.hpp"
+#include "checker/pass_actions.hpp"
+#include "checker/ratio_pass.hpp"
 #include "checker/undo_file.hpp"
 #include "checker/undo_run.hpp"
 #include "support/board_fixture.hpp"
@@ -279,6 +282,37 @@ TEST_F(Undo, a_change_whose_undo_line_cannot_be_written_is_not_made) {
       << run.transcript;
   EXPECT_EQ(board_.UserFile(), before);
   EXPECT_EQ(board_.Log(), HeaderLines(kHarnessDate));
+}
+
+// The log refuses the first change's line (a node holds it, letting no one read it): the change is
+// taken back, and the undo after it passes over the record rather than call it changed since.
+TEST_F(Undo, a_change_taken_back_for_its_log_line_is_passed_over) {
+  const std::vector<std::uint8_t> before = board_.UserFile();
+  DosFileSystem node(board_.dir().Join("board/sf/work"));
+  DosFile held;
+  CheckerHarness harness(board_.start_dir());
+  const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
+    ActivityLog log(dos, console, harness.clock);
+    WrittenChanges written(log);
+    PassWatch watch;
+    watch.record_rated = [&](const UserRecord&, double) {  // the header is in the log by now
+      if (held.is_open()) return;
+      auto opened = node.Open("velbor.log", OpenMode::Of(Access::kReadWrite, Sharing::kDenyRead));
+      ASSERT_TRUE(opened.ok());
+      held = std::move(opened.value());
+    };
+    RatioPass(dos, console, harness.clock, written, watch);
+    return 0;
+  });
+  ASSERT_EQ(run.exit_code, 5) << run.transcript;
+  ASSERT_NE(run.transcript.find(" Not Logged - Change Taken Back "), std::string::npos);
+  ASSERT_EQ(held.Close(), DosError::kNone);
+  EXPECT_EQ(board_.UserFile(), before);
+
+  const UndoResult undo = RunUndo();
+  EXPECT_EQ(undo.run.exit_code, 0) << undo.run.transcript;
+  EXPECT_TRUE(undo.lines.empty()) << undo.lines.front();
+  EXPECT_EQ(board_.UserFile(), before);
 }
 
 // A node of the board (a second process) holds Bob's record for the whole wait: it stays, is

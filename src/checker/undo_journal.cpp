@@ -22,13 +22,18 @@ IoFailure UndoJournal::Failed(DosError error, std::string_view action,
 
 UndoFailure UndoJournal::NoteChange(std::uint64_t n, const UserRecord& before,
                                     std::int16_t level_set) {
-  std::string line =
+  const std::string line =
       UndoChangeLine({n, std::string(before.UserName()), before.SecurityLevel(), level_set});
-  if (!file_.is_open()) {
-    if (UndoFailure failed = OpenForRun()) return failed;
-    line = UndoHeaderLine(RunText(clock_)) + line;
+  if (file_.is_open()) return Append(line);
+  bool made = false;
+  if (UndoFailure failed = OpenForRun(made)) return failed;
+  UndoFailure failed = Append(UndoHeaderLine(RunText(clock_)) + line);
+  // A file made for a line that did not get into it would be no undo file.
+  if (failed && made) {
+    (void)file_.Close();
+    (void)dos_.Delete(kUndoFileName);
   }
-  return Append(line);
+  return failed;
 }
 
 namespace {
@@ -45,6 +50,9 @@ std::string ReadAll(DosFile& file, std::uint64_t size) {
 
 void UndoJournal::KeepLastRunOnly() {
   if (!file_.is_open()) return;
+  // Lines another run beside this one added since stay where they are.
+  const DosResult<std::uint64_t> size = file_.Size();
+  if (!size.ok() || size.value() != end_) return;
   const std::string bytes = file_.Seek(0) == DosError::kNone ? ReadAll(file_, end_) : "";
   const std::size_t last = LastRunAt(bytes);
   // Moved to the front in place: no file is made or renamed, which would have every later
@@ -53,20 +61,26 @@ void UndoJournal::KeepLastRunOnly() {
   // stopped in between leaves them as the file's last run. A shorter stretch waits for a later
   // run; a move that fails leaves the runs before this one, which only take room.
   if (last == 0 || last == std::string::npos || last < bytes.size() - last) return;
+  DosResult<DosFile> front =
+      dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
+  if (!front.ok()) return;
   const std::string_view kept = std::string_view(bytes).substr(last);
-  if (file_.Seek(0) != DosError::kNone) return;
-  const DosResult<std::size_t> written =
-      file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()));
-  if (written.ok() && written.value() == kept.size()) (void)file_.Truncate(kept.size());
-  end_ = kept.size();
+  const DosResult<std::size_t> written = front.value().Write(
+      std::span(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()));
+  if (written.ok() && written.value() == kept.size()) (void)front.value().Truncate(kept.size());
+  (void)front.value().Close();
 }
 
-UndoFailure UndoJournal::OpenForRun() {
+// Every line goes out in one write at the file's end (host append mode), so that runs side by side
+// never write over each other's lines; a run's last is the one behind the last header.
+UndoFailure UndoJournal::OpenForRun(bool& made) {
   DosResult<DosFile> opened =
-      dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
+      dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility),
+                WritePlacement::kAtEnd);
   if (!opened.ok() && opened.error() == DosError::kFileNotFound) {
-    opened = dos_.CreateNew(kUndoFileName);
+    opened = dos_.CreateNew(kUndoFileName, WritePlacement::kAtEnd);
     if (!opened.ok()) return Failed(opened.error(), "creating", kUndoFileName);
+    made = true;
   }
   if (!opened.ok()) return Failed(opened.error(), "opening", kUndoFileName);
   file_ = std::move(opened.value());
@@ -81,34 +95,35 @@ UndoFailure UndoJournal::OpenForRun() {
   }
   const std::string tail = ReadAll(file_, size.value() - from);
   const std::size_t line_end = tail.rfind("\r\n");
-  return Continue(line_end == std::string::npos ? from : from + line_end + 2);
+  return Continue(line_end == std::string::npos ? from : from + line_end + 2, size.value());
 }
 
-UndoFailure UndoJournal::Continue(std::uint64_t end) {
+UndoFailure UndoJournal::Continue(std::uint64_t end, std::uint64_t size) {
   if (!file_.is_open()) {
     DosResult<DosFile> opened =
-        dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
+        dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility),
+                  WritePlacement::kAtEnd);
     if (!opened.ok()) return Failed(opened.error(), "opening", kUndoFileName);
     file_ = std::move(opened.value());
   }
   end_ = end;
   // A line whose write did not finish goes: the next line is written where it began.
-  if (const DosError error = file_.Truncate(end); error != DosError::kNone) {
-    return Failed(error, "cutting", kUndoFileName);
+  if (end < size) {
+    if (const DosError error = file_.Truncate(end); error != DosError::kNone) {
+      return Failed(error, "cutting", kUndoFileName);
+    }
   }
   return std::nullopt;
 }
 
 UndoFailure UndoJournal::Append(const std::string& lines) {
-  DosError error = file_.Seek(end_);
-  if (error == DosError::kNone) {
-    const DosResult<std::size_t> written =
-        file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
-    error = !written.ok()                    ? written.error()
-            : written.value() < lines.size() ? DosError::kDiskWrite
-                                             : DosError::kNone;
-    if (written.ok() && written.value() < lines.size()) (void)file_.Truncate(end_);
-  }
+  const DosResult<std::size_t> written =
+      file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
+  const DosError error = !written.ok()                    ? written.error()
+                         : written.value() < lines.size() ? DosError::kDiskWrite
+                                                          : DosError::kNone;
+  // A disk that filled part way: the part that landed goes, so the file never holds a torn line.
+  if (written.ok() && written.value() < lines.size()) (void)file_.Truncate(end_);
   if (error != DosError::kNone) return Failed(error, "writing", kUndoFileName);
   end_ += lines.size();
   return std::nullopt;

@@ -30,15 +30,16 @@ class UndoJournal {
   // the runs before it cut off, in a way that a stop at any point leaves this run's lines whole
   // as the file's last run. A pass that changed nothing leaves the file as it is.
   void KeepLastRunOnly();
-  // An undo's: the undo file as it stands, opened to add lines behind its end.
-  UndoFailure Continue(std::uint64_t end);
+  // An undo's: the undo file of `size` bytes, opened to add lines behind its last whole line,
+  // which ends at `end`.
+  UndoFailure Continue(std::uint64_t end, std::uint64_t size);
   UndoFailure NotePutBack(std::uint64_t n) { return Append(UndoPutBackLine(n)); }
   UndoFailure NoteLeft(std::uint64_t n) { return Append(UndoLeftLine(n)); }
   UndoFailure NoteUndone() { return Append(UndoDoneLine()); }
 
  private:
-  // The undo file opened (or made) for the run's lines, behind the last whole line in it.
-  UndoFailure OpenForRun();
+  // The undo file opened (or `made`) for the run's lines, behind the last whole line in it.
+  UndoFailure OpenForRun(bool& made);
   UndoFailure Append(const std::string& lines);
   // What failed on the file: writing it, or `failed` on the name.
   IoFailure Failed(DosError error, std::string_view action, std::string_view name) const;
@@ -46,7 +47,7 @@ class UndoJournal {
   DosFileSystem& dos_;
   Clock& clock_;  // the run's date and time in the header
   DosFile file_;
-  std::uint64_t end_ = 0;  // where the last line written ends the file
+  std::uint64_t end_ = 0;  // where this run's last line ended the file
 };
 
 // "the run of Friday March 15, 1991 at 03:15:02".

@@ -77,10 +77,10 @@ class Undo {
         journal_(dos, clock),
         users_(dos, console, clock) {}
 
-  void Run(const UndoRun& run, std::uint64_t undo_end) {
+  void Run(const UndoRun& run, std::uint64_t undo_end, std::uint64_t undo_size) {
     const bool writes = mode_ == UndoMode::kPutBack;
     if (writes) {
-      if (UndoFailure failed = journal_.Continue(undo_end)) failed->Report(console_);
+      if (UndoFailure failed = journal_.Continue(undo_end, undo_size)) failed->Report(console_);
       log_.WriteLogHeader();
     } else {
       log_.LookAtLog();
@@ -198,7 +198,7 @@ ConfigRecord UndoLastRun(DosFileSystem& dos, Console& console, Clock& clock, Und
   if (run->undone) NothingToUndo(console, run->run + " was undone already");
   // A line whose write did not finish is cut off: the undo's own lines go behind the last whole.
   const std::size_t whole = bytes.rfind("\r\n") + 2;
-  Undo(dos, console, clock, mode, watch).Run(*run, whole);
+  Undo(dos, console, clock, mode, watch).Run(*run, whole, bytes.size());
   return config;
 }
 

@@ -45,7 +45,8 @@ std::string ReadUndoFile(DosFileSystem& dos, Console& console) {
   DosResult<DosFile> opened =
       dos.Open(kUndoFileName, OpenMode::Of(Access::kRead, Sharing::kCompatibility));
   if (!opened.ok() && opened.error() == DosError::kFileNotFound) {
-    NothingToUndo(console, "no " + std::string(kUndoFileName) + " in " + dos.CurrentHostDir() +
+    NothingToUndo(console, "no " + std::string(kUndoFileName) + " in " +
+                               PrintableText(dos.CurrentHostDir()) +
                                ": no run has changed a record since velbor keeps one");
   }
   DosFile file = CheckIoOn(console, std::move(opened), {"opening", kUndoFileName}, dos,
@@ -191,7 +192,8 @@ ConfigRecord UndoLastRun(DosFileSystem& dos, Console& console, Clock& clock, Und
   std::size_t bad_line = 0;
   const std::optional<UndoRun> run = ParseUndoFile(bytes, bad_line);
   if (!run) {
-    NothingToUndo(console, std::string(kUndoFileName) + " in " + dos.CurrentHostDir() + ": line " +
+    NothingToUndo(console, std::string(kUndoFileName) + " in " +
+                               PrintableText(dos.CurrentHostDir()) + ": line " +
                                std::to_string(bad_line) + " is not a line of velbor's undo file");
   }
   watch.run = run->run;

@@ -103,8 +103,8 @@ std::string FileNotFound(const PathFacts& facts, std::string_view name, FailedOn
 }
 
 std::string AccessDenied(const PathFacts& facts, FailedOn failed_on) {
-  const bool creating = failed_on == FailedOn::kLogCreate || failed_on == FailedOn::kConfigCreate ||
-                        failed_on == FailedOn::kUndoFile || !facts.found;
+  const bool creating =
+      failed_on == FailedOn::kLogCreate || failed_on == FailedOn::kConfigCreate || !facts.found;
   const std::string place = PrintableText(creating ? facts.existing : facts.host_path);
   if (!facts.access) return place + ": access denied";
   const HostAccess& access = *facts.access;

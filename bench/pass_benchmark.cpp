@@ -209,8 +209,9 @@ double TimeBareLoop(const fs::path& dir) {
 // the first is our own, the second depends on how the lookup is built, and the third can be made
 // without a host call (a stop handler that waits for the unlock), as the pass does. With
 // OwnCalls::kMade the loop makes the first two too, as the pass does (the log's turn, one look at
-// the work directory per lookup): what is left between it and the pass is the pass's work in
-// memory.
+// the work directory per lookup), and the change's line in the undo file, one positioned write
+// into the file the run keeps open, under the record's lock before its write: what is left
+// between it and the pass is the pass's work in memory.
 enum class OwnCalls { kLeftOut, kMade };
 
 double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeftOut) {
@@ -230,6 +231,11 @@ double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeft
   std::string lines;
   const std::string work = (dir / "work").string();
   struct stat work_info {};
+  const int undo = own == OwnCalls::kMade ? open((dir / "work" / "VELBOR.UND").c_str(),
+                                                 O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666)
+                                          : -1;
+  off_t undo_end = 0;
+  std::string undo_line;
   for (off_t n = 0; n < info.st_size / kRecordSize; ++n) {
     if (!ReadRecord(fd, record, n)) return -1;
     lines.assign(" User... : ").append(record.UserName()).append("\n Uploads = ");
@@ -240,6 +246,13 @@ double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeft
     std::fwrite(lines.data(), 1, lines.size(), transcript);
     if (!NewLevel(config, record)) continue;
 
+    if (undo >= 0) {
+      undo_line.assign("change ");
+      AppendNumber(undo_line, n);
+      undo_line.append(" 30 9 ").append(record.UserName()).append("\r\n");
+      if (pwrite(undo, undo_line.data(), undo_line.size(), undo_end) < 0) return -1;
+      undo_end += static_cast<off_t>(undo_line.size());
+    }
     if (!ChangeUnderLock(fd, config, record, n)) return -1;
 
     if (own == OwnCalls::kMade) stat(work.c_str(), &work_info);
@@ -265,6 +278,7 @@ double TimeRequiredCallsLoop(const fs::path& dir, OwnCalls own = OwnCalls::kLeft
     log_end += static_cast<off_t>(lines.size());
   }
   close(fd);
+  if (undo >= 0) close(undo);
   std::fflush(transcript);
   const double elapsed_s = SecondsOf(Clock::now() - start);
   std::fclose(transcript);

@@ -44,6 +44,11 @@ class ActivityLog {
   void LogChange(ChangeKind kind, const UserRecord& record,
                  const std::function<std::string()>& take_back = {});
 
+  // What the log is kept with, for the run's other record of its changes (the undo file).
+  DosFileSystem& dos() const { return dos_; }
+  Console& console() const { return console_; }
+  Clock& clock() const { return clock_; }
+
  private:
   // Where the log's text ends, and whether a line stands open there.
   struct LogEnd {

@@ -4,6 +4,7 @@
 // same locks, reads and decides the same, and only tells each change as the log would get it.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "checker/change_under_way.hpp"
 #include "checker/level_override.hpp"
 #include "checker/ratio_rules.hpp"
+#include "checker/undo_journal.hpp"
 #include "checker/user_file.hpp"
 
 namespace velbor::checker {
@@ -26,6 +28,8 @@ class PassActions {
   virtual ConfigRecord DecidingWith(const ConfigRecord& read) const { return read; }
   // After the change into the work path, before the user file is opened.
   virtual void BeginPass() = 0;
+  // After the walk over the user file, once it is closed.
+  virtual void EndPass() {}
   // Record n as `revise` changes the copy read afresh under the record's lock; `change` is under
   // way once the lock is taken (UserFile::WriteUserRecord).
   virtual WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
@@ -35,21 +39,32 @@ class PassActions {
   virtual void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) = 0;
 };
 
-// A real run: the log's header, each change written under its lock and then logged.
+// A real run: the log's header, each change noted in the undo file under the record's lock,
+// written and then logged.
 class WrittenChanges final : public PassActions {
  public:
-  explicit WrittenChanges(ActivityLog& log) : log_(log) {}
+  // The undo file is the run's beside its log, in the same work directory.
+  explicit WrittenChanges(ActivityLog& log) : log_(log), undo_(log.dos(), log.clock()) {}
   void BeginPass() override { log_.WriteLogHeader(); }
+  void EndPass() override { undo_.KeepLastRunOnly(); }
+  // A change whose undo line cannot be written is not made: the run stops with what failed once
+  // the record's lock is given back.
   WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
-                            const ReviseRecord& revise, ChangeUnderWay& change) override {
-    return users.WriteUserRecord(n, record, revise, change);
-  }
+                            const ReviseRecord& revise, ChangeUnderWay& change) override;
+  // A change taken back is marked in the undo file as put back, so that an undo passes over it,
+  // or puts it back where the take-back could not.
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
-    log_.LogChange(kind, record, [&] { return users.TakeBackLastWrite(); });
+    log_.LogChange(kind, record, [&] {
+      std::string taken_back = users.TakeBackLastWrite();
+      (void)undo_.NotePutBack(last_changed_);  // the run stops with what failed, either way
+      return taken_back;
+    });
   }
 
  private:
   ActivityLog& log_;
+  UndoJournal undo_;
+  std::uint64_t last_changed_ = 0;  // the record of the last ChangeRecord
 };
 
 // A dry run: nothing written anywhere; the log asked for what the header would need of it, and

@@ -144,6 +144,7 @@ ConfigRecord RatioPass(DosFileSystem& dos, Console& console, Clock& clock, PassA
   const ConfigRecord deciding = actions.DecidingWith(config);
   watch.tally.downgrade_level = deciding.downgrade_level;
   WalkUserFile(deciding, users, actions, watch, console);
+  actions.EndPass();
 
   CheckIo(console, config_file.Close(), {"closing", kConfigFileName});
   return config;

@@ -13,6 +13,7 @@
 #include "checker/ratio_table_mode.hpp"
 #include "checker/run_frame.hpp"
 #include "checker/screen_pass_mode.hpp"
+#include "checker/undo_mode.hpp"
 #include "checker/user_lookup.hpp"
 #include "config/whole_number.hpp"
 #include "dos/dos_file_system.hpp"
@@ -51,6 +52,11 @@ constexpr ProgramOption kOptions[] = {
      "on user NAME (case ignored) or record '#N' (from 0)",
      "NAME"},
     {'\0', "json", "with -n, --ratio-table or --explain: JSON, not text"},
+    {'\0', "undo",
+     "put back the levels the last run that changed a\n"
+     "record set (VELBOR.UND beside velbor.log), where\n"
+     "nothing has changed them since; logged as a run's\n"
+     "changes; with -n print what it would put back"},
     kUserOption,
 };
 
@@ -71,6 +77,7 @@ constexpr ProgramUsage kUsage{
         "  velbor --ratio-table        how many a run would move at each ratio level\n"
         "  velbor --explain Bob        why a run decides on Bob as it does\n"
         "  velbor -n --json            what a run would change, as JSON\n"
+        "  velbor --undo -n            what --undo would put back of the last run\n"
         "In the board's user's crontab (crontab -u bbs -e), for a mail of the changes:\n"
         "  15 3 * * * cd /srv/bbs && velbor -q --list\n",
     .exit_status =
@@ -79,7 +86,8 @@ constexpr ProgramUsage kUsage{
         "  1    a failure velbor handles: \"Unable to Find SFUSERS.Dat\", \"Unable to Open\n"
         "       SFUSERS.Dat - ...\", \"Problem Closing Users File\", a \"Graphics error\",\n"
         "       a dry run's report or a ratio table that could not be written,\n"
-        "       --explain that found no user of that name or number\n"
+        "       --explain that found no user of that name or number,\n"
+        "       nothing to undo (no VELBOR.UND, or its run undone already)\n"
         "  2    file not found: no velbor.cfg in the start directory\n"
         "  3    path not found: a directory of WorkPath or DataPath, the start directory\n"
         "  4    too many open files\n"
@@ -103,6 +111,7 @@ struct RunMode {
   bool quiet = false;
   bool list = false;
   bool table = false;
+  bool undo = false;
   std::vector<UserLookup> explain;  // --explain's, in the order given
   bool json = false;
   LevelOverride levels;  // what a dry run, the table or explain decides with instead of velbor.cfg
@@ -130,6 +139,22 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
     mode.explain.push_back(LookupOf(given));
   }
   mode.json = command.Has("json");
+  mode.undo = command.Has("undo");
+  if (mode.undo) {
+    // It puts back what a run set: there is nothing to decide, with any level.
+    const char* other = mode.table           ? "--ratio-table"
+                        : mode.list          ? "--list"
+                        : !mode.explain.empty() ? "--explain"
+                        : mode.json          ? "--json"
+                                             : nullptr;
+    for (const LevelOption& option : kLevelOptions) {
+      if (!other && !command.ArgumentsOf(option.name).empty()) other = option.name;
+    }
+    if (other) {
+      return UsageError(
+          kUsage, std::string("--undo does not go with ") + (other[0] == '-' ? "" : "--") + other);
+    }
+  }
   for (const LevelOption& option : kLevelOptions) {
     const std::vector<std::string> given = command.ArgumentsOf(option.name);
     if (given.empty()) continue;
@@ -165,6 +190,7 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
 
 // The way of running the options ask for.
 std::unique_ptr<VelborMode> ModeFor(const RunMode& mode) {
+  if (mode.undo) return UndoLastRunMode(mode.dry_run, mode.quiet);
   if (!mode.explain.empty()) return ExplainMode(mode.explain, mode.levels, mode.json);
   if (mode.table) return RatioTableMode(mode.levels, mode.json);
   if (mode.dry_run) return DryRunMode(mode.levels, mode.quiet, mode.json);

@@ -20,6 +20,7 @@ enum class FailedOn {
   kUserFile,      // SFUSERS.Dat in the work path, to read and write
   kLogOpen,       // velbor.log, which exists, to append to
   kLogCreate,     // velbor.log, to be made in the work path
+  kUndoFile,      // VELBOR.UND in the work path, to read and write (made when missing)
   kWorkPath,      // the directory of WorkPath, to enter
   kDataPath,      // the directory of DataPath, to enter
 };

@@ -243,6 +243,8 @@ TEST(FullDisk, failed_and_short_record_writes_stop_before_the_log_line) {
     // The log's last page has room for this run's header, so only the record write meets the
     // full disk.
     dir.WriteText("mnt/work/velbor.log", std::string(1000, 'x') + "\r\n");
+    // And the undo file's for the change's line.
+    dir.WriteText("mnt/work/VELBOR.UND", "velbor undo: the run before\r\n");
     disk.Fill();
     CheckerHarness harness(dir.path());
 

@@ -76,6 +76,7 @@ TEST(Completion, completes_options_directories_and_setting_names) {
         "--quiet",
         "--ratio-level=",
         "--ratio-table",
+        "--undo",
         "--upgrade-level=",
         "--user=",
         "--version",

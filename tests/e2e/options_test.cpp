@@ -107,7 +107,8 @@ TEST(Options, velbor_help_names_its_options_in_80_columns) {
   for (const char* line :
        {"\n  -l, --list ", "\n      --ratio-level=N ", "\n      --downgrade-level=N ",
         "\n      --upgrade-level=N ", "\n      --ratio-table ", "\n  velbor -n --ratio-level=12 ",
-        "\n  velbor --ratio-table ", "\n  15 3 * * * cd /srv/bbs && velbor -q --list\n"}) {
+        "\n  velbor --ratio-table ", "\n  15 3 * * * cd /srv/bbs && velbor -q --list\n",
+        "\n      --undo ", "\n  velbor --undo -n "}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }
   std::istringstream lines(run.output);
@@ -258,7 +259,7 @@ TEST(Options, help_on_a_terminal_is_plain_text) {
     PtyProgram pty_program;
     pty_program.argv = {program.path, "--help"};
     pty_program.cwd = dir.path();
-    pty_program.rows = 80;  // the whole text, none of it scrolled away
+    pty_program.rows = 96;  // the whole text, none of it scrolled away
     PtyScreen pty(pty_program);
     const auto status = pty.WaitForExit();
     ASSERT_TRUE(status.has_value()) << pty.screen().Dump();

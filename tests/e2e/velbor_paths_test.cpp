@@ -129,7 +129,11 @@ TEST_P(VelborNames, every_spelling_reaches_one_file_and_the_others_stay_untouche
   std::vector<std::uint8_t>& log = expected[c.log];  // empty when the run creates it
   const std::string lines = RunLines();
   log.insert(log.end(), lines.begin(), lines.end());
-  EXPECT_EQ(FilesBelow(board.dir()), expected);
+  // Beside the log, the run's undo file (whose lines its own tests tell).
+  Snapshot after = FilesBelow(board.dir());
+  const std::string undo = c.log.substr(0, c.log.rfind('/') + 1) + "VELBOR.UND";
+  EXPECT_EQ(after.erase(undo), 1U) << undo;
+  EXPECT_EQ(after, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, VelborNames, ::testing::ValuesIn(kNameCases),

@@ -33,6 +33,9 @@ class DiskBoard : public ::testing::Test {
     dir_.WriteFile("mnt/work/SFUSERS.DAT", proof_.before);
     if (log != nullptr) dir_.WriteText("mnt/work/velbor.log", *log);
   }
+  // An undo file of an earlier run, whose last page has room for this run's lines: only the log
+  // and the records then meet the full disk.
+  void LeaveUndoRoom() { dir_.WriteText("mnt/work/VELBOR.UND", "velbor undo: an earlier run\r\n"); }
   std::string Log() const { return dir_.ReadText("mnt/work/velbor.log"); }
   std::vector<std::uint8_t> Users() const { return dir_.ReadFile("mnt/work/SFUSERS.DAT"); }
 

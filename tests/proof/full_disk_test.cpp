@@ -40,6 +40,35 @@ TEST_F(DiskBoard, full_disk_before_the_header_stops_with_101_and_logs_nothing) {
   }
 }
 
+// The log has room for the header and lines; the undo file has none for the first change's line:
+// no record is changed and nothing is logged but the header.
+TEST_F(DiskBoard, full_disk_at_the_first_undo_line_stops_with_101_and_changes_nothing) {
+  const std::string old_log = std::string(kPage - kHeaderBytes - 302, 'o') + "\r\n";
+  const std::string header = "velbor undo: an earlier run\r\n";
+  const std::string change = "change 1 30 9 ";
+  const std::string full_undo =
+      header + change + std::string(kPage - header.size() - change.size() - 2, 'x') + "\r\n";
+  for (const std::string* undo : {static_cast<const std::string*>(nullptr), &full_undo}) {
+    const std::string what = undo != nullptr ? "an undo file filling its last page" : "none yet";
+    const SmallDisk disk = WorkDisk();
+    if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+    LayOutWork(&old_log);
+    if (undo != nullptr) dir_.WriteText("mnt/work/VELBOR.UND", *undo);
+    disk.Fill();
+    CheckerHarness harness(dir_.path());
+    const CheckerRun run = harness.Run();
+    EXPECT_EQ(run.exit_code, 101) << what;
+    EXPECT_TRUE(run.transcript.ends_with("Runtime error 101 writing VELBOR.UND\n"))
+        << what << ": " << run.transcript;
+    EXPECT_EQ(Users(), proof_.before) << what;
+    EXPECT_EQ(Log(), old_log + HeaderLines(kHarnessDate)) << what;
+    EXPECT_EQ(dir_.Exists("mnt/work/VELBOR.UND"), undo != nullptr) << what;
+    if (undo != nullptr) {
+      EXPECT_EQ(dir_.ReadText("mnt/work/VELBOR.UND"), *undo) << what;
+    }
+  }
+}
+
 TEST_F(DiskBoard, full_disk_during_the_pass_stops_with_101_and_leaves_whole_lines) {
   // The log's last page has room for part of the header, or for the header and a few change
   // lines; then the disk is full.
@@ -50,6 +79,7 @@ TEST_F(DiskBoard, full_disk_during_the_pass_stops_with_101_and_leaves_whole_line
     const SmallDisk disk = WorkDisk();
     if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
     LayOutWork(&old);
+    LeaveUndoRoom();
     disk.Fill();
     CheckerHarness harness(dir_.path());
     const CheckerRun run = harness.Run();

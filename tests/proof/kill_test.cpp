@@ -1,8 +1,10 @@
 // velbor stopped at random moments by SIGINT, SIGTERM and SIGKILL on a board of 5000 users with
 // many changes. After every stop: each record is as it was or fully changed, the changes on disk
 // and the log's change lines are the same prefix of the pass (SIGKILL may leave the one change in
-// flight without its line), and the log's lines are whole. SIGINT and SIGTERM end with 255 after
-// the record being shown.
+// flight without its line), and the log's lines are whole. The undo file holds the pass's changes
+// in order, every one on disk among them (its line comes first: one more may be in it), and after
+// SIGKILL `velbor --undo` makes the user file what it was before the run. SIGINT and SIGTERM end
+// with 255 after the record being shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +18,13 @@
 
 #include "checker/activity_log.hpp"
 #include "checker/log_header.hpp"
+#include "checker/undo_file.hpp"
 #include "clock/clock.hpp"
 #include "proof/log_reading.hpp"
 #include "proof/proof_board.hpp"
 #include "proof/velbor_process.hpp"
 #include "support/case_name.hpp"
+#include "support/run_program.hpp"
 
 namespace velbor::test {
 namespace {
@@ -74,6 +78,9 @@ struct RunOutcome {
   std::vector<std::uint8_t> users;
   std::string transcript;
   std::chrono::microseconds pass_time{0};  // from the header to the end, for runs left alone
+  std::string undo_file;                   // empty: none made
+  std::optional<ProgramResult> undo;       // after SIGKILL: velbor --undo
+  std::vector<std::uint8_t> undone_users;  // the user file after it
 };
 
 RunOutcome RunOnce(const ProofBoard& proof, const RunPlan& plan, bool left_alone) {
@@ -109,6 +116,15 @@ RunOutcome RunOnce(const ProofBoard& proof, const RunPlan& plan, bool left_alone
   outcome.users = ReadWhole(board.dir().Join(BoardFixture::kUserFile));
   const std::vector<std::uint8_t> transcript = ReadWhole(board.dir().Join(kTranscript));
   outcome.transcript.assign(transcript.begin(), transcript.end());
+  const std::string undo_path = board.dir().Join("board/sf/work/VELBOR.UND");
+  if (std::filesystem::exists(undo_path)) {
+    const std::vector<std::uint8_t> undo = ReadWhole(undo_path);
+    outcome.undo_file.assign(undo.begin(), undo.end());
+  }
+  if (plan.signal == SIGKILL && !left_alone) {
+    outcome.undo = RunProgramWith({VELBOR_BINARY, "--undo", "-q"}, board.start_dir());
+    outcome.undone_users = ReadWhole(board.dir().Join(BoardFixture::kUserFile));
+  }
   return outcome;
 }
 
@@ -204,6 +220,30 @@ Judgement Judge(const ProofBoard& proof, const RunPlan& plan, const RunOutcome& 
       EXPECT_FALSE(on_disk) << what << ": change " << j << " (record " << change.index
                             << ") on disk without its log line (" << logged << " lines)";
     }
+  }
+
+  // The undo file: the pass's changes in order, each line in it before its record's write.
+  std::size_t bad_line = 0;
+  const std::optional<UndoRun> undo =
+      run.undo_file.empty() ? UndoRun{} : ParseUndoFile(run.undo_file, bad_line);
+  EXPECT_TRUE(undo) << what << ": the undo file's line " << bad_line;
+  if (!undo) return judgement;
+  EXPECT_LE(undo->changes.size(), proof.changes.size()) << what;
+  for (std::size_t j = 0; j < std::min(undo->changes.size(), proof.changes.size()); ++j) {
+    const std::size_t index = proof.changes[j].index;
+    const UndoEntry expected{index, proof.users[index].name, LevelInFile(proof.before, index),
+                             LevelInFile(proof.after, index)};
+    EXPECT_EQ(undo->changes[j], expected) << what << ": undo line of change " << j;
+    if (undo->changes[j] != expected) break;
+  }
+  for (std::size_t j = undo->changes.size(); j < proof.changes.size(); ++j) {
+    const std::size_t index = proof.changes[j].index;
+    EXPECT_EQ(RecordAt(run.users, index), RecordAt(proof.before, index))
+        << what << ": change " << j << " on disk without its undo line";
+  }
+  if (run.undo) {
+    EXPECT_EQ(run.undo->exit_code, run.undo_file.empty() ? 1 : 0) << what << run.undo->errors;
+    EXPECT_EQ(run.undone_users, proof.before) << what << ": not undone\n" << run.undo->errors;
   }
 
   judgement.logged = logged;

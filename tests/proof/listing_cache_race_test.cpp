@@ -37,7 +37,8 @@ constexpr auto kStepPatience = 30s;
 constexpr const char* kWork = "board/sf/work";
 constexpr const char* kDateMark = "<date>";
 
-// The log variants (and whatever else) in the work directory, name by name; the user file aside.
+// The log variants (and whatever else) in the work directory, name by name; the user file and the
+// undo file (whose lines tell the time of the run) aside.
 using Files = std::map<std::string, std::string>;
 
 bool IsLogName(const std::string& name) {
@@ -103,7 +104,7 @@ Files Read(const std::string& dir, const std::vector<std::string>& dates) {
   Files files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name == "SFUSERS.DAT") continue;
+    if (name == "SFUSERS.DAT" || name == "VELBOR.UND") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (const std::string& date : dates) {

@@ -90,6 +90,7 @@ TEST_F(DiskBoard, on_a_full_disk_the_landed_bytes_of_a_record_are_put_back_and_n
   const SmallDisk disk = WorkDisk();
   if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
   LayOutWork(&old_log);
+  LeaveUndoRoom();
   const std::string users = dir_.Join("mnt/work/SFUSERS.DAT");
   ASSERT_EQ(::unlink(users.c_str()), 0);
   std::vector<std::uint8_t> head = MakeUserRecord({"Back In Line", 9, 0, 0}, kStraddling);

@@ -1,0 +1,28 @@
+#include "checker/pass_actions.hpp"
+
+#include <string>
+
+namespace velbor::checker {
+
+WriteOutcome WrittenChanges::ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
+                                          const ReviseRecord& revise, ChangeUnderWay& change) {
+  UndoFailure undo_failed;
+  last_changed_ = n;
+  const WriteOutcome outcome = users.WriteUserRecord(
+      n, record,
+      [&](UserRecord& fresh) {
+        const UserRecord before = fresh;
+        if (!revise(fresh)) return false;
+        // Complete in the undo file before the record is written: an undo never misses a change.
+        undo_failed = undo_.NoteChange(n, before, fresh.SecurityLevel());
+        return !undo_failed;
+      },
+      change);
+  if (undo_failed) {
+    undo_failed->Report(log_.console(),
+                        "record " + std::to_string(n) + " of SFUSERS.Dat not changed");
+  }
+  return outcome;
+}
+
+}  // namespace velbor::checker

@@ -16,9 +16,11 @@
 #include "checker/level_override.hpp"
 #include "checker/ratio_table.hpp"
 #include "clock/clock.hpp"
+#include "codepage/host_text.hpp"
 #include "config/whole_number.hpp"
 #include "dos/dos_file_system.hpp"
 #include "halt/halt.hpp"
+#include "program/code_page_option.hpp"
 #include "program/halt_report.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
@@ -50,6 +52,7 @@ constexpr ProgramOption kOptions[] = {
      "read as -n does and write nothing; print how many\n"
      "users a run would downgrade and upgrade at each ratio\n"
      "level from 1 to twice velbor.cfg's and above"},
+    kCodePageOption,
 };
 
 constexpr ProgramUsage kUsage{
@@ -118,8 +121,8 @@ void Complain(std::string_view words) {
 
 // The line -q writes for a record a node held, also left on the terminal after a screen run.
 std::string InUseLine(std::uint64_t n, const UserRecord& record) {
-  return "SFUSERS.Dat: record " + std::to_string(n) + " (" + LogSafeName(record.UserName()) +
-         "): in use, not changed";
+  return "SFUSERS.Dat: record " + std::to_string(n) + " (" +
+         BoardToUtf8(LogSafeName(record.UserName())) + "): in use, not changed";
 }
 
 // What the command line asks for.
@@ -181,9 +184,10 @@ struct RunEnd {
   ChangeList list{stdout, ChangeList::When::kAtOnce};
 };
 
-// The table's bars: block characters where a terminal shows them, as it shows the screens.
+// The table's bars: block characters where a terminal shows them, as it shows the screens, and
+// the locale has them.
 BarGlyphs TableGlyphs() {
-  return ::isatty(STDOUT_FILENO) == 1 ? BarGlyphs::kBlocks : BarGlyphs::kHashes;
+  return ::isatty(STDOUT_FILENO) == 1 && HostIsUtf8() ? BarGlyphs::kBlocks : BarGlyphs::kHashes;
 }
 
 // After a dry run's pass: its summary or its table, and the levels it decided with instead of
@@ -233,7 +237,7 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, const RunM
         watch.record_changed = [&](ChangeKind kind, const UserRecord& record) {
           // In a transcript the line comes after the user's lines in front of it.
           if (end.transcript) console.Present();
-          end.list.Add(ChangeLine(kind, record));
+          end.list.Add(BoardToUtf8(ChangeLine(kind, record)));
         };
       }
       RunChecker(
@@ -245,7 +249,7 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, const RunM
     };
     if (mode.list && !mode.reads_only()) {
       watch.record_changed = [&end](ChangeKind kind, const UserRecord& record) {
-        end.list.Add(ChangeLine(kind, record));
+        end.list.Add(BoardToUtf8(ChangeLine(kind, record)));
       };
     }
     std::vector<RatedUser> rated;  // the table's users, as the pass read them
@@ -260,7 +264,7 @@ RunEnd RunVelbor(const std::string& start_dir, ListingCache listings, const RunM
     DryRunChanges told(
         log,
         [&](std::string_view line) {
-          if (!mode.table) report.Line(line);
+          if (!mode.table) report.Line(BoardToUtf8(line));
         },
         mode.levels);
     const ConfigRecord config = RatioPass(
@@ -298,6 +302,7 @@ void FinishList(ChangeList& list) {
 int VelborCommand(int argc, char* argv[], ListingCache listings) {
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
+  if (const std::optional<int> usage_error = TakeCodePages(command, kUsage)) return *usage_error;
   RunMode mode;
   if (const std::optional<int> usage_error = ReadRunMode(command, mode)) return *usage_error;
   const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "codepage/board_code_page.hpp"
 #include "dos/private/case_blind_lookup.hpp"
 #include "dos/private/directory_cache.hpp"
 #include "dos/private/dos_path.hpp"
@@ -173,7 +174,8 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   DosResult<HostEntry> entry = directories_->Find(dir, name);
   if (entry.ok()) return HostPath(dir, entry.value().name);
   if (entry.error() != DosError::kFileNotFound) return entry.error();
-  return HostPath(dir, name);
+  // A new name is spelled on the host as the emulators spell it: its characters in UTF-8.
+  return HostPath(dir, BoardToUtf8(name));
 }
 
 DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
@@ -232,7 +234,7 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   const auto& [dir, name] = parent.value();
   // O_EXCL: a file of this spelling made since the lookup is not taken over.
   const int fd =
-      ::open(HostPath(dir, name).c_str(),
+      ::open(HostPath(dir, BoardToUtf8(name)).c_str(),
              O_CREAT | O_EXCL | O_RDWR | AppendFlag(placement) | kHostOpenFlags, kCreateMode);
   if (fd < 0) return DosErrorFromErrno(errno);
   const OpenMode mode{};  // read and write, compatibility

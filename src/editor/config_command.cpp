@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "codepage/host_text.hpp"
 #include "config/config_file.hpp"
 #include "dos/dos_file_system.hpp"
 #include "editor/settings_text.hpp"
@@ -22,9 +23,10 @@ constexpr std::string_view kProgram = "velborcf";
 // --show's text that did not reach standard output: a failure velborcf handles.
 constexpr int kNotShown = 1;
 
+// A line of the host's text (UTF-8) on standard error, in the locale's characters.
 void SayLine(const std::string& line) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-               line.c_str());
+               HostText(line).c_str());
 }
 
 // Where velbor.cfg is on the host: the file there in whatever case, else the name it gets.
@@ -49,7 +51,8 @@ int Failed(const DosFileSystem& dos, std::string_view action, DosError error,
 
 // The whole text on standard output. A reader that quit after the lines it wanted (`| head -3`)
 // has what it asked for.
-int Print(const std::string& text) {
+int Print(const std::string& utf8_text) {
+  const std::string text = HostText(utf8_text);
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (std::fflush(stdout) == 0 && written) return 0;
   if (errno == EPIPE) return 0;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "clock/clock.hpp"
@@ -9,6 +10,7 @@
 #include "editor/config_command.hpp"
 #include "editor/editor_run.hpp"
 #include "halt/halt.hpp"
+#include "program/code_page_option.hpp"
 #include "program/halt_report.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
@@ -31,6 +33,7 @@ constexpr velbor::ProgramOption kOptions[] = {
     {'\0', "create",
      "make velbor.cfg with the defaults (and --set's\n"
      "values); an existing one is never overwritten"},
+    velbor::kCodePageOption,
 };
 
 constexpr velbor::ProgramUsage kUsage{
@@ -70,7 +73,8 @@ constexpr velbor::ProgramUsage kUsage{
         "  100  short read: velbor.cfg is shorter than 53 bytes\n"
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option, an argument, an unknown setting\n"
-        "  65   a --set value out of its setting's limits: velbor.cfg left as it was\n"
+        "  65   a --set value out of its setting's limits, or with a character the\n"
+        "       code page lacks: velbor.cfg left as it was\n"
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP (at once, also in the logo,\n"
         "       the chime and the farewell), or the keys ran out\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\"\n"
@@ -85,6 +89,7 @@ int main(int argc, char* argv[]) {
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
+  if (const std::optional<int> usage_error = TakeCodePages(command, kUsage)) return *usage_error;
   const editor::ConfigCommand config = editor::ReadConfigCommand(command, kUsage);
   if (config.exit_status) return *config.exit_status;
   const StartDir start = StartDirectory(kUsage.name, command.ArgumentsOf("directory"));

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "codepage/board_code_page.hpp"
 #include "dos/dos_file_system.hpp"
 #include "editor/config_fields.hpp"
 #include "runtime/failure_advice.hpp"
@@ -34,7 +35,7 @@ std::string SettingsText(const ConfigRecord& record, const std::string& start_di
       text += std::to_string(record.*field.number);
     } else {
       const std::string& path = record.*field.path;
-      text += PrintableText(path);
+      text += BoardToUtf8(PrintableText(path));
       if (stopped_at != '\0') {
         text += std::string(" -> not reached: velbor stops at <") + stopped_at + "> first";
       } else {

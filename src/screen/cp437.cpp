@@ -79,19 +79,6 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
   return found->character;
 }
 
-void AppendUtf8(std::string& out, char32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 void AppendCp437AsUtf8(std::string& out, std::uint8_t character) {
   if (IsPrintableAscii(character)) {  // printable ASCII is itself
     out += static_cast<char>(character);

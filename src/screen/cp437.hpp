@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "codepage/utf8.hpp"
+
 namespace velbor {
 
 // Bytes 32-126: characters that are themselves in ASCII, code page 437 and UTF-8 alike.
@@ -17,7 +19,6 @@ char32_t Cp437ToUnicode(std::uint8_t character);
 // The character of 128-255 that shows as the code point; nullopt for every other code point. The
 // pictures of 0-31 and 127 are not given back: typed, they would be controls (♥ is Ctrl-C).
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
-void AppendUtf8(std::string& out, char32_t code_point);
 void AppendCp437AsUtf8(std::string& out, std::uint8_t character);
 void AppendCp437AsUtf8(std::string& out, std::string_view characters);
 

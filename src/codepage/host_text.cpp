@@ -146,8 +146,12 @@ std::string AsciiStandIn(std::string_view utf8) {
   return Transliterated(AsciiConverter(), utf8);
 }
 
-BoardTextOrLack LocaleToBoard(std::string_view locale_text) {
-  if (HostIsUtf8() || IsAscii(locale_text)) return Utf8ToBoard(locale_text);
+namespace {
+
+// Text of the locale as UTF-8. A byte that is no character of it ends the text there, with the
+// byte ("\xNN") in `unread`; without `unread` it stands as '?'.
+std::string FromLocale(std::string_view locale_text, std::string* unread) {
+  if (HostIsUtf8() || IsAscii(locale_text)) return std::string(locale_text);
   const iconv_t convert = Charset().from_host;
   std::string utf8;
   std::string in(locale_text);
@@ -164,10 +168,29 @@ BoardTextOrLack LocaleToBoard(std::string_view locale_text) {
     const int error = convert == kNoConverter ? EILSEQ : errno;
     utf8.append(buffer, static_cast<std::size_t>(out_at - buffer));
     if (done != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "\\x%02X", static_cast<unsigned char>(*in_at));
-    return {{}, byte};
+    if (unread != nullptr) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "\\x%02X", static_cast<unsigned char>(*in_at));
+      *unread = byte;
+      return utf8;
+    }
+    utf8 += '?';
+    ++in_at;
+    --in_left;
   }
+  return utf8;
+}
+
+}  // namespace
+
+std::string LocaleTextAsUtf8(std::string_view locale_text) {
+  return FromLocale(locale_text, nullptr);
+}
+
+BoardTextOrLack LocaleToBoard(std::string_view locale_text) {
+  std::string unread;
+  const std::string utf8 = FromLocale(locale_text, &unread);
+  if (!unread.empty()) return {{}, unread};
   return Utf8ToBoard(utf8);
 }
 

@@ -27,7 +27,10 @@ std::string BoardTextForHost(std::string_view board_text);
 // Each character of UTF-8 text in ASCII: "e" for "é", "ss" for "ß", '?' where iconv knows none.
 std::string AsciiStandIn(std::string_view utf8);
 
-// Text in the locale's character set (a command line's value) in the board's code page, or the
+// Text in the locale's character set (a command line's value) as UTF-8; a byte that is no
+// character of it as '?'.
+std::string LocaleTextAsUtf8(std::string_view locale_text);
+// The same in the board's code page, or the
 // first character that it lacks (as UTF-8, or "\xNN" for a byte the locale does not read).
 BoardTextOrLack LocaleToBoard(std::string_view locale_text);
 

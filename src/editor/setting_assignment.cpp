@@ -21,7 +21,7 @@ SettingProblem UsageProblem(std::string message) {
 SettingProblem ValueProblem(const ConfigField& field, std::string_view value,
                             std::string_view what) {
   return SettingProblem{
-      false, std::string(field.name) + ": '" + std::string(value) + "' " + std::string(what)};
+      false, std::string(field.name) + ": '" + LocaleTextAsUtf8(value) + "' " + std::string(what)};
 }
 
 }  // namespace

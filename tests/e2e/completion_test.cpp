@@ -59,15 +59,16 @@ TEST(Completion, completes_options_directories_and_setting_names) {
     std::vector<std::string> words;  // sorted
   };
   const std::vector<std::string> velborcf_options = {
-      "--create", "--directory=", "--help", "--set", "--show", "--version", "-C", "-V", "-h"};
+      "--codepage=", "--create",  "--directory=", "--help", "--set",
+      "--show",      "--version", "-C",           "-V",     "-h"};
   const Case cases[] = {
       {"velbor --dr", {"--dry-run"}},
       {"velbor --ra", {"--ratio-level=", "--ratio-table"}},
       {"velbor --do", {"--downgrade-level="}},
       {"velbor -",
-       {"--directory=", "--downgrade-level=", "--dry-run", "--help", "--list", "--quiet",
-        "--ratio-level=", "--ratio-table", "--upgrade-level=", "--version", "-C", "-V", "-h", "-l",
-        "-n", "-q"}},
+       {"--codepage=", "--directory=", "--downgrade-level=", "--dry-run", "--help", "--list",
+        "--quiet", "--ratio-level=", "--ratio-table", "--upgrade-level=", "--version", "-C", "-V",
+        "-h", "-l", "-n", "-q"}},
       {"velbor --ratio-level=", {}},  // the level is the sysop's own
       {"velbor --set", {}},
       {"velbor -C bo", {"board/"}},
@@ -79,6 +80,7 @@ TEST(Completion, completes_options_directories_and_setting_names) {
       {"velborcf ", velborcf_options},
       {"velborcf --s", {"--set", "--show"}},
       {"velborcf --cr", {"--create"}},
+      {"velborcf --co", {"--codepage="}},
       {"velborcf -C bo", {"board/"}},
       {"velborcf --set rat", {"ratio-level="}},
       {"velborcf --set u",

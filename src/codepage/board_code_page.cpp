@@ -20,6 +20,10 @@ constexpr int kDefaultCodePage = 437;
 // theirs (its "σ" is no "Σ" to DOS).
 constexpr char32_t kLatinEnd = 0x180;
 
+std::uint8_t AsciiUpperByte(std::uint8_t byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
+}
+
 // Each byte as the code page's character: kUndefined where it has none; nullopt for a code page
 // that is no DOS one (more than one byte to a character, or no ASCII in its lower half).
 std::optional<std::array<char32_t, 256>> ReadCharacters(int number) {
@@ -75,9 +79,7 @@ std::optional<CodePage> CodePage::Open(int number) {
   const locale_t letters = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   for (int byte = 0; byte < 256; ++byte) {
     const auto index = static_cast<std::size_t>(byte);
-    page.upper_[index] = static_cast<std::uint8_t>(byte);
-    if (byte >= 'a' && byte <= 'z')
-      page.upper_[index] = static_cast<std::uint8_t>(byte - 'a' + 'A');
+    page.upper_[index] = AsciiUpperByte(static_cast<std::uint8_t>(byte));
     const char32_t character = page.characters_[index];
     if (byte < 0x80 || character >= kLatinEnd || letters == static_cast<locale_t>(nullptr)) {
       continue;
@@ -100,6 +102,15 @@ std::optional<CodePage> CodePage::Open(int number) {
   return page;
 }
 
+CodePage CodePage::AsciiOnly() {
+  CodePage page;
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    page.characters_[byte] = byte < 0x80 ? static_cast<char32_t>(byte) : kUndefined;
+    page.upper_[byte] = AsciiUpperByte(static_cast<std::uint8_t>(byte));
+  }
+  return page;
+}
+
 std::optional<char32_t> CodePage::CharacterOf(std::uint8_t byte) const {
   const char32_t character = characters_[byte];
   if (character == kUndefined) return std::nullopt;
@@ -118,8 +129,9 @@ std::optional<std::uint8_t> CodePage::ByteOf(char32_t character) const {
 namespace {
 
 CodePage& Selected() {
-  // 437 is in every glibc; without it the program could show no board text at all.
-  static CodePage page = *CodePage::Open(kDefaultCodePage);
+  // 437 is in every glibc's iconv; a host without its modules gets ASCII, each byte above it
+  // undefined.
+  static CodePage page = CodePage::Open(kDefaultCodePage).value_or(CodePage::AsciiOnly());
   return page;
 }
 

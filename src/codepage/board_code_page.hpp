@@ -18,6 +18,8 @@ class CodePage {
   // The code page iconv knows as "CP<number>", when it is one of one byte a character with ASCII
   // in its lower half (as every DOS code page).
   static std::optional<CodePage> Open(int number);
+  // ASCII alone, each byte above it undefined: for a host whose iconv has not even 437.
+  static CodePage AsciiOnly();
 
   int number() const { return number_; }
   // The character a byte stands for; 0-127 are themselves (controls too); nullopt for a byte the

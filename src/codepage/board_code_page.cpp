@@ -29,6 +29,7 @@ std::uint8_t AsciiUpperByte(std::uint8_t byte) {
 std::optional<std::array<char32_t, 256>> ReadCharacters(int number) {
   const std::string name = "CP" + std::to_string(number);
   const iconv_t convert = ::iconv_open("WCHAR_T", name.c_str());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure
   if (convert == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::array<char32_t, 256> characters{};
   bool single_byte = true;

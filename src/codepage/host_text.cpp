@@ -15,6 +15,7 @@
 namespace velbor {
 namespace {
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 bool IsAscii(std::string_view text) {

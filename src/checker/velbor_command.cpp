@@ -87,7 +87,7 @@ constexpr ProgramUsage kUsage{
         "  100  short read: velbor.cfg shorter than 53 bytes, a record cut short\n"
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option or an argument, a level that is no\n"
-        "       whole number, options that do not go together\n"
+        "       whole number, options that do not go together, an unknown code page\n"
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP: at once, or right after\n"
         "       the change under way\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",

@@ -18,7 +18,8 @@ std::optional<int> TakeCodePages(const CommandLine& command, const ProgramUsage&
   const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
   if (error != std::errc() || end != wanted.data() + wanted.size() || number <= 0 ||
       !SelectBoardCodePage(number)) {
-    return UsageError(usage, "--codepage: '" + HostText(wanted) +
+    // The complaint is the locale's text, as the command line was.
+    return UsageError(usage, "--codepage: '" + wanted +
                                  "' is no code page this host knows (437, 850, 865, ...; "
                                  "iconv -l lists them as CP<N>)");
   }

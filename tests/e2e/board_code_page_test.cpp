@@ -186,6 +186,38 @@ TEST(BoardCodePage, a_host_directory_with_a_utf8_letter_is_found_through_a_cp437
   }
 }
 
+// A work path that leads nowhere: the report names the DOS path, the advice the host's, both in
+// the locale's characters.
+TEST(BoardCodePage, a_path_not_found_is_told_in_the_locale) {
+  struct Case {
+    std::vector<std::string> env;
+    const char* errors;  // after the start directory in the second line
+  };
+  const Case cases[] = {
+      {kUtf8,
+       "velbor: changing to d:\\sf\\wörk: path not found (runtime error 3)\n"
+       "velbor: @/board/sf/wörk not found: @/board/sf is the deepest part of it that exists; fix "
+       "WorkPath with velborcf (G), or make the directory\n"},
+      {kCron,
+       "velbor: changing to d:\\sf\\work: path not found (runtime error 3)\n"
+       "velbor: @/board/sf/work not found: @/board/sf is the deepest part of it that exists; fix "
+       "WorkPath with velborcf (G), or make the directory\n"},
+  };
+  for (const Case& c : cases) {
+    ConfigRecord config;
+    config.work_path = "d:\\sf\\w\x94rk";
+    BoardFixture board(kUsers, config);
+    const ProgramResult run = RunProgramWith({VELBOR_BINARY, "-q"}, board.start_dir(), {}, c.env);
+    EXPECT_EQ(run.exit_code, 3);
+    std::string expected = c.errors;
+    for (std::size_t at; (at = expected.find('@')) != std::string::npos;) {
+      expected.replace(at, 1, board.start_dir());
+    }
+    EXPECT_EQ(run.errors, expected) << c.env.front();
+    ExpectLocaleText(c.env, run.errors, c.env.front());
+  }
+}
+
 // --set stores a path as DOS stores it: each character one byte of the code page, counted so
 // against the field's room; --show gives it back in the locale.
 TEST(BoardCodePage, set_stores_the_code_pages_bytes_and_show_gives_them_back) {

@@ -122,20 +122,21 @@ std::string HostCharsetName() {
 
 std::string HostText(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  if (!HostIsUtf8()) return Transliterated(Charset().to_host, utf8);
   std::string valid;
   valid.reserve(utf8.size());
   while (!utf8.empty()) {
     const std::optional<DecodedCharacter> decoded = DecodeUtf8Character(utf8);
     const std::size_t length = decoded ? decoded->length : 1;
-    if (decoded) {
+    // A C1 control (U+0080-U+009F) steers a terminal as an escape does ("\u009b" is CSI).
+    if (decoded && (decoded->code_point < 0x80 || decoded->code_point > 0x9F)) {
       valid.append(utf8.substr(0, length));
     } else {
       valid += '?';
     }
     utf8.remove_prefix(length);
   }
-  return valid;
+  if (HostIsUtf8()) return valid;
+  return Transliterated(Charset().to_host, valid);
 }
 
 std::string BoardTextForHost(std::string_view board_text) {

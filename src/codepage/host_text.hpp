@@ -19,8 +19,8 @@ bool HostIsUtf8();
 // Its name, as the C library gives it ("UTF-8", "ANSI_X3.4-1968").
 std::string HostCharsetName();
 
-// UTF-8 text (a host path, a message) in the locale's character set; a byte that is no UTF-8 as
-// '?'.
+// UTF-8 text (a host path, a message) in the locale's character set; a byte that is no UTF-8, and
+// a C1 control, as '?'.
 std::string HostText(std::string_view utf8);
 // Text of the board (a name, a DOS path) in the locale's character set.
 std::string BoardTextForHost(std::string_view board_text);

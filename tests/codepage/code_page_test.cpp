@@ -102,5 +102,20 @@ TEST(BoardText, ascii_stand_ins_come_from_iconv_and_else_a_question_mark) {
             "a?b");  // no UTF-8: '?' for the byte
 }
 
+// In this process the locale is not taken: UTF-8, as a test's own output is.
+TEST(BoardText, host_text_is_valid_utf8_without_c1_controls) {
+  EXPECT_EQ(HostText("/srv/bbs/drive-d/SFÖ"), "/srv/bbs/drive-d/SFÖ");
+  EXPECT_EQ(HostText("a\xFF"
+                     "b"),
+            "a?b");
+  EXPECT_EQ(HostText("a\xC2\x9B"
+                     "2J"),
+            "a?2J");                          // U+009B, CSI
+  EXPECT_EQ(HostText("\x1B[2J"), "\x1B[2J");  // controls below 128 are the callers'
+  EXPECT_EQ(BoardTextForHost("\x8fSA \x99"
+                             "BERG"),
+            "ÅSA ÖBERG");
+}
+
 }  // namespace
 }  // namespace velbor

@@ -186,6 +186,33 @@ TEST(BoardCodePage, a_host_directory_with_a_utf8_letter_is_found_through_a_cp437
   }
 }
 
+// velborcf from a script: a path typed with a letter of the code page is stored as its byte, and
+// the transcript shows it in the locale. Both runs go side by side (the logo and the farewell
+// take their seconds).
+TEST(BoardCodePage, velborcf_headless_stores_a_typed_letter_and_shows_it_in_the_locale) {
+  TempDir dir;
+  for (const char* board : {"utf8", "cron"}) {
+    dir.MakeDir(board);
+    dir.WriteFile(std::string(board) + "/velbor.cfg", ConfigFileBytes(ConfigRecord{}));
+  }
+  dir.WriteText("keys", "gd:\\sf\\wörk\nq");
+  const std::string script =
+      "cd utf8 && LC_ALL=C.UTF-8 \"$0\" <../keys >out 2>&1 & "
+      "cd cron && LC_ALL=C \"$0\" <../keys >out 2>&1 & wait";
+  const ProgramResult run = RunProgramWith({"/bin/sh", "-c", script, VELBORCF_BINARY}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  ConfigRecord expected;
+  expected.work_path = "d:\\sf\\w\x94rk";
+  for (const auto& [board, shown] :
+       {std::pair{"utf8", "SF Work Path:............................. d:\\sf\\wörk\n"},
+        std::pair{"cron", "SF Work Path:............................. d:\\sf\\work\n"}}) {
+    EXPECT_EQ(dir.ReadFile(std::string(board) + "/velbor.cfg"), ConfigFileBytes(expected)) << board;
+    const std::string transcript = dir.ReadText(std::string(board) + "/out");
+    EXPECT_NE(transcript.find(shown), std::string::npos) << board << transcript;
+    ExpectLocaleText(std::string(board) == "cron" ? kCron : kUtf8, transcript, board);
+  }
+}
+
 // A work path that leads nowhere: the report names the DOS path, the advice the host's, both in
 // the locale's characters.
 TEST(BoardCodePage, a_path_not_found_is_told_in_the_locale) {

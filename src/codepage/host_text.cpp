@@ -139,10 +139,6 @@ std::string HostText(std::string_view utf8) {
   return Transliterated(Charset().to_host, valid);
 }
 
-std::string BoardTextForHost(std::string_view board_text) {
-  return HostText(BoardToUtf8(board_text));
-}
-
 std::string AsciiStandIn(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   return Transliterated(AsciiConverter(), utf8);

@@ -22,8 +22,6 @@ std::string HostCharsetName();
 // UTF-8 text (a host path, a message) in the locale's character set; a byte that is no UTF-8, and
 // a C1 control, as '?'.
 std::string HostText(std::string_view utf8);
-// Text of the board (a name, a DOS path) in the locale's character set.
-std::string BoardTextForHost(std::string_view board_text);
 // Each character of UTF-8 text in ASCII: "e" for "é", "ss" for "ß", '?' where iconv knows none.
 std::string AsciiStandIn(std::string_view utf8);
 

@@ -112,9 +112,6 @@ TEST(BoardText, host_text_is_valid_utf8_without_c1_controls) {
                      "2J"),
             "a?2J");                          // U+009B, CSI
   EXPECT_EQ(HostText("\x1B[2J"), "\x1B[2J");  // controls below 128 are the callers'
-  EXPECT_EQ(BoardTextForHost("\x8fSA \x99"
-                             "BERG"),
-            "ÅSA ÖBERG");
 }
 
 }  // namespace

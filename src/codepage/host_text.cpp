@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 
 #include "codepage/utf8.hpp"
 
@@ -50,11 +49,14 @@ class InStandInLocale {
 // UTF-8 through `convert` (to a character set with //TRANSLIT): a character it cannot take, or
 // a byte that is no UTF-8, as '?'.
 std::string Transliterated(iconv_t convert, std::string_view utf8) {
-  if (convert == kNoConverter) {
-    std::string ascii(utf8);
-    std::replace_if(
-        ascii.begin(), ascii.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; },
-        '?');
+  if (convert == kNoConverter) {  // a host without the converter: '?' for each character
+    std::string ascii;
+    while (!utf8.empty()) {
+      const std::optional<DecodedCharacter> decoded = DecodeUtf8Character(utf8);
+      const bool plain = decoded && decoded->code_point < 0x80;
+      ascii += plain ? utf8[0] : '?';
+      utf8.remove_prefix(decoded ? decoded->length : 1);
+    }
     return ascii;
   }
   const InStandInLocale stand_ins;

@@ -1,6 +1,7 @@
 #pragma once
-// Letter case in ASCII only, as DOS matches names and the editor takes keys and answers: a..z and
-// A..Z change, every other byte (code page 437's accented letters too) stays as it is.
+// Letter case in ASCII only, as the editor takes keys and answers and drive letters are read: a..z
+// and A..Z change, every other byte stays as it is. DOS names fold the code page's letters too
+// (src/codepage).
 #include <cstdint>
 
 namespace velbor {

@@ -1,6 +1,9 @@
 #include "checker/change_list.hpp"
 
 #include <cerrno>
+#include <string>
+
+#include "codepage/host_text.hpp"
 
 namespace velbor::checker {
 
@@ -17,7 +20,8 @@ void ChangeList::PrintKept() {
   kept_.clear();
 }
 
-bool PrintLine(std::FILE* stream, std::string_view line) {
+bool PrintLine(std::FILE* stream, std::string_view utf8_line) {
+  const std::string line = HostText(utf8_line);
   errno = 0;
   const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
                        std::fputc('\n', stream) != EOF;

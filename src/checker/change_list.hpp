@@ -1,8 +1,8 @@
 #pragma once
 // velbor --list: each change line on standard output as the log got it, without its CR LF, once
-// it is in the log. The list is a copy for the sysop (cron mails it): a line that cannot be
-// written, to a full disk or a reader gone, ends the list, never the run, and costs the pass no
-// further try.
+// it is in the log; in UTF-8 here (BoardToUtf8) and in the locale's characters on the stream. The
+// list is a copy for the sysop (cron mails it): a line that cannot be written, to a full disk or a
+// reader gone, ends the list, never the run, and costs the pass no further try.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,10 +10,10 @@
 
 namespace velbor::checker {
 
-// One line of velbor's text on `stream`, flushed by itself, so that a reader has every line so far
-// also when a later one stops the run. Whether it got there; on false errno says why (0 when the
-// host gave no reason).
-bool PrintLine(std::FILE* stream, std::string_view line);
+// One line of velbor's text (UTF-8) on `stream` in the locale's characters, flushed by itself, so
+// that a reader has every line so far also when a later one stops the run. Whether it got there;
+// on false errno says why (0 when the host gave no reason).
+bool PrintLine(std::FILE* stream, std::string_view utf8_line);
 
 class ChangeList {
  public:

@@ -11,6 +11,8 @@
 #include "checker/pass_actions.hpp"
 #include "checker/ratio_pass.hpp"
 #include "checker/report_json.hpp"
+#include "codepage/board_code_page.hpp"
+#include "codepage/host_json.hpp"
 
 namespace velbor::checker {
 
@@ -39,7 +41,7 @@ class DryRun final : public VelborMode {
     DryRunChanges told(
         log,
         [this](std::string_view line) {
-          if (!json_) report_.Line(line);
+          if (!json_) report_.Line(BoardToUtf8(line));
         },
         levels_);
     const ConfigRecord config = RatioPass(frame.dos, frame.console, frame.clock, told, watch_);
@@ -49,7 +51,7 @@ class DryRun final : public VelborMode {
                                        {"changes", changes_},
                                        {"tally", TallyJson(watch_.tally)},
                                        {"written", false}};
-      report_.Line(document.dump());
+      report_.Line(HostJson(document));
     } else if (!quiet_) {
       report_.Line(SummaryLine(watch_.tally, SummaryMood::kWould));
       for (const std::string& line : OverrideLines(levels_, config)) report_.Line(line);

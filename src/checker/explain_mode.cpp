@@ -14,6 +14,7 @@
 #include "checker/ratio_explain.hpp"
 #include "checker/ratio_pass.hpp"
 #include "checker/report_json.hpp"
+#include "codepage/host_json.hpp"
 
 namespace velbor::checker {
 
@@ -94,7 +95,7 @@ class Explain final : public VelborMode {
       const nlohmann::json document = {{"levels", LevelsJson(rules, read)},
                                        {"records", std::move(records)},
                                        {"not_found", missing_given_}};
-      report_.Line(document.dump());
+      report_.Line(HostJson(document));
       return;
     }
     for (std::size_t i = 0; i < explained.size(); ++i) {

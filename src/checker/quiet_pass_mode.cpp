@@ -8,6 +8,7 @@
 #include "checker/mode_words.hpp"
 #include "checker/pass_actions.hpp"
 #include "checker/ratio_pass.hpp"
+#include "codepage/board_code_page.hpp"
 
 namespace velbor::checker {
 
@@ -24,7 +25,7 @@ class QuietPass final : public VelborMode {
     if (list_wanted_) {
       watch_.record_changed = [this](const PassChange& change, const UserRecord& record) {
         // The list is the night's news: a level rewritten as it was is only in the log.
-        if (change.Moved(record)) list_.Add(ChangeLine(change.kind, record));
+        if (change.Moved(record)) list_.Add(BoardToUtf8(ChangeLine(change.kind, record)));
       };
     }
     ActivityLog log(frame.dos, frame.console, frame.clock);

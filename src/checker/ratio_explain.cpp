@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "checker/activity_log.hpp"
+#include "codepage/board_code_page.hpp"
 
 namespace velbor::checker {
 
@@ -90,7 +91,8 @@ RecordExplained ExplainRecord(const ConfigRecord& rules, std::uint64_t number,
 std::vector<std::string> ExplanationLines(const ConfigRecord& rules,
                                           const RecordExplained& record) {
   std::vector<std::string> lines;
-  lines.push_back("Record " + std::to_string(record.number) + ": " + LogSafeName(record.name));
+  lines.push_back("Record " + std::to_string(record.number) + ": " +
+                  BoardToUtf8(LogSafeName(record.name)));
   std::string counts = "  level " + std::to_string(record.level) + ", uploads " +
                        std::to_string(record.uploads) + ", downloads " +
                        std::to_string(record.downloads) + ": ratio " + RatioText(record.ratio);

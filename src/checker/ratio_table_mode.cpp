@@ -15,6 +15,7 @@
 #include "checker/ratio_pass.hpp"
 #include "checker/ratio_table.hpp"
 #include "checker/report_json.hpp"
+#include "codepage/host_json.hpp"
 
 namespace velbor::checker {
 
@@ -22,7 +23,7 @@ namespace {
 
 // The table's bars: block characters where a terminal shows them, as it shows the screens.
 BarGlyphs TableGlyphs() {
-  return ::isatty(STDOUT_FILENO) == 1 ? BarGlyphs::kBlocks : BarGlyphs::kHashes;
+  return ::isatty(STDOUT_FILENO) == 1 && HostIsUtf8() ? BarGlyphs::kBlocks : BarGlyphs::kHashes;
 }
 
 class RatioTableRun final : public VelborMode {
@@ -44,7 +45,7 @@ class RatioTableRun final : public VelborMode {
     // The table is whole before the data path is entered, as a run's pass is.
     const ConfigRecord rules = levels_.AppliedTo(read);
     if (json_) {
-      report_.Line(TableJson(rules, read).dump());
+      report_.Line(HostJson(TableJson(rules, read)));
     } else {
       for (const std::string& line :
            RatioTableLines(rules, rated_, rules.ratio_level == read.ratio_level, TableGlyphs())) {

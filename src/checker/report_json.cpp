@@ -1,6 +1,6 @@
 #include "checker/report_json.hpp"
 
-#include "screen/cp437.hpp"
+#include "codepage/board_code_page.hpp"
 
 namespace velbor::checker {
 
@@ -43,9 +43,7 @@ nlohmann::json ThreeLevels(const ConfigRecord& config) {
 }  // namespace
 
 std::string NameAsUtf8(std::string_view name) {
-  std::string text;
-  AppendCp437AsUtf8(text, name);
-  return text;
+  return BoardToUtf8(name);
 }
 
 std::string_view KindName(ChangeKind kind) {

@@ -9,6 +9,7 @@
 #include "checker/checker_run.hpp"
 #include "checker/mode_words.hpp"
 #include "checker/ratio_pass.hpp"
+#include "codepage/board_code_page.hpp"
 
 namespace velbor::checker {
 
@@ -36,7 +37,7 @@ class ScreenPass final : public VelborMode {
         if (!change.Moved(record)) return;
         // In a transcript the line comes after the user's lines in front of it.
         if (transcript_) console.Present();
-        list_.Add(ChangeLine(change.kind, record));
+        list_.Add(BoardToUtf8(ChangeLine(change.kind, record)));
       };
     }
     RunChecker(

@@ -10,6 +10,7 @@
 #include "checker/ratio_pass.hpp"
 #include "checker/undo_journal.hpp"
 #include "checker/user_file.hpp"
+#include "codepage/board_code_page.hpp"
 #include "config/config_file.hpp"
 #include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
@@ -22,7 +23,7 @@ namespace {
 constexpr int kNothingToUndo = 1;
 
 std::string RecordText(std::uint64_t n, std::string_view name) {
-  return "SFUSERS.Dat: record " + std::to_string(n) + " (" + LogSafeName(name) + ")";
+  return "SFUSERS.Dat: record " + std::to_string(n) + " (" + BoardToUtf8(LogSafeName(name)) + ")";
 }
 
 [[noreturn]] void NothingToUndo(Console& console, const std::string& why) {
@@ -217,7 +218,7 @@ std::string LeftLine(const UndoEntry& entry, const UserRecord& now, UndoLeft why
              ": its level was changed since that run set " + std::to_string(entry.level_set);
     case UndoLeft::kOtherUser:
       return RecordText(entry.n, now.UserName()) + ": left as it is: it is no longer " +
-             LogSafeName(entry.name) + "'s record";
+             BoardToUtf8(LogSafeName(entry.name)) + "'s record";
     case UndoLeft::kNoRecord:
       break;
   }

@@ -1,9 +1,9 @@
 #pragma once
 // Which records velbor --explain is asked about: "#N" for record N (from 0, as the user file and
-// velbor's messages count them), anything else a user's name, matched as the board matches names:
-// letter case ignored in ASCII only. The name comes from the host's command line in UTF-8 and is
-// taken to code page 437, the board's, character by character; bytes that are no UTF-8 are taken
-// as the board's own.
+// velbor's messages count them), anything else a user's name, letter case ignored as DOS folds
+// the letters of the board's code page. The name comes from the command line in the locale's
+// characters and is taken into the board's code page; one with a character the code page lacks
+// finds no record.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -18,6 +18,7 @@
 #include "config/whole_number.hpp"
 #include "dos/dos_file_system.hpp"
 #include "program/board_trust.hpp"
+#include "program/code_page_option.hpp"
 #include "program/options.hpp"
 #include "program/run_as_user.hpp"
 #include "program/start_directory.hpp"
@@ -58,6 +59,7 @@ constexpr ProgramOption kOptions[] = {
      "nothing has changed them since; logged as a run's\n"
      "changes; with -n print what it would put back"},
     kUserOption,
+    kCodePageOption,
 };
 
 constexpr ProgramUsage kUsage{
@@ -97,7 +99,7 @@ constexpr ProgramUsage kUsage{
         "  100  short read: velbor.cfg shorter than 53 bytes, a record cut short\n"
         "  101  short write: the disk is full or the file-size limit is reached\n"
         "  64   usage error: an unknown option or an argument, a level that is no\n"
-        "       whole number, options that do not go together\n"
+        "       whole number, options that do not go together, an unknown code page\n"
         "  67   --user names no user of this host\n"
         "  77   as root: a board others may change; not root: --user of another user\n"
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP: at once, or right after\n"
@@ -142,11 +144,11 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
   mode.undo = command.Has("undo");
   if (mode.undo) {
     // It puts back what a run set: there is nothing to decide, with any level.
-    const char* other = mode.table           ? "--ratio-table"
-                        : mode.list          ? "--list"
+    const char* other = mode.table              ? "--ratio-table"
+                        : mode.list             ? "--list"
                         : !mode.explain.empty() ? "--explain"
-                        : mode.json          ? "--json"
-                                             : nullptr;
+                        : mode.json             ? "--json"
+                                                : nullptr;
     for (const LevelOption& option : kLevelOptions) {
       if (!other && !command.ArgumentsOf(option.name).empty()) other = option.name;
     }
@@ -206,6 +208,7 @@ int VelborCommand(int argc, char* argv[], ListingCache listings) {
   IgnoreWriteSignals();
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
+  if (const std::optional<int> usage_error = TakeCodePages(command, kUsage)) return *usage_error;
   RunMode mode;
   if (const std::optional<int> usage_error = ReadRunMode(command, mode)) return *usage_error;
   if (const std::optional<int> refused = RunAsUser(kUsage.name, command)) return *refused;

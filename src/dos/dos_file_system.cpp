@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "codepage/board_code_page.hpp"
 #include "dos/host_trust.hpp"
 #include "dos/private/case_blind_lookup.hpp"
 #include "dos/private/directory_cache.hpp"
@@ -177,7 +178,8 @@ DosResult<std::string> DosFileSystem::ResolveForCreate(std::string_view dos_path
   DosResult<HostEntry> entry = directories_->Find(dir, name);
   if (entry.ok()) return HostPath(dir, entry.value().name);
   if (entry.error() != DosError::kFileNotFound) return entry.error();
-  return HostPath(dir, name);
+  // A new name is spelled on the host as the emulators spell it: its characters in UTF-8.
+  return HostPath(dir, BoardToUtf8(name));
 }
 
 DosResult<DosFile> DosFileSystem::Open(std::string_view dos_name, OpenMode mode,
@@ -254,7 +256,7 @@ DosResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name, WritePlac
   // O_EXCL: a file of this spelling made since the lookup is not taken over, nor a link planted
   // there followed (O_NOFOLLOW says so where O_EXCL alone leaves it implied).
   const DosResult<int> opened =
-      HostOpen(HostPath(dir, name),
+      HostOpen(HostPath(dir, BoardToUtf8(name)),
                O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | AppendFlag(placement) | kHostOpenFlags,
                kNewFileMode);
   if (!opened.ok()) return opened.error();

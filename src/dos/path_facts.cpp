@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ascii/ascii_case.hpp"
+#include "codepage/board_code_page.hpp"
 #include "dos/dos_file_system.hpp"
 #include "dos/private/case_blind_lookup.hpp"
 #include "dos/private/directory_cache.hpp"
@@ -80,19 +81,31 @@ PathFacts DosFileSystem::FactsOf(std::string_view dos_path) const {
   facts.existing = dir;
   facts.host_path = dir;
   facts.found = true;
+  // The first `known` components are the current directory's, as the host spells them; the rest
+  // are DOS's, in the board's code page.
+  const std::size_t known = target.value().known;
+  const auto host_spelling = [&](std::size_t index) {
+    return index < known ? components[index] : BoardToUtf8(components[index]);
+  };
   // The components from `first` on, as they were asked for: the host has no spelling of them.
   const auto rest = [&](std::size_t first) {
-    return std::vector<std::string>(components.begin() + static_cast<std::ptrdiff_t>(first),
-                                    components.end());
+    std::vector<std::string> asked;
+    for (std::size_t index = first; index < components.size(); ++index) {
+      asked.push_back(host_spelling(index));
+    }
+    return asked;
   };
   for (std::size_t index = 0; index < components.size(); ++index) {
-    const DosResult<HostEntry> entry = directories_->Find(dir, components[index]);
+    const std::string dos_name = index < known
+                                     ? HostNameAsDos(components[index]).value_or(components[index])
+                                     : components[index];
+    const DosResult<HostEntry> entry = directories_->Find(dir, dos_name);
     const bool last = index + 1 == components.size();
     if (!entry.ok()) {
       facts.host_path = HostPath(dir, rest(index));
       facts.found = false;
       if (entry.error() == DosError::kFileNotFound) {
-        facts.missing = components[index];
+        facts.missing = host_spelling(index);
       } else {
         facts.unlistable = dir;
       }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "codepage/host_json.hpp"
+#include "codepage/host_text.hpp"
 #include "config/config_file.hpp"
 #include "dos/dos_file_system.hpp"
 #include "editor/settings_check.hpp"
@@ -27,9 +29,10 @@ constexpr int kNotShown = 1;
 // --check found a setting that makes no sense.
 constexpr int kSettingsMakeNoSense = 1;
 
+// A line of the host's text (UTF-8) on standard error, in the locale's characters.
 void SayLine(const std::string& line) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(),
-               line.c_str());
+               HostText(line).c_str());
 }
 
 // Where velbor.cfg is on the host: the file there in whatever case, else the name it gets.
@@ -54,7 +57,8 @@ int Failed(const DosFileSystem& dos, std::string_view action, DosError error,
 
 // The whole text on standard output. A reader that quit after the lines it wanted (`| head -3`)
 // has what it asked for.
-int Print(const std::string& text) {
+int Print(const std::string& utf8_text) {
+  const std::string text = HostText(utf8_text);
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (std::fflush(stdout) == 0 && written) return 0;
   if (errno == EPIPE) return 0;
@@ -177,7 +181,7 @@ int RunConfigCommand(const ConfigCommand& command, const std::string& start_dir)
     nlohmann::json document = nlohmann::json::object();
     if (command.show) document["settings"] = SettingsJson(record, PathsReached(record, start_dir));
     if (command.check) document["warnings"] = WarningsJson(warnings);
-    const int status = Print(document.dump() + "\n");
+    const int status = Print(HostJson(document) + "\n");
     return status != 0 ? status : found;
   }
   std::string text = command.show ? SettingsText(record, start_dir) : std::string();

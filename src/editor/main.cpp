@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "clock/clock.hpp"
@@ -10,6 +11,7 @@
 #include "editor/editor_run.hpp"
 #include "halt/halt.hpp"
 #include "program/board_trust.hpp"
+#include "program/code_page_option.hpp"
 #include "program/halt_report.hpp"
 #include "program/options.hpp"
 #include "program/program_screen.hpp"
@@ -38,6 +40,7 @@ constexpr velbor::ProgramOption kOptions[] = {
      "menu letter, and end with 1 when there is one"},
     {'\0', "json", "with --show or --check: one JSON document, not text"},
     velbor::kUserOption,
+    velbor::kCodePageOption,
 };
 
 constexpr velbor::ProgramUsage kUsage{
@@ -77,8 +80,10 @@ constexpr velbor::ProgramUsage kUsage{
         "  80   file exists: --create found a velbor.cfg\n"
         "  100  short read: velbor.cfg is shorter than 53 bytes\n"
         "  101  short write: the disk is full or the file-size limit is reached\n"
-        "  64   usage error: an unknown option, an argument, an unknown setting\n"
-        "  65   a --set value out of its setting's limits: velbor.cfg left as it was\n"
+        "  64   usage error: an unknown option, an argument, an unknown setting or\n"
+        "       code page\n"
+        "  65   a --set value out of its setting's limits, or with a character the\n"
+        "       code page lacks: velbor.cfg left as it was\n"
         "  67   --user names no user of this host\n"
         "  77   as root: a board others may change; not root: --user of another user\n"
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP (at once, also in the logo,\n"
@@ -98,6 +103,7 @@ int main(int argc, char* argv[]) {
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
+  if (const std::optional<int> usage_error = TakeCodePages(command, kUsage)) return *usage_error;
   const editor::ConfigCommand config = editor::ReadConfigCommand(command, kUsage);
   if (config.exit_status) return *config.exit_status;
   if (const std::optional<int> refused = RunAsUser(kUsage.name, command)) return *refused;

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "codepage/board_code_page.hpp"
+#include "codepage/host_text.hpp"
 #include "config/whole_number.hpp"
 
 namespace velbor::editor {
@@ -19,7 +21,7 @@ SettingProblem UsageProblem(std::string message) {
 SettingProblem ValueProblem(const ConfigField& field, std::string_view value,
                             std::string_view what) {
   return SettingProblem{
-      false, std::string(field.name) + ": '" + std::string(value) + "' " + std::string(what)};
+      false, std::string(field.name) + ": '" + LocaleTextAsUtf8(value) + "' " + std::string(what)};
 }
 
 }  // namespace
@@ -50,14 +52,30 @@ SettingAssignments ParseAssignments(const std::vector<std::string>& arguments) {
       }
       change.number = *number;
     } else {
-      if (value.size() > field->capacity) {
+      // A DOS path, stored as DOS stores it: in the board's code page, a byte a character.
+      BoardTextOrLack path = LocaleToBoard(value);
+      if (path.lacking && path.lacking->starts_with("\\x")) {
+        parsed.problems.push_back(ValueProblem(
+            *field, value,
+            "has the byte " + *path.lacking + ", no character of the locale's " +
+                HostCharsetName() + " (a UTF-8 locale, e.g. LC_ALL=C.UTF-8, reads UTF-8)"));
+        continue;
+      }
+      if (path.lacking) {
+        parsed.problems.push_back(ValueProblem(*field, value,
+                                               "has '" + *path.lacking + "', which code page " +
+                                                   std::to_string(BoardCodePage().number()) +
+                                                   " lacks (--codepage chooses another)"));
+        continue;
+      }
+      if (path.text.size() > field->capacity) {
         parsed.problems.push_back(
             ValueProblem(*field, value,
-                         "has " + std::to_string(value.size()) + " characters, more than the " +
+                         "has " + std::to_string(path.text.size()) + " characters, more than the " +
                              std::to_string(field->capacity) + " the field holds"));
         continue;
       }
-      change.path = value;
+      change.path = std::move(path.text);
     }
     parsed.changes.push_back(std::move(change));
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codepage/board_code_page.hpp"
 #include "editor/settings_text.hpp"
 #include "runtime/failure_advice.hpp"
 
@@ -70,7 +71,7 @@ std::vector<SettingWarning> CheckSettings(const ConfigRecord& record,
     std::vector<char> keys = {path.field->key};
     if (path.field->key == 'J') keys.push_back('G');  // followed from where WorkPath led
     warnings.push_back({path.field, keys,
-                        Said(*path.field, PrintableText(record.*path.field->path)) +
+                        Said(*path.field, BoardToUtf8(PrintableText(record.*path.field->path))) +
                             ": it leads velbor to no directory: " + path.problem});
   }
   std::stable_sort(warnings.begin(), warnings.end(),

@@ -1,6 +1,6 @@
 #include "editor/settings_json.hpp"
 
-#include "screen/cp437.hpp"
+#include "codepage/board_code_page.hpp"
 
 namespace velbor::editor {
 
@@ -12,9 +12,7 @@ nlohmann::json SettingsJson(const ConfigRecord& record, const std::vector<PathRe
     if (field.number != nullptr) {
       setting["value"] = record.*field.number;
     } else {
-      std::string value;
-      AppendCp437AsUtf8(value, record.*field.path);
-      setting["value"] = value;
+      setting["value"] = BoardToUtf8(record.*field.path);
       for (const PathReached& path : paths) {
         if (path.field != &field) continue;
         setting["host_dir"] = path.host_dir ? nlohmann::json(*path.host_dir) : nullptr;

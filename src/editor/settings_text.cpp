@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "codepage/board_code_page.hpp"
 #include "dos/dos_file_system.hpp"
 #include "runtime/failure_advice.hpp"
 
@@ -39,7 +40,7 @@ std::string SettingsText(const ConfigRecord& record, const std::string& start_di
     if (field.number != nullptr) {
       text += std::to_string(record.*field.number);
     } else {
-      text += PrintableText(record.*field.path);
+      text += BoardToUtf8(PrintableText(record.*field.path));
       for (const PathReached& path : paths) {
         if (path.field != &field) continue;
         // " -> /srv/bbs/drive-d/SF/WORK", or " -> path not found: no WORK in ... (runtime error 3)"

@@ -15,7 +15,7 @@ std::string HaltWords(const ProgramHalt& halt);
 // so only the advice is said.
 void TellHalt(std::string_view program, const ProgramHalt& halt, bool words_shown);
 
-// "NAME: line" on standard error.
+// "NAME: line" on standard error, the line (UTF-8) in the locale's characters.
 void SayOnStderr(std::string_view program, std::string_view line);
 
 }  // namespace velbor

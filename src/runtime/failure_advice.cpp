@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "codepage/board_code_page.hpp"
+
 namespace velbor {
 
 namespace {
@@ -86,7 +88,8 @@ std::string PathNotFound(const PathFacts& facts, FailedOn failed_on) {
 }
 
 std::string FileNotFound(const PathFacts& facts, std::string_view name, FailedOn failed_on) {
-  std::string where = "no " + std::string(name) + " in " + PrintableText(facts.existing);
+  std::string where =
+      "no " + BoardToUtf8(PrintableText(name)) + " in " + PrintableText(facts.existing);
   switch (failed_on) {
     case FailedOn::kConfigFile:
       return where +
@@ -130,7 +133,7 @@ std::string AccessDenied(const PathFacts& facts, FailedOn failed_on) {
 std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, DosError error,
                           FailedOn failed_on, DosError extended) {
   if (extended == DosError::kSharingViolation) {
-    return "another program (a board node) holds " + std::string(dos_path) +
+    return "another program (a board node) holds " + BoardToUtf8(PrintableText(dos_path)) +
            " open in a sharing mode that refuses this; try again when it lets go";
   }
   if (facts.drive_unmapped()) return InvalidDrive(facts);

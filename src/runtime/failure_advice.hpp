@@ -1,6 +1,7 @@
 #pragma once
 // What a failure's report adds for a person: where on the host it happened and what to do next
-// ("no velbor.cfg in /srv/bbs: ..."). Every such text is made here, so that they read alike.
+// ("no velbor.cfg in /srv/bbs: ..."). Every such text is made here, so that they read alike: in
+// UTF-8, the host's names as they stand and the board's in their code page's characters.
 #include <string>
 #include <string_view>
 

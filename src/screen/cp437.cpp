@@ -1,6 +1,5 @@
 #include "screen/cp437.hpp"
 
-#include <algorithm>
 #include <array>
 
 namespace velbor {
@@ -41,55 +40,11 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
-constexpr int kFirstAboveAscii = 128;
-
-struct ByCodePoint {
-  char32_t code_point = 0;
-  std::uint8_t character = 0;
-};
-
-// Characters 128-255 sorted by the code point they show, for the way back.
-constexpr std::array<ByCodePoint, 256 - kFirstAboveAscii> kAboveAsciiByCodePoint = [] {
-  std::array<ByCodePoint, 256 - kFirstAboveAscii> table{};
-  for (int character = kFirstAboveAscii; character < 256; ++character) {
-    table[static_cast<std::size_t>(character - kFirstAboveAscii)] = {
-        kGlyphs[static_cast<std::size_t>(character)], static_cast<std::uint8_t>(character)};
-  }
-  std::sort(table.begin(), table.end(),
-            [](const ByCodePoint& a, const ByCodePoint& b) { return a.code_point < b.code_point; });
-  return table;
-}();
-static_assert(std::adjacent_find(kAboveAsciiByCodePoint.begin(), kAboveAsciiByCodePoint.end(),
-                                 [](const ByCodePoint& a, const ByCodePoint& b) {
-                                   return a.code_point == b.code_point;
-                                 }) == kAboveAsciiByCodePoint.end(),
-              "each code point names one character");
 
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t character) {
   return kGlyphs[character];
-}
-
-std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
-  const auto found = std::lower_bound(
-      kAboveAsciiByCodePoint.begin(), kAboveAsciiByCodePoint.end(), code_point,
-      [](const ByCodePoint& entry, char32_t wanted) { return entry.code_point < wanted; });
-  if (found == kAboveAsciiByCodePoint.end() || found->code_point != code_point) return std::nullopt;
-  return found->character;
-}
-
-void AppendUtf8(std::string& out, char32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
 }
 
 void AppendCp437AsUtf8(std::string& out, std::uint8_t character) {

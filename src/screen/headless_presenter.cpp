@@ -2,10 +2,32 @@
 
 #include <algorithm>
 
+#include "codepage/board_code_page.hpp"
+#include "codepage/host_text.hpp"
 #include "screen/console_controls.hpp"
 #include "screen/cp437.hpp"
 
 namespace velbor {
+
+namespace {
+
+// The console's text as UTF-8: what the programs write above ASCII is the board's (names,
+// paths), in its code page; a control byte written as a glyph is the PC's picture of it, as the
+// screen shows it.
+void AppendGlyphsAsUtf8(std::string& out, std::string_view glyphs) {
+  for (const char c : glyphs) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (IsPrintableAscii(byte)) {
+      out += c;
+    } else if (byte < 0x80) {
+      AppendUtf8(out, Cp437ToUnicode(byte));
+    } else {
+      AppendUtf8(out, BoardCodePage().CharacterOf(byte).value_or(U'?'));
+    }
+  }
+}
+
+}  // namespace
 
 HeadlessPresenter::~HeadlessPresenter() {
   if (OpenLength() > 0) EndLine();
@@ -88,7 +110,7 @@ void HeadlessPresenter::EndLine() {
     // Blanks from the cursor on are what erasing left behind the text, not text of the line.
     std::size_t end = line_.size();
     while (end > at_ && line_[end - 1] == ' ') --end;
-    AppendCp437AsUtf8(pending_, std::string_view(line_).substr(0, end));
+    AppendGlyphsAsUtf8(pending_, std::string_view(line_).substr(0, end));
     line_.clear();
     at_ = 0;
     as_text_ = true;
@@ -102,8 +124,10 @@ void HeadlessPresenter::Present() {
   // The transcript is a copy for the sysop: a reader that went away (EPIPE) or a stream that
   // refuses (a full disk) ends the copy, never the run. Nothing more is tried on it.
   if (!out_failed_) {
+    // In the locale's characters: UTF-8's, or ASCII stand-ins under C.
+    const std::string text = HostText(std::string_view(pending_).substr(0, open_at_));
     out_failed_ =
-        std::fwrite(pending_.data(), 1, open_at_, out_) != open_at_ || std::fflush(out_) != 0;
+        std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0;
   }
   pending_.erase(0, open_at_);  // the open line stays
   open_at_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
-// Headless runs (cron): the console's text as plain UTF-8 lines on a stream, so the run's
-// transcript can be mailed. Glyphs are written as code page 437 shows them; line ends become
+// Headless runs (cron): the console's text as plain lines on a stream, in the locale's characters,
+// so the run's transcript can be mailed. Characters above ASCII are the board's code page's, the
+// pictures of control bytes written as glyphs code page 437's, as the screen shows them (under a
+// locale without them, ASCII stand-ins); line ends become
 // newlines; carriage returns, backspaces and bells leave nothing in the text. A line goes out when
 // it ends, as its cells on the screen hold it then: line editing that took characters back (the
 // cursor moved back into the line and blanks written over them) takes them back here too, so

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 
+#include "codepage/board_code_page.hpp"
 #include "screen/cp437.hpp"
 #include "signals/break_signals.hpp"
 
@@ -92,7 +93,8 @@ int Utf8Continuations(std::uint8_t lead) {
   return -1;
 }
 
-// A UTF-8 character from its lead byte and a reader of the bytes behind it.
+// A UTF-8 character from its lead byte and a reader of the bytes behind it, as the board's code
+// page has it (what is typed is the board's text: a path, a name); nullopt for one it lacks.
 template <typename NextByte>
 std::optional<std::uint8_t> DecodeUtf8(std::uint8_t lead, NextByte next_byte) {
   const int continuations = Utf8Continuations(lead);
@@ -103,7 +105,8 @@ std::optional<std::uint8_t> DecodeUtf8(std::uint8_t lead, NextByte next_byte) {
     if (!next_byte(byte) || (byte & 0xc0) != 0x80) return std::nullopt;
     code_point = (code_point << 6) | (byte & 0x3f);
   }
-  return UnicodeToCp437(code_point);
+  if (code_point < 0x80) return std::nullopt;  // an overlong form, never a character
+  return BoardCodePage().ByteOf(code_point);
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ TEST(UserLookup, matches_a_number_or_a_name_as_the_board_does) {
       {"Bob Smith", 3, "Bob Smith ", false},  // the whole name, not a part
       {"Bob", 3, "Bob Smith", false},
       {"\u00c9mile", 0, "\x90mile", true},   // É is 0x90
-      {"\u00e9mile", 0, "\x90mile", false},  // é is 0x82: no case folded beyond ASCII
-      {"\x90mile", 0, "\x90mile", true},     // no UTF-8: the board's own byte
-      {"\xc3", 0, "\xc3", true},             // a sequence cut short: its byte
+      {"\u00e9mile", 0, "\x90mile", true},   // é is 0x82, which DOS folds to É
+      {"\u00fcller", 0, "\x9aLLER", true},   // ü 0x81 to Ü 0x9A
+      {"\u00e2me", 0, "Ame", true},          // â has no capital in 437: DOS folds it to A
+      {"\x90mile", 0, "\x90mile", false},    // no UTF-8: no character of the locale
+      {"\xc3", 0, "\xc3", false},            // a sequence cut short
       {"\u20ac", 0, "\xe2\x82\xac", false},  // no place in code page 437: matches none
       {"", 0, "", true},
   };

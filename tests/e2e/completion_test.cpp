@@ -59,14 +59,15 @@ TEST(Completion, completes_options_directories_and_setting_names) {
     std::vector<std::string> words;  // sorted
   };
   const std::vector<std::string> velborcf_options = {
-      "--check", "--create",  "--directory=", "--help", "--json", "--set", "--show",
-      "--user=", "--version", "-C",           "-V",     "-h",     "-u"};
+      "--check", "--codepage=", "--create",  "--directory=", "--help", "--json", "--set",
+      "--show",  "--user=",     "--version", "-C",           "-V",     "-h",     "-u"};
   const Case cases[] = {
       {"velbor --dr", {"--dry-run"}},
       {"velbor --ra", {"--ratio-level=", "--ratio-table"}},
       {"velbor --do", {"--downgrade-level="}},
       {"velbor -",
-       {"--directory=",
+       {"--codepage=",
+        "--directory=",
         "--downgrade-level=",
         "--dry-run",
         "--explain=",
@@ -104,6 +105,7 @@ TEST(Completion, completes_options_directories_and_setting_names) {
       {"velborcf --s", {"--set", "--show"}},
       {"velborcf --cr", {"--create"}},
       {"velborcf --ch", {"--check"}},
+      {"velborcf --co", {"--codepage="}},
       {"velborcf -C bo", {"board/"}},
       {"velborcf --set rat", {"ratio-level="}},
       {"velborcf --set u",

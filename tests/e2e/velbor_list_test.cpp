@@ -68,10 +68,11 @@ std::string Transcript(bool listed) {
   return text + kSummary + "\n";
 }
 
-// The transcript shows the escape byte as code page 437 shows it, U+2190.
+// The transcript shows the escape byte as code page 437 shows it, U+2190, which cron's locale (C)
+// has only as its ASCII stand-in.
 std::string AsTranscriptShowsIt(std::string text) {
   for (std::size_t at; (at = text.find('\x1b')) != std::string::npos;) {
-    text.replace(at, 1, "\u2190");
+    text.replace(at, 1, "<-");
   }
   return text;
 }

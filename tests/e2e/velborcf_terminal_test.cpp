@@ -113,6 +113,48 @@ TEST(VelborcfTerminal, ctrl_c_at_the_menu_shows_caret_c_and_ends_with_255) {
   EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(record));
 }
 
+// A letter typed at the menu is stored as DOS stores it, one byte of the board's code page:
+// "Ö" as 437's 0x99, "ø" as 850's 0x9B. The screen draws in 437 whatever the board's code page
+// (0x9B is its "¢").
+TEST(VelborcfTerminal, a_typed_letter_is_stored_as_the_code_pages_byte) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    const char* typed;   // UTF-8, as the terminal sends it
+    const char* shown;   // the menu's row after it
+    const char* stored;  // WorkPath's bytes
+  };
+  const Case cases[] = {
+      {"cp437",
+       {},
+       "d:\\sf\xc3\x96",
+       "SF Work Path:............................. d:\\sfÖ",
+       "d:\\sf\x99"},
+      {"cp850",
+       {"--codepage=850"},
+       "d:\\bj\xc3\xb8rn",
+       "SF Work Path:............................. d:\\bj¢rn",
+       "d:\\bj\x9brn"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
+    PtyProgram program;
+    program.argv = {VELBORCF_BINARY};
+    program.argv.insert(program.argv.end(), c.options.begin(), c.options.end());
+    program.cwd = dir.path();
+    PtyScreen pty(program);
+    ASSERT_TRUE(pty.WaitForText("Change Which ?")) << c.what << pty.screen().Dump();
+    pty.SendKeys(std::string("g") + c.typed + "\r");
+    ASSERT_TRUE(pty.WaitForText(c.shown)) << c.what << pty.screen().Dump();
+    pty.SendKeys("\x03");
+    ASSERT_TRUE(pty.WaitForExit().has_value()) << c.what;
+    ConfigRecord expected;
+    expected.work_path = c.stored;
+    EXPECT_EQ(dir.ReadFile("velbor.cfg"), ConfigFileBytes(expected)) << c.what;
+  }
+}
+
 TEST(VelborcfTerminal, terminal_without_cursor_addressing_gets_the_one_line_and_exit_1) {
   TempDir dir;
   PtyProgram program;

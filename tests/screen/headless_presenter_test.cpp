@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "codepage/board_code_page.hpp"
 #include "halt/halt.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
@@ -53,6 +54,21 @@ TEST(HeadlessPresenter, writes_the_console_text_as_utf8_lines) {
   }
   EXPECT_EQ(out.text(), "User: \xE2\x86\x90[31mR\xC2\xA2\nbell, back, return\xE2\x96\x93 end\n")
       << "the unfinished last line is ended when the presenter goes";
+}
+
+// Above ASCII the console's text is the board's, in its code page; the pictures of control bytes
+// stay the screen's, code page 437's.
+TEST(HeadlessPresenter, text_above_ascii_is_the_boards_code_page_and_pictures_stay_437s) {
+  ASSERT_TRUE(SelectBoardCodePage(850));
+  MemoryStream out;
+  {
+    ConsoleOnGrid s;
+    HeadlessPresenter presenter(out.file());
+    s.console.SetPresenter(&presenter);
+    s.console.WriteLn("BJ\x9bRN \x1b");
+  }
+  SelectBoardCodePage(437);
+  EXPECT_EQ(out.text(), "BJ\xC3\xB8RN \xE2\x86\x90\n");  // ø, and the escape's ←
 }
 
 TEST(HeadlessPresenter, long_output_reaches_the_stream_without_waiting_for_present) {

@@ -11,13 +11,29 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <utility>
 
-#include "ascii/ascii_case.hpp"
+#include "codepage/board_code_page.hpp"
 #include "dos/private/dos_path.hpp"
 
 namespace velbor {
 namespace {
+
+bool IsAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A host name as DOS sees it: an ASCII one as it stands, another in the board's code page (kept
+// in `converted`); none for a name with a character the code page lacks, which DOS never sees.
+std::optional<std::string_view> SeenByDos(std::string_view host_name, std::string& converted) {
+  if (IsAscii(host_name)) return host_name;
+  std::optional<std::string> dos = HostNameAsDos(host_name);
+  if (!dos) return std::nullopt;
+  converted = std::move(*dos);
+  return converted;
+}
 
 // std::string_view compares as unsigned bytes, which is the byte order of the names.
 bool ComesFirst(std::string_view candidate, const std::string& best) {
@@ -81,8 +97,11 @@ DosError ScanDirectory(const std::string& dir, Visit visit, DirectoryState* stat
 }  // namespace
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  const CodePage& page = BoardCodePage();
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&page](char x, char y) {
+    return page.DosUpper(static_cast<std::uint8_t>(x)) ==
+           page.DosUpper(static_cast<std::uint8_t>(y));
+  });
 }
 
 DosResult<HostEntry> FindEntry(const std::string& dir, std::string_view name) {
@@ -100,11 +119,14 @@ DosError FindEntries(const std::string& dir, std::span<const std::string> names,
   // No exact-match shortcut: with "velbor.log" and "VELBOR.LOG" side by side it would send each
   // spelling to its own file.
   std::fill(first.begin(), first.end(), HostEntry{});
+  std::string converted;
   return ScanDirectory(
       dir,
       [&](std::string_view candidate, unsigned char d_type) {
+        const std::optional<std::string_view> seen = SeenByDos(candidate, converted);
+        if (!seen) return;
         for (std::size_t i = 0; i < names.size(); ++i) {
-          if (EqualsIgnoringCase(candidate, names[i]) && ComesFirst(candidate, first[i].name)) {
+          if (EqualsIgnoringCase(*seen, names[i]) && ComesFirst(candidate, first[i].name)) {
             first[i] = {std::string(candidate), KindOf(d_type)};
           }
         }

@@ -20,9 +20,12 @@ struct HostEntry {
   EntryKind kind = EntryKind::kUnknown;
 };
 
-// The entry of the host directory `dir` that `name` reaches: the first in byte order of those that
-// equal it without regard to ASCII case, whatever the spelling asked for, so every spelling of a
-// name reaches the same entry. FileNotFound when there is none. One pass over the listing.
+// The entry of the host directory `dir` that `name` (in the board's code page) reaches: the first
+// in byte order of those that equal it without regard to case as DOS folds it, whatever the
+// spelling asked for, so every spelling of a name reaches the same entry. A host name is UTF-8,
+// as the emulators show a name with letters of the code page; one with a character the code page
+// lacks is passed over, as DOS never sees it. FileNotFound when there is none. One pass over the
+// listing.
 DosResult<HostEntry> FindEntry(const std::string& dir, std::string_view name);
 
 // What a listing saw of the directory it read, taken from the opened directory before its entries
@@ -35,7 +38,8 @@ struct DirectoryState {
   long file_system_type = 0;  // statfs f_type
 };
 
-// Whether two names are the same without regard to ASCII case.
+// Whether two names in the board's code page are the same without regard to case as DOS folds it
+// (a..z, and "ö" to "Ö", "é" to "É" in 437).
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // FindEntry for several names in one pass over the listing: the entry each reaches in `first`

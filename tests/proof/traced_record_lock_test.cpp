@@ -171,7 +171,7 @@ const Unfollowed kUnfollowed[] = {
 class RecordLockWatch {
  public:
   struct Record {
-    bool fresh = false;            // read under its lock since that lock was taken
+    bool fresh = false;            // last read under its lock, not given back since
     bool written_in_hold = false;  // written since its lock was last taken
     int writes = 0;
     int unlocks = 0;
@@ -244,7 +244,7 @@ class RecordLockWatch {
     }
     if (n > 0 && !file_.Free(first - 1)) Fault(what + "the byte before the record is locked too");
     if (!file_.Free(end)) Fault(what + "the byte after the record is locked too");
-    if (!record.fresh) Fault(what + "no read of the record under its lock since it was taken");
+    if (!record.fresh) Fault(what + "the copy written was not read under a lock held ever since");
     record.written_in_hold = true;
     ++record.writes;
   }

@@ -288,8 +288,9 @@ class RecordLockWatch {
 };
 
 TEST(TracedRecordLock, every_write_of_a_changed_record_lies_inside_its_lock_after_a_read_under_it) {
-  if constexpr (sizeof(long) < 8)
+  if constexpr (sizeof(long) < 8) {
     GTEST_SKIP() << "the calls' offsets are read as 64-bit hosts pass them";
+  }
   BoardFixture board(kUsers);
   std::set<std::uint64_t> changed;
   std::vector<UserSpec> after = kUsers;

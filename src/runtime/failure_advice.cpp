@@ -3,6 +3,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <string>
@@ -216,6 +217,11 @@ std::string UntrustedPlaceAdvice(std::string_view program, const UntrustedPlace&
   const std::string name(program);
   return "run it as the board's user (runuser -u " + user + " -- " + name +
          " ..., or its crontab: crontab -u " + user + " -e), or with " + name + " --user=" + user;
+}
+
+int StopExitCode(const DosFileSystem& dos, int exit_code) {
+  constexpr int kStopped = 255;  // Ctrl-C, SIGINT, SIGTERM, SIGHUP
+  return dos.untrusted_place() && exit_code != kStopped ? EX_NOPERM : exit_code;
 }
 
 std::string RunningUser() {

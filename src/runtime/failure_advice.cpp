@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sysexits.h>
 #include <unistd.h>
@@ -129,6 +130,20 @@ std::string AccessDenied(const PathFacts& facts, FailedOn failed_on) {
          "'s owner";
 }
 
+// Why a write of the file fell short: the process's file-size limit, when it has one, or a full
+// file system.
+std::string ShortWrite(const PathFacts& facts) {
+  const std::string place = PrintableText(facts.host_path);
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const std::string bytes = std::to_string(limit.rlim_cur);
+    return place + " may not be written beyond the file-size limit of " + bytes +
+           " bytes (ulimit -f " + std::to_string(limit.rlim_cur / 1024) +
+           "), or its file system is full: raise ulimit -f, or free some space there";
+  }
+  return "the file system of " + place + " is full: free some space there";
+}
+
 }  // namespace
 
 std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, DosError error,
@@ -160,7 +175,7 @@ std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, Dos
                        " is shorter than 53 bytes: remove it and run velborcf --create"
                  : std::string();
     case DosError::kDiskWrite:
-      return "free some space or raise ulimit -f";
+      return ShortWrite(facts);
     default:
       return {};
   }

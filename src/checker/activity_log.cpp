@@ -232,12 +232,16 @@ ActivityLog::Failure ActivityLog::AppendLines(DosFile& file, std::string_view na
   const std::string lines = end.open_line ? "\r\n" + bytes : bytes;
   const auto written =
       file.Write(std::span(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()));
-  if (!written.ok()) return IoFailure(written.error(), {"writing", name});
+  if (!written.ok()) {
+    return IoFailure(written.error(), {"writing", name},
+                     FailureAdvice(dos_, name, written.error(), FailedOn::kLogOpen));
+  }
   if (written.value() < lines.size()) {
     // A disk that filled part way: the part that landed is taken back, so the log never holds a
     // torn line. No other run has written behind it: they wait for our lock.
     (void)file.Truncate(end.offset);
-    return IoFailure(DosError::kDiskWrite, {"writing", name});
+    return IoFailure(DosError::kDiskWrite, {"writing", name},
+                     FailureAdvice(dos_, name, DosError::kDiskWrite, FailedOn::kLogOpen));
   }
   if (const DosError error = file.Close(); error != DosError::kNone) {
     return IoFailure(error, {"closing", name});

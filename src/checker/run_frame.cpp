@@ -1,6 +1,7 @@
 #include "checker/run_frame.hpp"
 
 #include "program/halt_report.hpp"
+#include "runtime/failure_advice.hpp"
 #include "signals/stop_signals.hpp"
 
 namespace velbor::checker {
@@ -20,6 +21,9 @@ int RunInFrame(const std::string& start_dir, ListingCache listings, VelborMode& 
       mode.Run(frame);
     } catch (const ProgramHalt& stop) {
       halt = stop;
+      // An open refused a place someone changed after the look at the board: it ends as the
+      // look's refusal does.
+      halt->exit_code = StopExitCode(dos, halt->exit_code);
     }
     if (halt && (!halt->report.empty() || !halt->advice.empty() || mode.keeps_lines())) {
       screen.HandBackTerminal();

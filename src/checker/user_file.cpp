@@ -167,6 +167,10 @@ WriteOutcome UserFile::WriteUserRecord(std::uint64_t n, UserRecord& record,
   const LockedChange change = ChangeRecord(file_, console_, clock_, n, record, revise, under_way);
   // The region is given back before anything is reported.
   if (change.in_use) return WriteOutcome::kInUse;
+  if (change.error == DosError::kDiskWrite) {
+    RunError(console_, change.error, {change.failed, RecordText(n)}, {},
+             FailureAdvice(dos_, kUserFileName, change.error, FailedOn::kUserFile));
+  }
   if (change.error != DosError::kNone) {
     RunError(console_, change.error, {change.failed, RecordText(n)});
   }

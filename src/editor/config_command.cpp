@@ -52,7 +52,7 @@ int Failed(const DosFileSystem& dos, std::string_view action, DosError error,
   const std::string next = FailureAdvice(dos, kConfigFileName, error, failed_on, extended);
   if (!next.empty()) line += "; " + next;
   SayLine(line);
-  return DosCode(error);
+  return StopExitCode(dos, DosCode(error));
 }
 
 // The whole text on standard output. A reader that quit after the lines it wanted (`| head -3`)

@@ -17,6 +17,7 @@
 #include "program/program_screen.hpp"
 #include "program/run_as_user.hpp"
 #include "program/start_directory.hpp"
+#include "runtime/failure_advice.hpp"
 #include "screen/keyboard.hpp"
 #include "screen/line_input.hpp"
 #include "screen/speaker.hpp"
@@ -147,6 +148,7 @@ int main(int argc, char* argv[]) {
       screen.HandBackTerminal();
       TellHalt(kUsage.name, halt, screen.transcript() || halt.report.empty());
     }
-    return halt.exit_code;
+    // An open refused a place someone changed after the look: as the look's refusal.
+    return StopExitCode(dos, halt.exit_code);
   }
 }

@@ -14,8 +14,9 @@ namespace velbor {
 
 namespace {
 
-// What velbor opens in the work directory (any spelling reaches the same file).
-constexpr std::string_view kWorkFiles[] = {"SFUSERS.Dat", "velbor.log"};
+// What velbor opens in the work directory (any spelling reaches the same file): the user file,
+// the log and the undo file beside it.
+constexpr std::string_view kWorkFiles[] = {"SFUSERS.Dat", "velbor.log", "VELBOR.UND"};
 
 std::optional<UntrustedPlace> Look(const std::string& host_path) {
   return LookTrusted(host_path).untrusted;

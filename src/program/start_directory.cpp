@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "dos/dos_error.hpp"
+#include "runtime/failure_advice.hpp"
 
 namespace velbor {
 
@@ -26,6 +28,23 @@ StartDir Failed(std::string_view program_name, const std::string& what, int host
   return StartDir{"", DosCode(DirectoryError(host_errno))};
 }
 
+// The directory the program was started in was removed (or a new one made in its place) since
+// the shell entered it: the shell's PWD still names where it was.
+StartDir Removed(std::string_view program_name) {
+  const char* pwd = std::getenv("PWD");
+  const std::string where = pwd != nullptr && pwd[0] == '/' ? PrintableText(pwd) : std::string();
+  const std::string program(program_name);
+  const std::string text =
+      where.empty() ? "the start directory was removed: cd into the board's directory again, or "
+                      "run " +
+                          program + " -C DIR"
+                    : "the start directory (PWD=" + where +
+                          ") was removed, or made anew, since the shell entered it: cd " + where +
+                          " again, or run " + program + " -C " + where;
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
+  return StartDir{"", DosCode(DosError::kPathNotFound)};
+}
+
 }  // namespace
 
 StartDir StartDirectory(std::string_view program_name, const std::vector<std::string>& change_to) {
@@ -37,6 +56,7 @@ StartDir StartDirectory(std::string_view program_name, const std::vector<std::st
   std::error_code error;
   const std::filesystem::path path = std::filesystem::current_path(error);
   if (!error) return StartDir{path.string(), 0};
+  if (error.value() == ENOENT && change_to.empty()) return Removed(program_name);
   return Failed(program_name, "the start directory", error.value());
 }
 

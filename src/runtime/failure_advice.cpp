@@ -2,7 +2,9 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sysexits.h>
 #include <unistd.h>
 
 #include <string>
@@ -128,6 +130,20 @@ std::string AccessDenied(const PathFacts& facts, FailedOn failed_on) {
          "'s owner";
 }
 
+// Why a write of the file fell short: the process's file-size limit, when it has one, or a full
+// file system.
+std::string ShortWrite(const PathFacts& facts) {
+  const std::string place = PrintableText(facts.host_path);
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const std::string bytes = std::to_string(limit.rlim_cur);
+    return place + " may not be written beyond the file-size limit of " + bytes +
+           " bytes (ulimit -f " + std::to_string(limit.rlim_cur / 1024) +
+           "), or its file system is full: raise ulimit -f, or free some space there";
+  }
+  return "the file system of " + place + " is full: free some space there";
+}
+
 }  // namespace
 
 std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, DosError error,
@@ -159,7 +175,7 @@ std::string FailureAdvice(const PathFacts& facts, std::string_view dos_path, Dos
                        " is shorter than 53 bytes: remove it and run velborcf --create"
                  : std::string();
     case DosError::kDiskWrite:
-      return "free some space or raise ulimit -f";
+      return ShortWrite(facts);
     default:
       return {};
   }
@@ -216,6 +232,11 @@ std::string UntrustedPlaceAdvice(std::string_view program, const UntrustedPlace&
   const std::string name(program);
   return "run it as the board's user (runuser -u " + user + " -- " + name +
          " ..., or its crontab: crontab -u " + user + " -e), or with " + name + " --user=" + user;
+}
+
+int StopExitCode(const DosFileSystem& dos, int exit_code) {
+  constexpr int kStopped = 255;  // Ctrl-C, SIGINT, SIGTERM, SIGHUP
+  return dos.untrusted_place() && exit_code != kStopped ? EX_NOPERM : exit_code;
 }
 
 std::string RunningUser() {

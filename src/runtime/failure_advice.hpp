@@ -61,6 +61,11 @@ std::string PathFailureReason(const PathFacts& facts, DosError error);
 std::string UntrustedPlaceReport(const UntrustedPlace& place);
 std::string UntrustedPlaceAdvice(std::string_view program, const UntrustedPlace& place);
 
+// The exit status of a stop with `exit_code`: 77 (EX_NOPERM), as the look at the board ends, when
+// the stop came of root's last open refusing a place someone else changed after that look (its
+// advice says so); else `exit_code`. A stop by Ctrl-C or a signal stays one.
+int StopExitCode(const DosFileSystem& dos, int exit_code);
+
 // "user bbs (uid 105)": the user the host checks this process's file operations as.
 std::string RunningUser();
 // A text from a record or the host as one line of plain text shows it: each control byte

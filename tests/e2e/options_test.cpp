@@ -140,12 +140,16 @@ TEST(Options, help_past_the_file_size_limit_is_a_write_error) {
 }
 
 // The program started in a directory that a shell removed under it, with `arguments`.
-ProgramResult RunInRemovedDirectory(const std::string& program, const std::string& arguments) {
+// `pwd`: the shell's step that leaves PWD for the program ("export PWD=..." as bash does, or
+// "unset PWD").
+ProgramResult RunInRemovedDirectory(const std::string& program, const std::string& arguments,
+                                    const std::string& pwd = "export PWD=\"$1\"") {
   const TempDir parent;
   parent.MakeDir("gone");
-  return RunProgramWith({"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && exec \"$2\" " + arguments,
-                         "sh", parent.Join("gone"), program},
-                        parent.path());
+  return RunProgramWith(
+      {"/bin/sh", "-c", "cd \"$1\" && rmdir \"$1\" && " + pwd + " && exec \"$2\" " + arguments,
+       "sh", parent.Join("gone"), program},
+      parent.path());
 }
 
 // A directory that is gone, or that the program may not list: the answer needs neither.
@@ -174,15 +178,31 @@ TEST(Options, help_is_answered_in_a_directory_gone_or_not_readable) {
   }
 }
 
-// A run started in a directory that has been removed finds no path to start from: it says so and
-// ends with 3 (path not found), before any screen.
+// A run started in a directory that has been removed finds no path to start from: it says so,
+// with the path the shell's PWD still names and the way on, and ends with 3 (path not found),
+// before any screen.
 TEST(Options, a_run_in_a_directory_gone_says_so_and_ends_with_3) {
   for (const Program& program : kPrograms) {
+    const std::string name(program.name);
+    const TempDir parent;  // where RunInRemovedDirectory's "gone" stood, by its spelling
     const ProgramResult run = RunInRemovedDirectory(program.path, "");
-    EXPECT_EQ(run.exit_code, 3) << program.name << run.errors;
-    EXPECT_EQ(run.output, "") << program.name;
-    EXPECT_EQ(run.errors,
-              std::string(program.name) + ": the start directory: No such file or directory\n");
+    EXPECT_EQ(run.exit_code, 3) << name << run.errors;
+    EXPECT_EQ(run.output, "") << name;
+    const std::string said_start = name + ": the start directory (PWD=/";
+    EXPECT_TRUE(run.errors.starts_with(said_start)) << run.errors;
+    const std::size_t end = run.errors.find(')');
+    const std::string gone = run.errors.substr(said_start.size() - 1, end - said_start.size() + 1);
+    EXPECT_TRUE(gone.ends_with("/gone")) << run.errors;
+    EXPECT_EQ(run.errors, said_start + gone.substr(1) +
+                              ") was removed, or made anew, since the shell entered it: cd " +
+                              gone + " again, or run " + name + " -C " + gone + "\n");
+
+    const ProgramResult without_pwd = RunInRemovedDirectory(program.path, "", "unset PWD");
+    EXPECT_EQ(without_pwd.exit_code, 3) << name << without_pwd.errors;
+    EXPECT_EQ(without_pwd.errors, name +
+                                      ": the start directory was removed: cd into the board's "
+                                      "directory again, or run " +
+                                      name + " -C DIR\n");
   }
 }
 

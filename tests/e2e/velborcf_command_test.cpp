@@ -453,7 +453,9 @@ TEST(VelborcfCommand, a_file_that_cannot_serve_is_said_with_its_host_path_and_co
        "ulimit -f 0; ",
        101,
        "velborcf: creating START/velbor.cfg: short write, the disk is full or the file-size "
-       "limit is reached (runtime error 101); free some space or raise ulimit -f\n"},
+       "limit is reached (runtime error 101); START/velbor.cfg may not be written beyond the "
+       "file-size limit of 0 bytes (ulimit -f 0), or its file system is full: raise ulimit -f, "
+       "or free some space there\n"},
   };
   for (const Case& c : cases) {
     const TempDir dir;

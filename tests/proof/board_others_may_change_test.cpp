@@ -121,6 +121,14 @@ const BoardSetup kSetups[] = {
      {"velbor", "-q"},
      {77, Refusal("/board/sf/work", kNobodysDir)},
      {1, "Unable to Open SFUSERS.Dat - Access Denied"}},
+    {"undo_file_planted_in_a_sticky_work_directory",
+     [](const Scene& s) {
+       Chmod(s.board.dir().Join(kWorkDir), 01777);  // as /tmp: anyone may add a name
+       PlantLink(s.victim.Join("passwd"), s.board.dir().Join(kWorkDir) + "/VELBOR.UND");
+     },
+     {"velbor", "-q"},
+     {77, Refusal("/board/sf/work/VELBOR.UND", "owner nobody:nogroup, mode lrwxrwxrwx")},
+     {1, "Unable to Open SFUSERS.Dat - Access Denied"}},
     {"drive_link_planted_to_a_directory_of_roots",
      [](const Scene& s) {
        ChownTree(s.board.dir().Join("dosdevices"));

@@ -93,7 +93,13 @@ TEST(ChangeNotLogged, at_the_file_size_limit_the_change_is_taken_back_byte_for_b
     EXPECT_TRUE(run.end->exited && run.end->code == 101) << c.what << ": " << run.end->code;
     const std::string report =
         std::string("Runtime error 101 writing ") + kChanges[c.logged].spelling + "\n";
-    EXPECT_TRUE(run.transcript.ends_with(kTakenBack + report)) << c.what << ":\n" << run.transcript;
+    // Then where on the host, and why a write of it may fall short.
+    const std::string where = "velbor: " + board->dir().Join(BoardFixture::kLog) +
+                              " may not be written beyond the file-size limit of 4096 bytes "
+                              "(ulimit -f 4), or its file system is full: raise ulimit -f, or "
+                              "free some space there\n";
+    EXPECT_TRUE(run.transcript.ends_with(kTakenBack + report + where)) << c.what << ":\n"
+                                                                       << run.transcript;
     EXPECT_EQ(board->UserFile(), UsersAfter(c.logged)) << c.what;
     std::string lines;
     for (std::size_t j = 0; j < c.logged; ++j) lines += kChanges[j].line;
@@ -101,7 +107,8 @@ TEST(ChangeNotLogged, at_the_file_size_limit_the_change_is_taken_back_byte_for_b
   }
 }
 
-TEST(ChangeNotLogged, a_quiet_run_says_in_one_line_what_failed_and_that_the_change_is_taken_back) {
+TEST(ChangeNotLogged,
+     a_quiet_run_says_in_one_line_what_failed_and_that_the_change_is_taken_back_then_where) {
   SystemClock clock;
   std::string today;
   Ended run;
@@ -119,7 +126,11 @@ TEST(ChangeNotLogged, a_quiet_run_says_in_one_line_what_failed_and_that_the_chan
   EXPECT_EQ(run.transcript,
             "velbor: writing Velbor.log: short write, the disk is full or the file-size limit is "
             "reached (runtime error 101); record 1 of SFUSERS.Dat: its change is not logged and "
-            "was taken back\n");
+            "was taken back\n"
+            "velbor: " +
+                board->dir().Join(BoardFixture::kLog) +
+                " may not be written beyond the file-size limit of 4096 bytes (ulimit -f 4), or "
+                "its file system is full: raise ulimit -f, or free some space there\n");
   EXPECT_EQ(board->UserFile(), UsersAfter(0));
 }
 

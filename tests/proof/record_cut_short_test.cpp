@@ -44,7 +44,14 @@ void ExpectStoppedWith101(const ShellRun& run, std::size_t record, const std::st
   EXPECT_EQ(run.end->code, 101) << what;
   const std::string report =
       "Runtime error 101 writing record " + std::to_string(record) + " of SFUSERS.Dat\n";
-  EXPECT_TRUE(run.transcript.ends_with(report)) << what << ":\n" << run.transcript;
+  // Under it, one line says where on the host and why a write of it may fall short.
+  const std::size_t at = run.transcript.rfind(report);
+  ASSERT_NE(at, std::string::npos) << what << ":\n" << run.transcript;
+  const std::string where = run.transcript.substr(at + report.size());
+  EXPECT_TRUE(where.starts_with("velbor: ") && where.find("/SFUSERS.DAT ") != std::string::npos &&
+              where.ends_with("free some space there\n") && where.find('\n') == where.size() - 1)
+      << what << ":\n"
+      << run.transcript;
 }
 
 TEST(RecordCutShort, at_the_file_size_limit_the_landed_bytes_are_put_back_and_nothing_is_logged) {

@@ -15,6 +15,7 @@
 #include "checker/screen_pass_mode.hpp"
 #include "checker/undo_mode.hpp"
 #include "checker/user_lookup.hpp"
+#include "codepage/host_text.hpp"
 #include "config/whole_number.hpp"
 #include "dos/dos_file_system.hpp"
 #include "program/board_trust.hpp"
@@ -162,8 +163,9 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
     if (given.empty()) continue;
     const std::optional<std::int16_t> level = WholeNumber(given.back());
     if (!level) {
-      return UsageError(kUsage, std::string("--") + option.name + ": '" + given.back() +
-                                    "' is not " + std::string(kWholeNumberLimits));
+      return UsageError(kUsage, std::string("--") + option.name + ": '" +
+                                    LocaleTextShown(given.back()) + "' is not " +
+                                    std::string(kWholeNumberLimits));
     }
     if (!mode.reads_only()) {
       return UsageError(kUsage, std::string("--") + option.name +

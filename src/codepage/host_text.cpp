@@ -187,6 +187,14 @@ std::string LocaleTextAsUtf8(std::string_view locale_text) {
   return FromLocale(locale_text, nullptr);
 }
 
+std::string LocaleTextShown(std::string_view locale_text) {
+  std::string shown = HostText(LocaleTextAsUtf8(locale_text));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
 BoardTextOrLack LocaleToBoard(std::string_view locale_text) {
   std::string unread;
   const std::string utf8 = FromLocale(locale_text, &unread);

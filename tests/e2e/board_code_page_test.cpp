@@ -670,6 +670,14 @@ TEST(BoardCodePage, velborcf_check_and_json_show_the_paths_in_the_locale) {
       }
     }
     EXPECT_EQ(SnapshotOf(board.start_dir()), before) << c.what;
+
+    // --set takes the path typed in the locale into the code page, and warns of it as --check.
+    if (c.env == kCron) continue;  // C has no letter above ASCII to type
+    const std::vector<std::uint8_t> config_bytes = board.dir().ReadFile("velbor.cfg");
+    const ProgramResult set = velborcf({"--set", std::string("data-path=") + c.data_path});
+    EXPECT_EQ(set.exit_code, 0) << c.what << set.errors;
+    EXPECT_EQ(set.errors, "velborcf: " + with_start(c.warning, board.start_dir()) + "\n") << c.what;
+    EXPECT_EQ(board.dir().ReadFile("velbor.cfg"), config_bytes) << c.what;
   }
 }
 

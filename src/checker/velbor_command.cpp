@@ -106,6 +106,7 @@ constexpr ProgramUsage kUsage{
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP: at once, or right after\n"
         "       the change under way\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",
+    .shown = LocaleTextShown,
 };
 
 // What the command line asks for.
@@ -208,6 +209,8 @@ int VelborCommand(int argc, char* argv[], ListingCache listings) {
   // A write the host cannot make is an error to tell from the first write on, the command line's
   // answers among them: never a signal that kills.
   IgnoreWriteSignals();
+  // The locale first: the command line's messages are in its characters.
+  TakeHostLocale();
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
   if (const std::optional<int> usage_error = TakeCodePages(command, kUsage)) return *usage_error;

@@ -103,6 +103,9 @@ iconv_t AsciiConverter() {
 }  // namespace
 
 void TakeHostLocale() {
+  static bool taken = false;  // once: the mains take it before the command line, as the rest may
+  if (taken) return;
+  taken = true;
   std::setlocale(LC_ALL, "");
   // Numbers stay as DOS writes them ("1.5", not "1,5"): only the characters follow the host.
   std::setlocale(LC_NUMERIC, "C");

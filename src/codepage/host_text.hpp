@@ -12,7 +12,8 @@
 
 namespace velbor {
 
-// The locale of the environment (LC_ALL, LC_CTYPE, LANG), taken once at the start of main.
+// The locale of the environment (LC_ALL, LC_CTYPE, LANG), taken at the start of main; later
+// calls find it taken.
 void TakeHostLocale();
 // Whether the locale's character set is UTF-8.
 bool HostIsUtf8();

@@ -681,5 +681,69 @@ TEST(BoardCodePage, velborcf_check_and_json_show_the_paths_in_the_locale) {
   }
 }
 
+// What the command line gave, said back in a message, is the locale's text too: under C a
+// character above ASCII typed in UTF-8 is '?' for each byte, getopt's words included.
+TEST(BoardCodePage, the_command_lines_words_are_said_in_the_locale) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    std::vector<std::string> argv;
+    int exit_code;
+    const char* errors;  // how standard error begins
+  };
+  const char* velbor = VELBOR_BINARY;
+  const char* velborcf = VELBORCF_BINARY;
+  const Case cases[] = {
+      {"long_utf8", kUtf8, {velbor, "--bögus"}, 64, "velbor: unrecognized option '--bögus'\n"},
+      {"long_cron", kCron, {velbor, "--bögus"}, 64, "velbor: unrecognized option '--b??gus'\n"},
+      {"short_utf8", kUtf8, {velbor, "-nö"}, 64, "velbor: invalid option -- '?'\n"},
+      {"short_cron", kCron, {velbor, "-nö"}, 64, "velbor: invalid option -- '?'\n"},
+      {"operand_cron", kCron, {velbor, "josé"}, 64, "velbor: unexpected argument 'jos?\?'\n"},
+      {"level_cron",
+       kCron,
+       {velbor, "-n", "--ratio-level=ö"},
+       64,
+       "velbor: --ratio-level: '?\?' is not a whole number"},
+      {"codepage_cron",
+       kCron,
+       {velbor, "--codepage=ö", "-n"},
+       64,
+       "velbor: --codepage: '?\?' is no"},
+      {"cf_operand_cron",
+       kCron,
+       {velborcf, "--show", "jösé"},
+       64,
+       "velborcf: unexpected argument 'j??s?\?'\n"},
+      {"cf_assignment_cron",
+       kCron,
+       {velborcf, "--set", "wörk"},
+       64,
+       "velborcf: 'w??rk' is not NAME=VALUE\n"},
+      {"cf_setting_cron",
+       kCron,
+       {velborcf, "--set", "wörk=1"},
+       64,
+       "velborcf: unknown setting 'w??rk': "},
+      {"start_dir_utf8",
+       kUtf8,
+       {velbor, "-C", "nö-such", "-n"},
+       3,
+       "velbor: cannot change to 'nö-such' (-C): "},
+      {"start_dir_cron",
+       kCron,
+       {velbor, "-C", "nö-such", "-n"},
+       3,
+       "velbor: cannot change to 'no-such' (-C): "},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const ProgramResult run = RunProgramWith(c.argv, dir.path(), {}, c.env);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what << run.errors;
+    EXPECT_TRUE(run.errors.starts_with(c.errors)) << c.what << ": " << run.errors;
+    ExpectLocaleText(c.env, run.errors, c.what);
+    EXPECT_FALSE(dir.Exists("velbor.cfg")) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velbor::test

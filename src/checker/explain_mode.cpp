@@ -72,11 +72,8 @@ class Explain final : public VelborMode {
         return lookup.Matches(found.first, found.second.UserName());
       });
       if (answered) continue;
-      missing_.push_back(lookup.number
-                             ? "no record #" + std::to_string(*lookup.number) +
-                                   " in SFUSERS.Dat (it holds " + std::to_string(rated_) + ")"
-                             : "no user named '" + lookup.given + "' in SFUSERS.Dat");
-      missing_given_.push_back(lookup.given);
+      missing_.push_back(NotFoundWords(lookup, rated_));
+      missing_given_.push_back(lookup.shown);
     }
   }
 
@@ -114,7 +111,7 @@ class Explain final : public VelborMode {
   std::uint64_t rated_ = 0;
   std::vector<std::pair<std::uint64_t, UserRecord>> found_;  // in file order
   std::vector<std::string> missing_;                         // what is said for each
-  std::vector<std::string> missing_given_;                   // as given
+  std::vector<std::string> missing_given_;                   // as given, in UTF-8
   DryRunReport report_;
 };
 

@@ -26,6 +26,12 @@ std::string RecordText(std::uint64_t n, std::string_view name) {
   return "SFUSERS.Dat: record " + std::to_string(n) + " (" + BoardToUtf8(LogSafeName(name)) + ")";
 }
 
+// The work directory as a stop's words name it: in the board's characters, as the console's are.
+std::string WorkDirText(const DosFileSystem& dos) {
+  return Utf8AsBoardText(PrintableText(dos.CurrentHostDir()));
+}
+
+// `why` in the board's characters, as the console shows it.
 [[noreturn]] void NothingToUndo(Console& console, const std::string& why) {
   StopWith(console, "Nothing to undo: " + why, kNothingToUndo, LineEnd::kAdded,
            "nothing to undo: " + why);
@@ -46,8 +52,7 @@ std::string ReadUndoFile(DosFileSystem& dos, Console& console) {
   DosResult<DosFile> opened =
       dos.Open(kUndoFileName, OpenMode::Of(Access::kRead, Sharing::kCompatibility));
   if (!opened.ok() && opened.error() == DosError::kFileNotFound) {
-    NothingToUndo(console, "no " + std::string(kUndoFileName) + " in " +
-                               PrintableText(dos.CurrentHostDir()) +
+    NothingToUndo(console, "no " + std::string(kUndoFileName) + " in " + WorkDirText(dos) +
                                ": no run has changed a record since velbor keeps one");
   }
   DosFile file = CheckIoOn(console, std::move(opened), {"opening", kUndoFileName}, dos,
@@ -193,8 +198,7 @@ ConfigRecord UndoLastRun(DosFileSystem& dos, Console& console, Clock& clock, Und
   std::size_t bad_line = 0;
   const std::optional<UndoRun> run = ParseUndoFile(bytes, bad_line);
   if (!run) {
-    NothingToUndo(console, std::string(kUndoFileName) + " in " +
-                               PrintableText(dos.CurrentHostDir()) + ": line " +
+    NothingToUndo(console, std::string(kUndoFileName) + " in " + WorkDirText(dos) + ": line " +
                                std::to_string(bad_line) + " is not a line of velbor's undo file");
   }
   watch.run = run->run;

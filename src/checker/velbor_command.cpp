@@ -15,6 +15,7 @@
 #include "checker/screen_pass_mode.hpp"
 #include "checker/undo_mode.hpp"
 #include "checker/user_lookup.hpp"
+#include "codepage/host_text.hpp"
 #include "config/whole_number.hpp"
 #include "dos/dos_file_system.hpp"
 #include "program/board_trust.hpp"
@@ -105,6 +106,7 @@ constexpr ProgramUsage kUsage{
         "  255  stopped by Ctrl-C, SIGINT, SIGTERM or SIGHUP: at once, or right after\n"
         "       the change under way\n"
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\".\n",
+    .shown = LocaleTextShown,
 };
 
 // What the command line asks for.
@@ -162,8 +164,9 @@ std::optional<int> ReadRunMode(const CommandLine& command, RunMode& mode) {
     if (given.empty()) continue;
     const std::optional<std::int16_t> level = WholeNumber(given.back());
     if (!level) {
-      return UsageError(kUsage, std::string("--") + option.name + ": '" + given.back() +
-                                    "' is not " + std::string(kWholeNumberLimits));
+      return UsageError(kUsage, std::string("--") + option.name + ": '" +
+                                    LocaleTextShown(given.back()) + "' is not " +
+                                    std::string(kWholeNumberLimits));
     }
     if (!mode.reads_only()) {
       return UsageError(kUsage, std::string("--") + option.name +
@@ -206,6 +209,8 @@ int VelborCommand(int argc, char* argv[], ListingCache listings) {
   // A write the host cannot make is an error to tell from the first write on, the command line's
   // answers among them: never a signal that kills.
   IgnoreWriteSignals();
+  // The locale first: the command line's messages are in its characters.
+  TakeHostLocale();
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;
   if (const std::optional<int> usage_error = TakeCodePages(command, kUsage)) return *usage_error;

@@ -187,6 +187,26 @@ BoardTextOrLack Utf8ToBoard(std::string_view utf8) {
   return result;
 }
 
+std::string Utf8AsBoardText(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  const CodePage& page = BoardCodePage();
+  std::string text;
+  while (!utf8.empty()) {
+    const std::optional<DecodedCharacter> decoded = DecodeUtf8Character(utf8);
+    const std::size_t length = decoded ? decoded->length : 1;
+    const std::optional<std::uint8_t> byte =
+        decoded ? page.ByteOf(decoded->code_point) : std::nullopt;
+    if (byte) {
+      text += static_cast<char>(*byte);
+    } else {
+      const std::string plain = decoded ? AsciiStandIn(utf8.substr(0, length)) : "?";
+      text += plain.empty() ? "?" : plain;
+    }
+    utf8.remove_prefix(length);
+  }
+  return text;
+}
+
 std::optional<std::string> HostNameAsDos(std::string_view host_name) {
   if (IsAscii(host_name)) return std::string(host_name);
   BoardTextOrLack dos = Utf8ToBoard(host_name);

@@ -57,6 +57,10 @@ struct BoardTextOrLack {
   std::optional<std::string> lacking;  // that character as UTF-8, or "\xNN" for the byte
 };
 BoardTextOrLack Utf8ToBoard(std::string_view utf8);
+// UTF-8 text (a host path) for a line of the board's text, which the console shows in the code
+// page's glyphs and a stop's words take back through BoardToUtf8: each character its byte; one the
+// code page lacks as its ASCII stand-in, '?' where there is none.
+std::string Utf8AsBoardText(std::string_view utf8);
 
 // A host name (UTF-8) as DOS sees it in the board's code page; nullopt for one it could not
 // see. ASCII names stand as they are, without a look at the table.

@@ -103,6 +103,9 @@ iconv_t AsciiConverter() {
 }  // namespace
 
 void TakeHostLocale() {
+  static bool taken = false;  // once: the mains take it before the command line, as the rest may
+  if (taken) return;
+  taken = true;
   std::setlocale(LC_ALL, "");
   // Numbers stay as DOS writes them ("1.5", not "1,5"): only the characters follow the host.
   std::setlocale(LC_NUMERIC, "C");
@@ -185,6 +188,14 @@ std::string FromLocale(std::string_view locale_text, std::string* unread) {
 
 std::string LocaleTextAsUtf8(std::string_view locale_text) {
   return FromLocale(locale_text, nullptr);
+}
+
+std::string LocaleTextShown(std::string_view locale_text) {
+  std::string shown = HostText(LocaleTextAsUtf8(locale_text));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
 }
 
 BoardTextOrLack LocaleToBoard(std::string_view locale_text) {

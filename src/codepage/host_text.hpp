@@ -12,7 +12,8 @@
 
 namespace velbor {
 
-// The locale of the environment (LC_ALL, LC_CTYPE, LANG), taken once at the start of main.
+// The locale of the environment (LC_ALL, LC_CTYPE, LANG), taken at the start of main; later
+// calls find it taken.
 void TakeHostLocale();
 // Whether the locale's character set is UTF-8.
 bool HostIsUtf8();
@@ -28,6 +29,9 @@ std::string AsciiStandIn(std::string_view utf8);
 // Text in the locale's character set (a command line's value) as UTF-8; a byte that is no
 // character of it as '?'.
 std::string LocaleTextAsUtf8(std::string_view locale_text);
+// A value of the command line as a message in the locale shows it: a byte that is no character of
+// the locale, and a control, as '?'.
+std::string LocaleTextShown(std::string_view locale_text);
 // The same in the board's code page, or the
 // first character that it lacks (as UTF-8, or "\xNN" for a byte the locale does not read).
 BoardTextOrLack LocaleToBoard(std::string_view locale_text);

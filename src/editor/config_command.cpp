@@ -126,8 +126,8 @@ ConfigCommand ReadConfigCommand(const CommandLine& command, const ProgramUsage& 
   }
   if (!config.set) {
     if (!command.operands.empty()) {
-      config.exit_status =
-          UsageError(usage, "unexpected argument '" + command.operands.front() + "'");
+      config.exit_status = UsageError(
+          usage, "unexpected argument '" + LocaleTextShown(command.operands.front()) + "'");
     }
     return config;
   }
@@ -149,7 +149,7 @@ ConfigCommand ReadConfigCommand(const CommandLine& command, const ProgramUsage& 
     if (problem.usage && &problem != last_usage) SayLine(problem.message);
   }
   if (last_usage != nullptr) {
-    config.exit_status = UsageError(usage, last_usage->message);
+    config.exit_status = UsageError(usage, HostText(last_usage->message));
   } else if (!assignments.problems.empty()) {
     config.exit_status = EX_DATAERR;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "clock/clock.hpp"
+#include "codepage/host_text.hpp"
 #include "dos/dos_file_system.hpp"
 #include "editor/config_command.hpp"
 #include "editor/editor_run.hpp"
@@ -92,6 +93,7 @@ constexpr velbor::ProgramUsage kUsage{
         "Codes 2 to 101 are run-time errors, reported as \"Runtime error N what\"\n"
         "(--show, --set, --create: \"velborcf: what: the error (runtime error N)\").\n",
     .operands = {.most = velbor::kAnyNumber},  // --set's NAME=VALUE, refused without it
+    .shown = velbor::LocaleTextShown,
 };
 
 }  // namespace
@@ -101,6 +103,8 @@ int main(int argc, char* argv[]) {
   // A write the host cannot make is an error to tell from the first write on, the command line's
   // answers among them: never a signal that kills.
   IgnoreWriteSignals();
+  // The locale first: the command line's messages are in its characters.
+  TakeHostLocale();
   // Answered before anything is opened: no screen, no velbor.cfg made.
   const CommandLine command = ParseCommandLine(argc, argv, kUsage);
   if (command.exit_status) return *command.exit_status;

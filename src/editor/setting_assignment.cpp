@@ -31,14 +31,15 @@ SettingAssignments ParseAssignments(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     const std::size_t equals = argument.find('=');
     if (equals == std::string::npos) {
-      parsed.problems.push_back(UsageProblem("'" + argument + "' is not NAME=VALUE"));
+      parsed.problems.push_back(
+          UsageProblem("'" + LocaleTextAsUtf8(argument) + "' is not NAME=VALUE"));
       continue;
     }
     const std::string_view name = std::string_view(argument).substr(0, equals);
     const std::string_view value = std::string_view(argument).substr(equals + 1);
     const ConfigField* field = FieldNamed(name);
     if (field == nullptr) {
-      parsed.problems.push_back(UsageProblem("unknown setting '" + std::string(name) +
+      parsed.problems.push_back(UsageProblem("unknown setting '" + LocaleTextAsUtf8(name) +
                                              "': " + std::string(kSettingNames)));
       continue;
     }

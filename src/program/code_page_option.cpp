@@ -18,8 +18,7 @@ std::optional<int> TakeCodePages(const CommandLine& command, const ProgramUsage&
   const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
   if (error != std::errc() || end != wanted.data() + wanted.size() || number <= 0 ||
       !SelectBoardCodePage(number)) {
-    // The complaint is the locale's text, as the command line was.
-    return UsageError(usage, "--codepage: '" + wanted +
+    return UsageError(usage, "--codepage: '" + LocaleTextShown(wanted) +
                                  "' is no code page this host knows (437, 850, 865, ...; "
                                  "iconv -l lists them as CP<N>)");
   }

@@ -62,6 +62,34 @@ int OptionValue(const ProgramOption& option, std::size_t index) {
                                    : kLongOnly + static_cast<int>(index);
 }
 
+// getopt's message for the first argument it refuses, over the arguments as `shown` has them
+// (the option names are ASCII, so it refuses the same one).
+void SayGetoptsWords(const std::vector<char*>& args, const std::string& short_names,
+                     const std::vector<option>& long_options,
+                     std::string (*shown)(std::string_view)) {
+  std::vector<std::string> texts;
+  texts.reserve(args.size());
+  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+    std::string text = shown(args[i]);
+    // getopt names a short option by its byte: one of a character above ASCII as '?'.
+    if (text.starts_with('-') && !text.starts_with("--")) {
+      std::replace_if(
+          text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; },
+          '?');
+    }
+    texts.push_back(std::move(text));
+  }
+  std::vector<char*> shown_args = {args[0]};
+  for (std::string& text : texts) shown_args.push_back(text.data());
+  shown_args.push_back(nullptr);
+  optind = 0;
+  opterr = 1;
+  const int count = static_cast<int>(shown_args.size()) - 1;
+  for (int c = 0; c != '?' && c != -1;) {
+    c = getopt_long(count, shown_args.data(), short_names.c_str(), long_options.data(), nullptr);
+  }
+}
+
 }  // namespace
 
 bool CommandLine::Has(std::string_view long_name) const {
@@ -133,9 +161,14 @@ CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage) 
 
   CommandLine line;
   const int count = static_cast<int>(args.size()) - 1;
+  // With a way to show the arguments getopt says nothing: a scan of them as shown says it.
+  opterr = usage.shown == nullptr ? 1 : 0;
   for (int c; (c = getopt_long(count, args.data(), short_names.c_str(), long_options.data(),
                                nullptr)) != -1;) {
-    if (c == '?') {  // getopt has said what: an unknown option, a missing argument
+    if (c == '?') {  // an unknown option, a missing argument: getopt's words say what
+      if (usage.shown != nullptr) {
+        SayGetoptsWords(args, short_names, long_options, usage.shown);
+      }
       line.exit_status = UsageHint(usage);
       return line;
     }
@@ -160,8 +193,9 @@ CommandLine ParseCommandLine(int argc, char* argv[], const ProgramUsage& usage) 
     if (*operands.names != '\0') complaint += std::string(" ") + operands.names;
     line.exit_status = UsageError(usage, complaint);
   } else if (line.operands.size() > operands.most) {
-    line.exit_status =
-        UsageError(usage, "unexpected argument '" + line.operands[operands.most] + "'");
+    const std::string& extra = line.operands[operands.most];
+    line.exit_status = UsageError(
+        usage, "unexpected argument '" + (usage.shown ? usage.shown(extra) : extra) + "'");
   }
   return line;
 }

@@ -40,6 +40,9 @@ struct ProgramUsage {
   const char* exit_status = "";  // --help's lines after the options
   bool manual_page = true;       // whether --help ends with "Full documentation: man NAME"
   ProgramOperands operands{};    // none unless given
+  // How a message shows an argument of the command line (getopt's, "unexpected argument"): as
+  // it stands without one.
+  std::string (*shown)(std::string_view argument) = nullptr;
 };
 
 struct CommandLine {

@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "dos/dos_error.hpp"
+#include "program/halt_report.hpp"
 #include "runtime/failure_advice.hpp"
 
 namespace velbor {
@@ -23,8 +23,7 @@ DosError DirectoryError(int host_errno) {
 }
 
 StartDir Failed(std::string_view program_name, const std::string& what, int host_errno) {
-  std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program_name.size()), program_name.data(),
-               what.c_str(), std::strerror(host_errno));
+  SayOnStderr(program_name, what + ": " + std::strerror(host_errno));
   return StartDir{"", DosCode(DirectoryError(host_errno))};
 }
 
@@ -41,7 +40,7 @@ StartDir Removed(std::string_view program_name) {
                     : "the start directory (PWD=" + where +
                           ") was removed, or made anew, since the shell entered it: cd " + where +
                           " again, or run " + program + " -C " + where;
-  std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
+  SayOnStderr(program_name, text);
   return StartDir{"", DosCode(DosError::kPathNotFound)};
 }
 
@@ -50,7 +49,7 @@ StartDir Removed(std::string_view program_name) {
 StartDir StartDirectory(std::string_view program_name, const std::vector<std::string>& change_to) {
   for (const std::string& dir : change_to) {
     if (::chdir(dir.c_str()) != 0) {
-      return Failed(program_name, "cannot change to '" + dir + "' (-C)", errno);
+      return Failed(program_name, "cannot change to '" + PrintableText(dir) + "' (-C)", errno);
     }
   }
   std::error_code error;

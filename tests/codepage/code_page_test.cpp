@@ -93,6 +93,26 @@ TEST(BoardText, utf8_comes_in_as_the_code_pages_bytes_or_names_what_it_lacks) {
   EXPECT_EQ(HostNameAsDos("Жук"), std::nullopt);
 }
 
+// A host path for a line of the board's text, which BoardToUtf8 gives back once.
+TEST(BoardText, a_host_path_goes_into_the_code_page_with_stand_ins_for_what_it_lacks) {
+  const struct {
+    const char* utf8;
+    const char* board;
+  } cases[] = {
+      {"/srv/bbs/WORK", "/srv/bbs/WORK"},
+      {"/srv/bbs/SFÖ/WÖRK", "/srv/bbs/SF\x99/W\x99RK"},
+      {"/srv/€uro/Straße",
+       "/srv/EURuro/Stra\xe1"
+       "e"},                      // ß is 0xE1 in 437; € has a stand-in
+      {"/srv/Жук", "/srv/???"},   // neither a byte nor a stand-in
+      {"/srv/a\xFF", "/srv/a?"},  // no UTF-8
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8AsBoardText(c.utf8), c.board) << c.utf8;
+  }
+  EXPECT_EQ(BoardToUtf8(Utf8AsBoardText("/srv/bbs/SFÖ")), "/srv/bbs/SFÖ");
+}
+
 TEST(BoardText, ascii_stand_ins_come_from_iconv_and_else_a_question_mark) {
   EXPECT_EQ(AsciiStandIn("JOSÉ MÜLLER"), "JOSE MULLER");
   EXPECT_EQ(AsciiStandIn("Straße ø ¢"), "Strasse o c");

@@ -118,14 +118,22 @@ TEST_F(Undo, a_run_notes_each_change_with_the_level_before_and_a_run_without_one
   EXPECT_EQ(written,
             "velbor undo: the run of Friday March 15, 1991 at 12:00:00\r\n"
             "change 0 30 9 Alice\r\n"
-            "change 1 9 20 Bob\r\n"
-            "change 3 9 9 Eve\r\n");
+            "change 1 9 20 Bob\r\n");  // Eve, downgraded again at 9, has nothing to put back
 
   // At the right level again nothing changes: the file is the last run's that changed something.
   board_.dir().WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
   board_.dir().WriteFile(BoardFixture::kUserFile,
                          MakeUserFile({{"Alice", 30, 10, 20}, {"Bob", 20, 10, 5}}));
   ASSERT_EQ(Pass().exit_code, 0);
+  EXPECT_EQ(UndoText(), written);
+
+  // Nor does a night whose every change leaves the level where it stood: Eve is downgraded again
+  // and logged as the rules say, and the last night stays the one to undo.
+  board_.dir().WriteFile(BoardFixture::kUserFile,
+                         MakeUserFile({{"Alice", 30, 10, 20}, {"Eve", 9, 1, 50}}));
+  const CheckerRun again = Pass();
+  ASSERT_EQ(again.exit_code, 0);
+  EXPECT_TRUE(board_.Log().ends_with("Eve Was Downgraded to a..: 9\r\n"));
   EXPECT_EQ(UndoText(), written);
 
   // A run that changes something takes its place once it is through.

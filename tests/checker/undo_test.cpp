@@ -232,6 +232,25 @@ TEST_F(Undo, a_record_changed_since_or_reused_for_another_user_is_left_and_named
   EXPECT_TRUE(UndoText().ends_with("left 0\r\nleft 1\r\nundone\r\n")) << UndoText();
 }
 
+// Alice holds her level from before the run again (a run killed between her undo line and her
+// record's write leaves her so, and so does a sysop who set it back): nothing to put back, and
+// nothing said of her; Bob is put back.
+TEST_F(Undo, a_record_that_holds_its_level_from_before_is_passed_over_unnamed) {
+  const std::vector<std::uint8_t> before = board_.UserFile();
+  ASSERT_EQ(Pass().exit_code, 0);
+  std::vector<std::uint8_t> back = board_.UserFile();
+  SetLevelInFile(back, 0, 30);
+  board_.dir().WriteFile(BoardFixture::kUserFile, back);
+
+  const UndoResult undo = RunUndo();
+  EXPECT_EQ(undo.run.exit_code, 0) << undo.run.transcript;
+  EXPECT_EQ(undo.lines,
+            (std::vector<std::string>{"SFUSERS.Dat: record 1 (Bob): 20 put back to 9"}));
+  EXPECT_EQ(undo.tally.left, 0u);
+  EXPECT_EQ(board_.UserFile(), before);
+  EXPECT_TRUE(UndoText().ends_with("change 1 9 20 Bob\r\nput back 1\r\nundone\r\n")) << UndoText();
+}
+
 TEST_F(Undo, a_dry_undo_tells_what_it_would_do_and_writes_nothing) {
   ASSERT_EQ(Pass().exit_code, 0);
   const std::vector<std::uint8_t> after_run = board_.UserFile();

@@ -71,12 +71,12 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
-// Every tenth user is far above the limit and not exempt: downgraded on every run. `extra` other
-// files stand beside the user file. Written a record at a time, so making a board adds nothing to
-// the peak memory the passes are measured by.
-void MakeBoard(const fs::path& dir, int records, int extra = 0) {
-  fs::create_directories(dir / "work");
-  WriteBytes(dir / "velbor.cfg", velbor::test::ConfigFileBytes(BenchConfig()));
+// Every tenth user is far above the limit and not exempt: downgraded from its level, which the
+// pass moves, so that each change has its line in the undo file. Written a record at a time, so
+// making a board adds nothing to the peak memory the passes are measured by. Written again before
+// each timed pass: a pass over a board a pass has been over only downgrades again users already
+// at the downgrade level, which moves no level and has nothing to undo.
+void WriteUsers(const fs::path& dir, int records) {
   std::ofstream users(dir / "work" / "SFUSERS.DAT", std::ios::binary);
   for (int n = 0; n < records; ++n) {
     const velbor::test::UserSpec user{"User " + std::to_string(n), kLevel, 10,
@@ -86,6 +86,13 @@ void MakeBoard(const fs::path& dir, int records, int extra = 0) {
     users.write(reinterpret_cast<const char*>(record.data()),
                 static_cast<std::streamsize>(record.size()));
   }
+}
+
+// The board of `records` users; `extra` other files stand beside the user file.
+void MakeBoard(const fs::path& dir, int records, int extra = 0) {
+  fs::create_directories(dir / "work");
+  WriteBytes(dir / "velbor.cfg", velbor::test::ConfigFileBytes(BenchConfig()));
+  WriteUsers(dir, records);
   fs::remove(dir / "work" / "velbor.log");
   for (int k = 0; k < extra; ++k) {
     std::ofstream(dir / "work" / ("MSG" + std::to_string(10000 + k) + ".DAT"));
@@ -335,6 +342,7 @@ int main(int argc, char* argv[]) {
   std::vector<double> required_s;
   std::vector<double> own_s;
   for (int round = 0; round < kRounds; ++round) {
+    WriteUsers(large, kRecords);
     pass_s.push_back(TimePass(large));
     bare_s.push_back(TimeBareLoop(large));
     required_s.push_back(TimeRequiredCallsLoop(large));
@@ -349,7 +357,10 @@ int main(int argc, char* argv[]) {
   }
   std::vector<std::vector<double>> crowded_s(crowded.size());
   for (int round = 0; round < kExtraRounds; ++round) {
-    for (std::size_t k = 0; k < crowded.size(); ++k) crowded_s[k].push_back(TimePass(crowded[k]));
+    for (std::size_t k = 0; k < crowded.size(); ++k) {
+      WriteUsers(crowded[k], kRecords);
+      crowded_s[k].push_back(TimePass(crowded[k]));
+    }
   }
   const long directory_peak_kb = PeakKilobytes();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,34 @@ namespace {
 // A lookup that found nothing: a failure velbor handles.
 constexpr int kNotFound = 1;
 
+// The dry run's actions on the records asked about alone: those are locked, read again and
+// decided as a dry run does, waiting as it waits for a node. Any other record is rated as read
+// and left without its lock, so that a node holding someone else's record does not hold up the
+// answer.
+class AskedAbout final : public PassActions {
+ public:
+  using Asked = std::function<bool(std::uint64_t n, const UserRecord& record)>;
+  AskedAbout(PassActions& dry_run, Asked asked) : dry_run_(dry_run), asked_(std::move(asked)) {}
+
+  ConfigRecord DecidingWith(const ConfigRecord& read) const override {
+    return dry_run_.DecidingWith(read);
+  }
+  void BeginPass() override { dry_run_.BeginPass(); }
+  void EndPass() override { dry_run_.EndPass(); }
+  WriteOutcome ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
+                            const ReviseRecord& revise, ChangeUnderWay& change) override {
+    if (!asked_(n, record)) return WriteOutcome::kUnchanged;
+    return dry_run_.ChangeRecord(users, n, record, revise, change);
+  }
+  void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
+    dry_run_.RecordChange(users, kind, record);
+  }
+
+ private:
+  PassActions& dry_run_;
+  Asked asked_;
+};
+
 class Explain final : public VelborMode {
  public:
   Explain(std::vector<UserLookup> lookups, const LevelOverride& levels, bool json)
@@ -34,14 +63,16 @@ class Explain final : public VelborMode {
       const std::uint64_t n = rated_++;
       if (Wanted(n, record)) found_.push_back({n, record});
     };
-    // A record a node holds matters here only when it is one asked about.
-    watch_.record_in_use = [this](std::uint64_t n, const UserRecord& record) {
-      if (Wanted(n, record)) Complain(InUseLine(n, record));
+    // Only the records asked about are locked: a record a node holds is one of them.
+    watch_.record_in_use = [](std::uint64_t n, const UserRecord& record) {
+      Complain(InUseLine(n, record));
     };
     ActivityLog log(frame.dos, frame.console, frame.clock);
     DryRunChanges told(
         log, [](std::string_view) {}, levels_);
-    const ConfigRecord read = RatioPass(frame.dos, frame.console, frame.clock, told, watch_);
+    AskedAbout asked(
+        told, [this](std::uint64_t n, const UserRecord& record) { return Wanted(n, record); });
+    const ConfigRecord read = RatioPass(frame.dos, frame.console, frame.clock, asked, watch_);
     // The answer is whole before the data path is entered, as a run's pass is.
     Answer(levels_.AppliedTo(read), read);
     EnterDataPath(frame.dos, frame.console, read);

@@ -7,14 +7,18 @@ namespace velbor::checker {
 WriteOutcome WrittenChanges::ChangeRecord(UserFile& users, std::uint64_t n, UserRecord& record,
                                           const ReviseRecord& revise, ChangeUnderWay& change) {
   UndoFailure undo_failed;
-  last_changed_ = n;
+  last_noted_.reset();
   const WriteOutcome outcome = users.WriteUserRecord(
       n, record,
       [&](UserRecord& fresh) {
         const UserRecord before = fresh;
         if (!revise(fresh)) return false;
+        // A user downgraded again at the level it holds has nothing to put back: no line, so a
+        // night that moves no one leaves the last night's run to undo.
+        if (fresh.SecurityLevel() == before.SecurityLevel()) return true;
         // Complete in the undo file before the record is written: an undo never misses a change.
         undo_failed = undo_.NoteChange(n, before, fresh.SecurityLevel());
+        if (!undo_failed) last_noted_ = n;
         return !undo_failed;
       },
       change);

@@ -4,6 +4,7 @@
 // same locks, reads and decides the same, and only tells each change as the log would get it.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,8 +40,8 @@ class PassActions {
   virtual void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) = 0;
 };
 
-// A real run: the log's header, each change noted in the undo file under the record's lock,
-// written and then logged.
+// A real run: the log's header, each change that moves a level noted in the undo file under the
+// record's lock, written and then logged.
 class WrittenChanges final : public PassActions {
  public:
   // The undo file is the run's beside its log, in the same work directory.
@@ -56,7 +57,8 @@ class WrittenChanges final : public PassActions {
   void RecordChange(UserFile& users, ChangeKind kind, const UserRecord& record) override {
     log_.LogChange(kind, record, [&] {
       std::string taken_back = users.TakeBackLastWrite();
-      (void)undo_.NotePutBack(last_changed_);  // the run stops with what failed, either way
+      // The run stops with what failed, either way.
+      if (last_noted_) (void)undo_.NotePutBack(*last_noted_);
       return taken_back;
     });
   }
@@ -64,7 +66,7 @@ class WrittenChanges final : public PassActions {
  private:
   ActivityLog& log_;
   UndoJournal undo_;
-  std::uint64_t last_changed_ = 0;  // the record of the last ChangeRecord
+  std::optional<std::uint64_t> last_noted_;  // the record of the last change with an undo line
 };
 
 // A dry run: nothing written anywhere; the log asked for what the header would need of it, and

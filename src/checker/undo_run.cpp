@@ -125,8 +125,10 @@ class Undo {
       return false;
     }
     if (fresh.SecurityLevel() != entry.level_set) {
-      // One an undo began to put back and that holds another level was put back then.
-      if (marked) {
+      // One an undo began to put back and that holds another level was put back then. One that
+      // holds its level from before has nothing to put back either: the run was killed between
+      // its undo line and the record's write, or someone set that level again since.
+      if (marked || fresh.SecurityLevel() == entry.level_before) {
         decision.back_already = true;
       } else {
         decision.left = UndoLeft::kChangedSince;

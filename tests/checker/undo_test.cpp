@@ -118,14 +118,22 @@ TEST_F(Undo, a_run_notes_each_change_with_the_level_before_and_a_run_without_one
   EXPECT_EQ(written,
             "velbor undo: the run of Friday March 15, 1991 at 12:00:00\r\n"
             "change 0 30 9 Alice\r\n"
-            "change 1 9 20 Bob\r\n"
-            "change 3 9 9 Eve\r\n");
+            "change 1 9 20 Bob\r\n");  // Eve, downgraded again at 9, has nothing to put back
 
   // At the right level again nothing changes: the file is the last run's that changed something.
   board_.dir().WriteFile("velbor.cfg", ConfigFileBytes(ConfigRecord{}));
   board_.dir().WriteFile(BoardFixture::kUserFile,
                          MakeUserFile({{"Alice", 30, 10, 20}, {"Bob", 20, 10, 5}}));
   ASSERT_EQ(Pass().exit_code, 0);
+  EXPECT_EQ(UndoText(), written);
+
+  // Nor does a night whose every change leaves the level where it stood: Eve is downgraded again
+  // and logged as the rules say, and the last night stays the one to undo.
+  board_.dir().WriteFile(BoardFixture::kUserFile,
+                         MakeUserFile({{"Alice", 30, 10, 20}, {"Eve", 9, 1, 50}}));
+  const CheckerRun again = Pass();
+  ASSERT_EQ(again.exit_code, 0);
+  EXPECT_TRUE(board_.Log().ends_with("Eve Was Downgraded to a..: 9\r\n"));
   EXPECT_EQ(UndoText(), written);
 
   // A run that changes something takes its place once it is through.
@@ -222,6 +230,25 @@ TEST_F(Undo, a_record_changed_since_or_reused_for_another_user_is_left_and_named
                 "SFUSERS.Dat: record 1 (Zed): left as it is: it is no longer Bob's record"}));
   EXPECT_EQ(board_.UserFile(), since);
   EXPECT_TRUE(UndoText().ends_with("left 0\r\nleft 1\r\nundone\r\n")) << UndoText();
+}
+
+// Alice holds her level from before the run again (a run killed between her undo line and her
+// record's write leaves her so, and so does a sysop who set it back): nothing to put back, and
+// nothing said of her; Bob is put back.
+TEST_F(Undo, a_record_that_holds_its_level_from_before_is_passed_over_unnamed) {
+  const std::vector<std::uint8_t> before = board_.UserFile();
+  ASSERT_EQ(Pass().exit_code, 0);
+  std::vector<std::uint8_t> back = board_.UserFile();
+  SetLevelInFile(back, 0, 30);
+  board_.dir().WriteFile(BoardFixture::kUserFile, back);
+
+  const UndoResult undo = RunUndo();
+  EXPECT_EQ(undo.run.exit_code, 0) << undo.run.transcript;
+  EXPECT_EQ(undo.lines,
+            (std::vector<std::string>{"SFUSERS.Dat: record 1 (Bob): 20 put back to 9"}));
+  EXPECT_EQ(undo.tally.left, 0u);
+  EXPECT_EQ(board_.UserFile(), before);
+  EXPECT_TRUE(UndoText().ends_with("change 1 9 20 Bob\r\nput back 1\r\nundone\r\n")) << UndoText();
 }
 
 TEST_F(Undo, a_dry_undo_tells_what_it_would_do_and_writes_nothing) {

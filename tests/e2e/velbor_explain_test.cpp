@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "edge_board.hpp"
 #include "support/board_fixture.hpp"
 #include "support/doc_screens.hpp"
+#include "support/peer_process.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 #include "tree_snapshot.hpp"
@@ -287,6 +289,45 @@ TEST(VelborExplain, finds_every_record_of_a_name_or_number_and_says_what_it_does
     EXPECT_EQ(found, c.found) << c.what;
     EXPECT_EQ(answer["not_found"].size(), c.exit_code == 0 ? 0u : 1u) << c.what;
     EXPECT_EQ(SnapshotOf(board.start_dir()), before) << c.what;
+  }
+}
+
+// A node holds Just Above's record (one a run would change) for longer than the wait: a question
+// about that record waits the 10 s as a dry run does and says it is in use; one about anyone
+// else is answered at once, without the lock a run would take on a record nobody asked about.
+TEST(VelborExplain, waits_for_a_record_a_node_holds_only_when_it_is_asked_about) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* asked;
+    bool waits;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"#1", false, ""},
+      {"just above", true, "velbor: SFUSERS.Dat: record 2 (Just Above): in use, not changed\n"},
+  };
+  for (const Case& c : cases) {
+    BoardFixture board(kEdgeBoard);
+    const TreeSnapshot before = SnapshotOf(board.start_dir());
+    PeerProcess node(board.dir().Join(BoardFixture::kUserFile));
+    ASSERT_EQ(node.Send("open rw denynone"), "ok");
+    ASSERT_EQ(node.Send("lock 2"), "ok");
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult run =
+        RunProgramWith(Explain({"--explain", c.asked, "--explain", "#3"}), board.start_dir());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.exit_code, 0) << c.asked << ": " << run.errors;
+    EXPECT_EQ(run.errors, c.errors) << c.asked;
+    if (c.waits) {
+      EXPECT_GE(elapsed, 9900ms) << c.asked;
+    } else {
+      EXPECT_LT(elapsed, 9s) << c.asked;  // far below the wait, also on a busy machine
+    }
+    // The records asked about are answered as ever.
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')),
+              std::string("Record ") + (c.waits ? "2: Just Above" : "1: At Limit"))
+        << c.asked;
+    EXPECT_EQ(SnapshotOf(board.start_dir()), before) << c.asked;
   }
 }
 

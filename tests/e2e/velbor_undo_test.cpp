@@ -83,23 +83,36 @@ TEST(VelborUndo, the_morning_after_a_wrong_level_the_user_file_is_as_before_that
 }
 
 TEST(VelborUndo, a_run_that_changed_nothing_leaves_the_last_one_to_undo) {
-  BoardFixture board(kUsers, WrongLevel());
-  const std::vector<std::uint8_t> before = board.UserFile();
-  ASSERT_EQ(Velbor(board, {"-q"}).exit_code, 0);
-  const std::string undo_file = board.dir().ReadText(kUndoFile);
   // Levels at which no one moves: no one is above the limit, and no one stands at level 8.
   ConfigRecord still;
   still.ratio_level = 32767;
   still.downgrade_level = 8;
-  board.dir().WriteFile("velbor.cfg", ConfigFileBytes(still));
-  ASSERT_EQ(Velbor(board, {"-q"}).exit_code, 0);
-  EXPECT_EQ(board.dir().ReadText(kUndoFile), undo_file);
+  const struct {
+    const char* what;
+    ConfigRecord next_night;
+    std::string next_log;  // the lines the next night logs
+  } cases[] = {
+      {"no_one_decided", still, ""},
+      // The sysop away a day: the same wrong level again downgrades Alice, at 9 now, again;
+      // logged as every night, and nothing to put back.
+      {"only_a_user_already_down", WrongLevel(), "Alice Was Downgraded to a..: 9\n"},
+  };
+  for (const auto& c : cases) {
+    BoardFixture board(kUsers, WrongLevel());
+    const std::vector<std::uint8_t> before = board.UserFile();
+    ASSERT_EQ(Velbor(board, {"-q"}).exit_code, 0) << c.what;
+    const std::string undo_file = board.dir().ReadText(kUndoFile);
+    board.dir().WriteFile("velbor.cfg", ConfigFileBytes(c.next_night));
+    ASSERT_EQ(Velbor(board, {"-q"}).exit_code, 0) << c.what;
+    EXPECT_EQ(LinesOfLastRun(board.Log()), c.next_log) << c.what;
+    EXPECT_EQ(board.dir().ReadText(kUndoFile), undo_file) << c.what;
 
-  const ProgramResult undo = Velbor(board, {"--undo", "-q"});
-  EXPECT_EQ(undo.exit_code, 0) << undo.errors;
-  EXPECT_EQ(undo.output, "");
-  EXPECT_EQ(undo.errors, "");
-  EXPECT_EQ(board.UserFile(), before);
+    const ProgramResult undo = Velbor(board, {"--undo", "-q"});
+    EXPECT_EQ(undo.exit_code, 0) << c.what << ": " << undo.errors;
+    EXPECT_EQ(undo.output, "") << c.what;
+    EXPECT_EQ(undo.errors, "") << c.what;
+    EXPECT_EQ(board.UserFile(), before) << c.what;
+  }
 }
 
 // A node holds Bob's record for the whole wait and the sysop has set Alice's level since: both
@@ -142,6 +155,8 @@ TEST(VelborUndo, with_options_that_do_not_go_with_it_nothing_is_opened) {
       {{"--undo", "--list"}, "--undo does not go with --list"},
       {{"--undo", "--ratio-table"}, "--undo does not go with --ratio-table"},
       {{"--undo", "-n", "--ratio-level=3"}, "--undo does not go with --ratio-level"},
+      {{"--undo", "--explain=Alice"}, "--undo does not go with --explain"},
+      {{"--undo", "-n", "--json"}, "--undo does not go with --json"},
   };
   for (const auto& c : cases) {
     BoardFixture board(kUsers);

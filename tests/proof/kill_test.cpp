@@ -222,24 +222,31 @@ Judgement Judge(const ProofBoard& proof, const RunPlan& plan, const RunOutcome& 
     }
   }
 
-  // The undo file: the pass's changes in order, each line in it before its record's write.
+  // The undo file: the pass's changes that move a level, in order, each line in it before its
+  // record's write (a user downgraded again at the level it holds has nothing to put back).
+  std::vector<std::size_t> moved;  // the records, in the pass's order
+  for (const ExpectedChange& change : proof.changes) {
+    if (LevelInFile(proof.before, change.index) != LevelInFile(proof.after, change.index)) {
+      moved.push_back(change.index);
+    }
+  }
   std::size_t bad_line = 0;
   const std::optional<UndoRun> undo =
       run.undo_file.empty() ? UndoRun{} : ParseUndoFile(run.undo_file, bad_line);
   EXPECT_TRUE(undo) << what << ": the undo file's line " << bad_line;
   if (!undo) return judgement;
-  EXPECT_LE(undo->changes.size(), proof.changes.size()) << what;
-  for (std::size_t j = 0; j < std::min(undo->changes.size(), proof.changes.size()); ++j) {
-    const std::size_t index = proof.changes[j].index;
+  EXPECT_LE(undo->changes.size(), moved.size()) << what;
+  for (std::size_t j = 0; j < std::min(undo->changes.size(), moved.size()); ++j) {
+    const std::size_t index = moved[j];
     const UndoEntry expected{index, proof.users[index].name, LevelInFile(proof.before, index),
                              LevelInFile(proof.after, index)};
-    EXPECT_EQ(undo->changes[j], expected) << what << ": undo line of change " << j;
+    EXPECT_EQ(undo->changes[j], expected) << what << ": undo line of moved change " << j;
     if (undo->changes[j] != expected) break;
   }
-  for (std::size_t j = undo->changes.size(); j < proof.changes.size(); ++j) {
-    const std::size_t index = proof.changes[j].index;
+  for (std::size_t j = undo->changes.size(); j < moved.size(); ++j) {
+    const std::size_t index = moved[j];
     EXPECT_EQ(RecordAt(run.users, index), RecordAt(proof.before, index))
-        << what << ": change " << j << " on disk without its undo line";
+        << what << ": moved change " << j << " on disk without its undo line";
   }
   if (run.undo) {
     EXPECT_EQ(run.undo->exit_code, run.undo_file.empty() ? 1 : 0) << what << run.undo->errors;

@@ -215,7 +215,7 @@ DosResult<int> DosFileSystem::HostOpen(const std::string& host_path, int flags,
     if (fd < 0) return DosErrorFromErrno(errno);
     return fd;
   }
-  TrustedStep step = OpenTrusted(host_path, flags, create_mode);
+  TrustedStep step = OpenTrusted(host_path, flags, create_mode, &trusted_dirs_);
   // Of this open alone: an earlier refusal is not the cause of a later failure.
   untrusted_ = std::move(step.untrusted);
   if (step.error != DosError::kNone) return step.error;

@@ -139,7 +139,8 @@ class DosFileSystem {
   // The host file opened in the DOS open mode, with the sharing checks.
   DosResult<DosFile> OpenHostFile(const std::string& host_path, OpenMode mode,
                                   WritePlacement placement);
-  // ::open, or as root OpenTrusted, which keeps a refused step in untrusted_.
+  // ::open, or as root OpenTrusted from the nearest directory of trusted_dirs_, which keeps a
+  // refused step in untrusted_.
   DosResult<int> HostOpen(const std::string& host_path, int flags, mode_t create_mode = 0);
   const Drive& DriveOf(std::optional<DriveLetter> drive) const;
   Drive& DriveOf(std::optional<DriveLetter> drive);
@@ -151,6 +152,7 @@ class DosFileSystem {
   std::optional<DriveLetter> current_drive_;  // none: the host
   OpenMode record_open_mode_{};
   std::optional<UntrustedPlace> untrusted_;
+  TrustedDirs trusted_dirs_;  // as root, the directories the walks checked, held for the next
 };
 
 }  // namespace velbor

@@ -17,6 +17,8 @@ namespace {
 // As many links as the host follows in one path before it answers ELOOP.
 constexpr int kMostLinks = 40;
 constexpr int kStepFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+// As many directories as TrustedDirs holds: a board's few, with room to spare.
+constexpr std::size_t kMostKept = 64;
 
 bool Trusted(const struct stat& info) {
   if (info.st_uid != 0) return false;
@@ -69,6 +71,7 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   Fd(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
   Fd& operator=(const Fd&) = delete;
   Fd& operator=(Fd&& other) noexcept {
     std::swap(fd_, other.fd_);
@@ -84,8 +87,9 @@ class Fd {
 // The walk from / down the path: `flags` for the last name, or none for a look.
 class TrustedWalk {
  public:
-  TrustedWalk(const std::string& host_path, std::optional<int> flags, mode_t create_mode)
-      : flags_(flags), create_mode_(create_mode) {
+  TrustedWalk(const std::string& host_path, std::optional<int> flags, mode_t create_mode,
+              TrustedDirs* known)
+      : flags_(flags), create_mode_(create_mode), known_(known) {
     PushFront(rest_, host_path);
   }
 
@@ -101,28 +105,66 @@ class TrustedWalk {
     }
     // The path ends in a directory already checked.
     if (!flags_) return {};
-    const int fd = ::openat(dir_.get(), ".", *flags_ | O_CLOEXEC, create_mode_);
+    const int fd = ::openat(dir_, ".", *flags_ | O_CLOEXEC, create_mode_);
     return fd >= 0 ? Opened(fd) : HostError(errno);
   }
 
  private:
+  // The walk from /, or from the nearest directory held that the rest of the way goes through,
+  // with a name at least still to walk: the last name is always opened and looked at anew.
   TrustedStep EnterRoot() {
-    dir_ = Fd(::open("/", kStepFlags | O_DIRECTORY));
-    at_ = "/";
+    if (EnterKnown()) return {};
+    Enter(Fd(::open("/", kStepFlags | O_DIRECTORY)), "/");
     return CheckDir();
+  }
+
+  bool EnterKnown() {
+    if (known_ == nullptr) return false;
+    std::string path = "/";
+    int fd = known_->Find(path);
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k + 1 < rest_.size(); ++k) {
+      const std::string& name = rest_[k];
+      if (name == "." || name == "..") break;
+      const int below = known_->Find(path = Joined(path, name));
+      if (below < 0) break;
+      fd = below;
+      taken = k + 1;
+    }
+    if (fd < 0) return false;
+    at_ = "/";
+    for (std::size_t k = 0; k < taken; ++k) at_ = Joined(at_, rest_[k]);
+    rest_.erase(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(taken));
+    owned_ = Fd();
+    dir_ = fd;
+    return true;
+  }
+
+  // The directory opened at `path`, held by the walk until it is checked (CheckDir, Descend).
+  void Enter(Fd opened, std::string path) {
+    owned_ = std::move(opened);
+    dir_ = owned_.get();
+    at_ = std::move(path);
+  }
+
+  // The directory entered has been checked: kept for later walks when they may.
+  void Trust() {
+    if (known_ != nullptr && owned_.get() >= 0 && known_->Keep(at_, owned_.get())) {
+      dir_ = owned_.release();
+    }
   }
 
   // The directory just entered, as the host has it open.
   TrustedStep CheckDir() {
     struct stat info {};
-    if (dir_.get() < 0 || ::fstat(dir_.get(), &info) != 0) return HostError(errno);
+    if (dir_ < 0 || ::fstat(dir_, &info) != 0) return HostError(errno);
     if (!Trusted(info)) return Untrusted(at_, info);
+    Trust();
     return {};
   }
 
   TrustedStep Climb() {
-    dir_ = Fd(::openat(dir_.get(), "..", kStepFlags | O_DIRECTORY));
-    at_ = ParentOf(at_);
+    Enter(Fd(::openat(dir_, "..", kStepFlags | O_DIRECTORY)), ParentOf(at_));
     return CheckDir();
   }
 
@@ -132,7 +174,7 @@ class TrustedWalk {
     if (!Trusted(info)) return Untrusted(Joined(at_, name), info);
     if (++links_ > kMostLinks) return HostError(ELOOP);
     std::array<char, 4096> target{};
-    const ssize_t length = ::readlinkat(dir_.get(), name.c_str(), target.data(), target.size());
+    const ssize_t length = ::readlinkat(dir_, name.c_str(), target.data(), target.size());
     if (length < 0) return HostError(errno);
     if (static_cast<std::size_t>(length) == target.size()) return HostError(ENAMETOOLONG);
     const std::string_view to(target.data(), static_cast<std::size_t>(length));
@@ -142,24 +184,24 @@ class TrustedWalk {
   }
 
   TrustedStep Descend(const std::string& name) {
-    Fd next(::openat(dir_.get(), name.c_str(), kStepFlags));
+    Fd next(::openat(dir_, name.c_str(), kStepFlags));
     if (next.get() < 0) return HostError(errno);
     struct stat info {};
     if (::fstat(next.get(), &info) != 0) return HostError(errno);
     if (S_ISLNK(info.st_mode)) return Follow(name, info);
     if (!S_ISDIR(info.st_mode)) return HostError(ENOTDIR);
     if (!Trusted(info)) return Untrusted(Joined(at_, name), info);
-    dir_ = std::move(next);
-    at_ = Joined(at_, name);
+    Enter(std::move(next), Joined(at_, name));
+    Trust();
     return {};
   }
 
   TrustedStep Finish(const std::string& name) {
     if (!flags_) return Look(name);
-    Fd opened(::openat(dir_.get(), name.c_str(), *flags_ | O_NOFOLLOW | O_CLOEXEC, create_mode_));
+    Fd opened(::openat(dir_, name.c_str(), *flags_ | O_NOFOLLOW | O_CLOEXEC, create_mode_));
     if (opened.get() < 0) {
       struct stat link {};
-      if (errno == ELOOP && ::fstatat(dir_.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+      if (errno == ELOOP && ::fstatat(dir_, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
           S_ISLNK(link.st_mode)) {
         return Follow(name, link);
       }
@@ -174,7 +216,7 @@ class TrustedWalk {
 
   TrustedStep Look(const std::string& name) {
     struct stat info {};
-    if (::fstatat(dir_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(dir_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
       return errno == ENOENT ? TrustedStep{} : HostError(errno);
     }
     if (S_ISLNK(info.st_mode)) return Follow(name, info);
@@ -184,24 +226,58 @@ class TrustedWalk {
 
   std::optional<int> flags_;
   mode_t create_mode_;
+  TrustedDirs* known_;
   std::deque<std::string> rest_;
-  Fd dir_;
+  Fd owned_;      // the directory walked in, when known_ does not hold it
+  int dir_ = -1;  // the directory walked in: owned_'s or one known_ holds
   std::string at_;
   int links_ = 0;
 };
 
 }  // namespace
 
+TrustedDirs::~TrustedDirs() {
+  CloseAll();
+}
+
+TrustedDirs::TrustedDirs(TrustedDirs&& other) noexcept {
+  fds_.swap(other.fds_);
+}
+
+TrustedDirs& TrustedDirs::operator=(TrustedDirs&& other) noexcept {
+  if (this != &other) {
+    CloseAll();
+    fds_.swap(other.fds_);
+  }
+  return *this;
+}
+
+void TrustedDirs::CloseAll() {
+  for (const auto& [path, fd] : fds_) ::close(fd);
+  fds_.clear();
+}
+
+int TrustedDirs::Find(const std::string& host_path) const {
+  const auto found = fds_.find(host_path);
+  return found == fds_.end() ? -1 : found->second;
+}
+
+bool TrustedDirs::Keep(const std::string& host_path, int fd) {
+  if (fds_.size() >= kMostKept) return false;
+  return fds_.emplace(host_path, fd).second;
+}
+
 bool ActsAsRoot() {
   return ::geteuid() == 0;
 }
 
-TrustedStep OpenTrusted(const std::string& host_path, int flags, mode_t create_mode) {
-  return TrustedWalk(host_path, flags, create_mode).Run();
+TrustedStep OpenTrusted(const std::string& host_path, int flags, mode_t create_mode,
+                        TrustedDirs* known) {
+  return TrustedWalk(host_path, flags, create_mode, known).Run();
 }
 
 TrustedStep LookTrusted(const std::string& host_path) {
-  return TrustedWalk(host_path, std::nullopt, 0).Run();
+  return TrustedWalk(host_path, std::nullopt, 0, nullptr).Run();
 }
 
 }  // namespace velbor

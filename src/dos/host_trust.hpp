@@ -7,6 +7,8 @@
 // step opened, so a link swapped in after a look leads nowhere it was not checked.
 #include <sys/types.h>
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -30,12 +32,42 @@ struct TrustedStep {
   std::optional<UntrustedPlace> untrusted;
 };
 
+// The directories earlier walks have checked, each held open (O_PATH) under its absolute host
+// path, for the walks that follow to start from the nearest of them instead of from /. A directory
+// a walk trusted, and every directory and link from / down to it, only root may change (a sticky
+// one lets others add and replace their own names, never root's), so what a later walk would find
+// on the way down to it is what the held descriptor already shows; the names below it are walked
+// as ever, each opened and looked at anew. Kept until it goes; one per file system that walks.
+class TrustedDirs {
+ public:
+  TrustedDirs() = default;
+  ~TrustedDirs();
+  TrustedDirs(TrustedDirs&& other) noexcept;
+  TrustedDirs& operator=(TrustedDirs&& other) noexcept;
+  TrustedDirs(const TrustedDirs&) = delete;
+  TrustedDirs& operator=(const TrustedDirs&) = delete;
+
+  // The descriptor held for the directory, or -1.
+  int Find(const std::string& host_path) const;
+  // Takes the descriptor of a directory checked at host_path; false (the caller keeps it) when
+  // one is held there already or enough are held.
+  bool Keep(const std::string& host_path, int fd);
+  std::size_t size() const { return fds_.size(); }
+
+ private:
+  void CloseAll();
+  std::map<std::string, int, std::less<>> fds_;
+};
+
 // Whether the process acts as root, whose opens and creates walk with the checks below.
 bool ActsAsRoot();
 
 // Opens the absolute host path as ::open would with `flags` (and `create_mode` for O_CREAT), the
-// last name without following a link: a link there is followed only after it was checked.
-TrustedStep OpenTrusted(const std::string& host_path, int flags, mode_t create_mode = 0);
+// last name without following a link: a link there is followed only after it was checked. With
+// `known`, the walk starts from the nearest directory it holds that the path goes through, and
+// keeps there the directories it checks on the way.
+TrustedStep OpenTrusted(const std::string& host_path, int flags, mode_t create_mode = 0,
+                        TrustedDirs* known = nullptr);
 
 // The same walk with nothing opened at its end: a last name that is missing is fine, for the
 // directory it would be made in has been checked.

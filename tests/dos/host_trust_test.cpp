@@ -1,5 +1,6 @@
 // The walk root's opens make: what it trusts and what it refuses on the way, with the place it
-// names, and a link planted in a sticky directory after the look, which the open itself catches.
+// names, and a link planted in a sticky directory after the look, which the open itself catches;
+// the same from the directories an earlier walk checked and holds, which a later walk starts from.
 #include "dos/host_trust.hpp"
 
 #include <fcntl.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dos/dos_file_system.hpp"
 #include "support/as_nobody.hpp"
@@ -108,7 +111,15 @@ TEST_P(HostTrust, the_look_and_the_open_trust_only_what_root_alone_may_change) {
   const TrustedStep look = LookTrusted(path);
   TrustedStep open = OpenTrusted(path, O_RDWR | O_APPEND);
   if (open.fd >= 0) ::close(open.fd);
-  for (const TrustedStep& step : {look, open}) {
+  // From what the walks before kept: the first walk fills it, the second starts from it.
+  TrustedDirs known;
+  std::vector<TrustedStep> steps{look, open};
+  for (int walk = 0; walk < 2; ++walk) {
+    steps.push_back(OpenTrusted(path, O_RDWR | O_APPEND, 0, &known));
+    if (steps.back().fd >= 0) ::close(steps.back().fd);
+  }
+  EXPECT_GT(known.size(), 0U);
+  for (const TrustedStep& step : steps) {
     if (c.refused_at == nullptr) {
       EXPECT_EQ(step.error, DosError::kNone);
       EXPECT_FALSE(step.untrusted.has_value()) << step.untrusted->host_path;
@@ -144,6 +155,93 @@ TEST(HostTrustRace, a_link_planted_after_the_look_is_refused_by_the_open) {
   EXPECT_EQ(dos.untrusted_place()->host_path, dir.Join("velbor.log"));
   EXPECT_EQ(dos.untrusted_place()->owner, kNobody);
   EXPECT_EQ(dir.ReadText("roots"), "root's");
+}
+
+// A link or a directory another user adds, after a walk that checked the sticky directory and
+// holds it, where the next walk goes: refused there as by a walk from /.
+struct PlantCase {
+  const char* name;
+  const char* planted;  // relative to the sticky directory: what user 65534 made there
+  bool directory;       // planted: a directory with a file in it, or a link to root's
+  const char* opened;   // relative to the sticky directory
+};
+
+const PlantCase kPlants[] = {
+    {"a_link_as_the_last_name", "velbor.log", false, "velbor.log"},
+    {"a_link_on_the_way", "work", false, "work/roots"},
+    {"a_directory_on_the_way", "work", true, "work/roots"},
+};
+
+void PrintTo(const PlantCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HeldStickyDirectory : public ::testing::TestWithParam<PlantCase> {};
+
+TEST_P(HeldStickyDirectory, a_name_planted_after_the_first_walk_is_refused_by_the_next) {
+  if (!ActsAsRoot()) GTEST_SKIP() << "needs root: user 65534 plants the name";
+  const PlantCase& c = GetParam();
+  TempDir dir;
+  Chmod(dir.path(), 01777);  // as /tmp: anyone may add a name
+  dir.WriteText("roots", "root's");
+  dir.MakeDir("rootsdir");
+  dir.WriteText("rootsdir/roots", "root's");
+  TrustedDirs known;
+  TrustedStep first = OpenTrusted(dir.Join("roots"), O_RDONLY, 0, &known);
+  ASSERT_GE(first.fd, 0);
+  ::close(first.fd);
+  ASSERT_GE(known.Find(dir.path()), 0);  // the next walk starts in it
+  const std::string planted = dir.Join(c.planted);
+  test::AsNobody([&] {
+    if (c.directory) {
+      fs::create_directory(planted);
+      std::ofstream(planted + "/roots") << "theirs";
+    } else {
+      fs::create_symlink(dir.Join(c.opened == std::string(c.planted) ? "roots" : "rootsdir"),
+                         planted);
+    }
+    return std::string();
+  });
+  const TrustedStep open = OpenTrusted(dir.Join(c.opened), O_RDWR, 0, &known);
+  if (open.fd >= 0) ::close(open.fd);
+  EXPECT_LT(open.fd, 0);
+  EXPECT_EQ(open.error, DosError::kAccessDenied);
+  ASSERT_TRUE(open.untrusted.has_value());
+  EXPECT_EQ(open.untrusted->host_path, planted);
+  EXPECT_EQ(open.untrusted->owner, kNobody);
+  EXPECT_EQ(known.Find(planted), -1);
+  EXPECT_EQ(dir.ReadText("roots"), "root's");
+  EXPECT_EQ(dir.ReadText("rootsdir/roots"), "root's");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldStickyDirectory, ::testing::ValuesIn(kPlants),
+                         test::CaseName());
+
+// Root moves a directory a walk has checked: the next walk reaches the file through the directory
+// it holds, the one it checked, where a walk from / finds nothing under the old name.
+TEST(TrustedDirs, a_walk_starts_from_the_directory_an_earlier_walk_checked) {
+  if (!ActsAsRoot()) GTEST_SKIP() << "needs root: the walks' checks are root's";
+  TempDir dir;
+  Chmod(dir.path(), 0755);
+  dir.MakeDir("a/b");
+  dir.WriteText("a/b/file", "content");
+  TrustedDirs known;
+  TrustedStep first = OpenTrusted(dir.Join("a/b/file"), O_RDONLY, 0, &known);
+  ASSERT_GE(first.fd, 0);
+  ::close(first.fd);
+  EXPECT_GE(known.Find(dir.Join("a/b")), 0);
+  EXPECT_EQ(known.Find(dir.Join("a/b/file")), -1);  // the last name is walked every time
+  fs::rename(dir.Join("a"), dir.Join("moved"));
+  EXPECT_EQ(OpenTrusted(dir.Join("a/b/file"), O_RDONLY).error, DosError::kFileNotFound);
+  TrustedStep held = OpenTrusted(dir.Join("a/b/file"), O_RDONLY, 0, &known);
+  ASSERT_GE(held.fd, 0);
+  char byte = 0;
+  EXPECT_EQ(::read(held.fd, &byte, 1), 1);
+  EXPECT_EQ(byte, 'c');
+  ::close(held.fd);
+  // A name below the directory held is still opened and looked at anew.
+  fs::permissions(dir.Join("moved/b/file"), static_cast<fs::perms>(0666));
+  EXPECT_EQ(OpenTrusted(dir.Join("a/b/file"), O_RDONLY, 0, &known).error, DosError::kAccessDenied);
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ TEST_P(ShareMarkerTest, a_marker_of_the_peer_in_the_way_of_ours_refuses_the_open
 TEST_P(ShareMarkerTest, the_marker_goes_with_the_peers_close_and_a_refusal_leaks_nothing) {
   PeerProcess peer = StartPeer();
   ASSERT_EQ(peer.Send("open rw denyall"), "ok");
+  // As root the file system holds the directories its first walk checked, for the walks after.
+  ASSERT_EQ(dos_.Probe("SFUSERS.DAT"), DosError::kNone);
   const int descriptors = OpenDescriptorCount();
   EXPECT_EQ(dos_.Open("SFUSERS.DAT", kReadWrite).error(), DosError::kAccessDenied);
   EXPECT_EQ(OpenDescriptorCount(), descriptors);

@@ -76,12 +76,13 @@ struct Decision {
 
 class Undo {
  public:
-  Undo(DosFileSystem& dos, Console& console, Clock& clock, UndoMode mode, UndoWatch& watch)
+  Undo(DosFileSystem& dos, Console& console, Clock& clock, UndoMode mode, UndoWatch& watch,
+       UndoJournal& journal)
       : console_(console),
         mode_(mode),
         watch_(watch),
         log_(dos, console, clock),
-        journal_(dos, clock),
+        journal_(journal),
         users_(dos, console, clock) {}
 
   void Run(const UndoRun& run, std::uint64_t undo_end, std::uint64_t undo_size) {
@@ -186,7 +187,7 @@ class Undo {
   UndoMode mode_;
   UndoWatch& watch_;
   ActivityLog log_;
-  UndoJournal journal_;
+  UndoJournal& journal_;
   UserFile users_;
 };
 
@@ -196,6 +197,12 @@ ConfigRecord UndoLastRun(DosFileSystem& dos, Console& console, Clock& clock, Und
                          UndoWatch& watch) {
   ConfigRecord config = ReadConfig(dos, console);
   EnterDirectory(dos, console, config.work_path, FailedOn::kWorkPath);
+  // An undo that writes holds the runs' read lock from before its read to its end: no run cuts
+  // the file under it, and its lines go behind what it read or nowhere.
+  UndoJournal journal(dos, clock);
+  if (mode == UndoMode::kPutBack) {
+    if (UndoFailure failed = journal.JoinRuns()) failed->Report(console);
+  }
   const std::string bytes = ReadUndoFile(dos, console);
   std::size_t bad_line = 0;
   const std::optional<UndoRun> run = ParseUndoFile(bytes, bad_line);
@@ -207,7 +214,7 @@ ConfigRecord UndoLastRun(DosFileSystem& dos, Console& console, Clock& clock, Und
   if (run->undone) NothingToUndo(console, run->run + " was undone already");
   // A line whose write did not finish is cut off: the undo's own lines go behind the last whole.
   const std::size_t whole = bytes.rfind("\r\n") + 2;
-  Undo(dos, console, clock, mode, watch).Run(*run, whole, bytes.size());
+  Undo(dos, console, clock, mode, watch, journal).Run(*run, whole, bytes.size());
   return config;
 }
 

@@ -124,6 +124,15 @@ DosError DosFile::Truncate(std::uint64_t length) {
 }
 
 DosError DosFile::LockRegion(LockFunction function, std::uint64_t offset, std::uint32_t length) {
+  if (function == LockFunction::kUnlock) return SetRegionLock(F_UNLCK, offset, length);
+  return SetRegionLock(mode_.access() == Access::kRead ? F_RDLCK : F_WRLCK, offset, length);
+}
+
+DosError DosFile::LockRegionShared(std::uint64_t offset, std::uint32_t length) {
+  return SetRegionLock(F_RDLCK, offset, length);
+}
+
+DosError DosFile::SetRegionLock(int type, std::uint64_t offset, std::uint32_t length) {
   if (!is_open()) return DosError::kFileNotOpen;
   // A zero length would mean "to the end of the file and beyond" to the host; DOS locks nothing.
   if (length == 0) return DosError::kNone;
@@ -131,11 +140,7 @@ DosError DosFile::LockRegion(LockFunction function, std::uint64_t offset, std::u
   region.l_whence = SEEK_SET;
   region.l_start = static_cast<off_t>(offset);
   region.l_len = static_cast<off_t>(length);
-  if (function == LockFunction::kUnlock) {
-    region.l_type = F_UNLCK;
-  } else {
-    region.l_type = mode_.access() == Access::kRead ? F_RDLCK : F_WRLCK;
-  }
+  region.l_type = static_cast<short>(type);
   if (::fcntl(fd_, F_OFD_SETLK, &region) != 0) {
     if (errno == EAGAIN || errno == EACCES) return DosError::kLockViolation;
     return DosErrorFromErrno(errno);

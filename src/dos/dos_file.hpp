@@ -67,9 +67,15 @@ class DosFile {
   // holder answers LockViolation.
   // Offsets past 4 GiB are allowed, so every record of any file can be locked.
   DosError LockRegion(LockFunction function, std::uint64_t offset, std::uint32_t length);
+  // A read lock on the bytes whatever the handle may do: others' read locks go with it, a write
+  // lock of another holder does not. On bytes this open holds with a write lock, it turns that
+  // into a read lock. Never waits, as LockRegion.
+  DosError LockRegionShared(std::uint64_t offset, std::uint32_t length);
   DosError Close();
 
  private:
+  DosError SetRegionLock(int type, std::uint64_t offset, std::uint32_t length);
+
   int fd_ = -1;
   OpenMode mode_{};
   std::uint64_t position_ = 0;

@@ -23,17 +23,28 @@
 //                                         look at the log's end      by side never cut into or
 //                                         until it closes the log    write between each other's
 //                                                                    lines
+//   2^32 + 2               VELBOR.UND     a run of velbor that       a read lock: the run is adding
+//                                         writes the undo file, from lines, so no other cuts the
+//                                         its first line to its end  file (a move of the last run
+//                                         to (read lock); a cut of the  the front, a torn line
+//                                         cut); file (write lock, tried    the write lock: the file
+//                                         is once, never waited for)    being cut, and a run about
+//                                         to
+//                                                                    add lines waits for its end
 //
 // A DOS program's offsets are 32-bit, so no record lock of a board program reaches 2^32; the
-// turn byte lies past the marker, so no sharing check ever meets it. A record's lock covers its
-// own bytes only: a node may change any other record meanwhile.
+// turn and the undo file's byte lie past the marker, so no sharing check ever meets them. A
+// record's lock covers its own bytes only: a node may change any other record meanwhile. A run
+// stopped (Ctrl-Z) may keep the undo file's read lock: no run waits for it, another only leaves
+// its cut for later.
 #include <cstdint>
 
 namespace velbor {
 
 inline constexpr std::uint64_t kShareMarkerOffset = std::uint64_t{1} << 32;
 inline constexpr std::uint64_t kLogTurnOffset = kShareMarkerOffset + 1;
-inline constexpr std::uint32_t kOneByte = 1;  // the marker and the turn are one byte each
+inline constexpr std::uint64_t kUndoRunsOffset = kShareMarkerOffset + 2;
+inline constexpr std::uint32_t kOneByte = 1;  // the marker, the turn and the undo byte are one each
 
 struct LockSpan {
   std::uint64_t offset = 0;

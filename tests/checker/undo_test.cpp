@@ -3,6 +3,7 @@
 // and named; a run that changed nothing keeps the last run's file; no run is undone twice.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "checker/ratio_pass.hpp"
 #include "checker/undo_file.hpp"
 #include "checker/undo_run.hpp"
+#include "dos/lock_map.hpp"
 #include "support/board_fixture.hpp"
 #include "support/checker_harness.hpp"
 #include "support/peer_process.hpp"
@@ -363,6 +365,113 @@ TEST_F(Undo, a_record_a_node_holds_stays_and_a_later_undo_puts_it_back) {
   EXPECT_EQ(later.run.exit_code, 0) << later.run.transcript;
   EXPECT_EQ(later.lines,
             (std::vector<std::string>{"SFUSERS.Dat: record 1 (Bob): 20 put back to 9"}));
+  EXPECT_EQ(board_.UserFile(), before);
+  EXPECT_TRUE(UndoText().ends_with("undone\r\n"));
+}
+
+// The run another velbor run beside this one writes into the undo file: a second process holds
+// the file's byte of the lock map as such a run does, from its first line to its end.
+class OtherRun {
+ public:
+  explicit OtherRun(const std::string& undo_file) : peer_(undo_file) {
+    EXPECT_EQ(peer_.Send("open r compat"), "ok");
+    EXPECT_EQ(peer_.Send("lockrange " + std::to_string(kUndoRunsOffset) + " 1"), "ok");
+  }
+
+ private:
+  PeerProcess peer_;
+};
+
+// A pass that ends while another run writes the undo file cuts nothing: the other run's lines,
+// one it is writing too, stay before this run's, which are the file's last run; alone, it moves
+// its lines to the front. Either way the undo puts back this run's changes.
+TEST_F(Undo, a_pass_that_ends_beside_another_run_writing_the_undo_file_leaves_its_lines) {
+  const std::vector<std::uint8_t> before = board_.UserFile();
+  const std::string earlier =
+      "velbor undo: an earlier run\r\nchange 0 30 9 Alice\r\nput back 0\r\n"
+      "change 1 9 20 Bob\r\nput back 1\r\nundone\r\n";
+  const std::string other = "velbor undo: the other run\r\nchange 2 15 20 Carol\r\n";
+  const std::string this_run =
+      "velbor undo: the run of Friday March 15, 1991 at 12:00:00\r\n"
+      "change 0 30 9 Alice\r\nchange 1 9 20 Bob\r\n";
+  const struct {
+    bool beside;
+    std::string in_flight;  // the part of a line the other run is writing
+    std::string file;       // after the pass
+  } cases[] = {
+      {true, "", earlier + other + this_run},
+      {true, "change 3 9", earlier + other + "change 3 9\r\n" + this_run},
+      {false, "", this_run},
+      {false, "change 3 9", this_run},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.beside ? "beside " : "alone ") + c.in_flight);
+    board_.dir().WriteFile(BoardFixture::kUserFile, before);
+    board_.dir().WriteText(kUndoFile, earlier + other + c.in_flight);
+    {
+      std::optional<OtherRun> beside;
+      if (c.beside) beside.emplace(board_.dir().Join(kUndoFile));
+      ASSERT_EQ(Pass().exit_code, 0);
+    }
+    EXPECT_EQ(UndoText(), c.file);
+    const UndoResult undo = RunUndo();
+    EXPECT_EQ(undo.run.exit_code, 0) << undo.run.transcript;
+    EXPECT_EQ(undo.lines,
+              (std::vector<std::string>{"SFUSERS.Dat: record 0 (Alice): 9 put back to 30",
+                                        "SFUSERS.Dat: record 1 (Bob): 20 put back to 9"}));
+    EXPECT_EQ(board_.UserFile(), before);
+  }
+}
+
+// A run that writes the undo file when a pass begins and is through before it ends has its lines
+// before the pass's header: the pass keeps them, so none of that run's changes is cut away.
+TEST_F(Undo, a_pass_begun_beside_another_run_keeps_its_lines_once_that_run_is_through) {
+  const std::string other = "velbor undo: the other run\r\nchange 2 15 20 Carol\r\n";
+  const std::string earlier =
+      "velbor undo: an earlier run\r\nchange 0 30 9 Alice\r\nput back 0\r\n"
+      "change 1 9 20 Bob\r\nput back 1\r\nundone\r\n";
+  board_.dir().WriteText(kUndoFile, earlier + other);
+  std::optional<OtherRun> beside(board_.dir().Join(kUndoFile));
+  CheckerHarness harness(board_.start_dir());
+  const CheckerRun run = harness.Run([&](DosFileSystem& dos, Console& console) {
+    ActivityLog log(dos, console, harness.clock);
+    WrittenChanges written(log);
+    PassWatch watch;
+    watch.record_changed = [&](const PassChange&, const UserRecord&) { beside.reset(); };
+    RatioPass(dos, console, harness.clock, written, watch);
+    return 0;
+  });
+  ASSERT_EQ(run.exit_code, 0) << run.transcript;
+  EXPECT_EQ(UndoText(), earlier + other +
+                            "velbor undo: the run of Friday March 15, 1991 at 12:00:00\r\n"
+                            "change 0 30 9 Alice\r\nchange 1 9 20 Bob\r\n");
+}
+
+// An undo beside a pass that still adds lines to the run undone puts back what it finds and
+// writes no line of its own, which would mark that run undone: a later undo puts back the rest.
+TEST_F(Undo, an_undo_beside_a_pass_writing_the_undo_file_leaves_the_rest_to_a_later_undo) {
+  const std::vector<std::uint8_t> before = board_.UserFile();
+  ASSERT_EQ(Pass().exit_code, 0);
+  const std::string written = UndoText();
+  {
+    const OtherRun pass(board_.dir().Join(kUndoFile));
+    const UndoResult beside = RunUndo();
+    EXPECT_EQ(beside.run.exit_code, 0) << beside.run.transcript;
+    EXPECT_EQ(beside.lines,
+              (std::vector<std::string>{"SFUSERS.Dat: record 0 (Alice): 9 put back to 30",
+                                        "SFUSERS.Dat: record 1 (Bob): 20 put back to 9"}));
+    EXPECT_EQ(UndoText(), written);
+  }
+  // The pass went on: Eve's change, its line first, then its record.
+  board_.dir().WriteText(kUndoFile, written + "change 3 9 30 Eve\r\n");
+  board_.dir().WriteFile(
+      BoardFixture::kUserFile,
+      MakeUserFile(
+          {{"Alice", 30, 10, 20}, {"Bob", 9, 10, 5}, {"Carol", 15, 1, 99}, {"Eve", 30, 1, 50}}));
+  const UndoResult later = RunUndo();
+  EXPECT_EQ(later.run.exit_code, 0) << later.run.transcript;
+  EXPECT_EQ(later.lines,
+            (std::vector<std::string>{"SFUSERS.Dat: record 3 (Eve): 30 put back to 9"}));
   EXPECT_EQ(board_.UserFile(), before);
   EXPECT_TRUE(UndoText().ends_with("undone\r\n"));
 }

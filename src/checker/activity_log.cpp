@@ -10,6 +10,7 @@
 #include "checker/lock_holding_stops.hpp"
 #include "checker/log_header.hpp"
 #include "checker/share_wait.hpp"
+#include "codepage/board_code_page.hpp"
 #include "dos/lock_map.hpp"
 #include "runtime/failure_advice.hpp"
 #include "runtime/io_check.hpp"
@@ -46,6 +47,10 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 // terminal the sysop reads the log in; each is written as '?'.
 std::string LogSafeName(std::string_view name) {
   return PrintableText(name);
+}
+
+std::string NamedRecordText(std::uint64_t n, std::string_view name) {
+  return "SFUSERS.Dat: record " + std::to_string(n) + " (" + BoardToUtf8(LogSafeName(name)) + ")";
 }
 
 std::string ChangeLine(ChangeKind kind, const UserRecord& record) {

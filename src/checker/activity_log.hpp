@@ -24,6 +24,8 @@ namespace velbor::checker {
 std::string DateText(Clock& clock);
 // A user's name as the log and every other report write it: each control byte as '?'.
 std::string LogSafeName(std::string_view name);
+// "SFUSERS.Dat: record N (NAME)", the name in UTF-8: how every line for the host names a record.
+std::string NamedRecordText(std::uint64_t n, std::string_view name);
 // The log's line for a change, without its line end: "Bob Leech Was Downgraded to a..: 9".
 std::string ChangeLine(ChangeKind kind, const UserRecord& record);
 

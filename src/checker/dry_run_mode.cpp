@@ -30,11 +30,11 @@ class DryRun final : public VelborMode {
     if (json_) {
       watch_.record_changed = [this](const PassChange& change, const UserRecord& record) {
         changes_.push_back({{"record", change.n},
-                            {"name", NameAsUtf8(record.UserName())},
+                            {"name", BoardToUtf8(record.UserName())},
                             {"change", KindName(change.kind)},
                             {"level_before", change.level_before},
                             {"new_level", record.SecurityLevel()},
-                            {"log_line", NameAsUtf8(ChangeLine(change.kind, record))}});
+                            {"log_line", BoardToUtf8(ChangeLine(change.kind, record))}});
       };
     }
     ActivityLog log(frame.dos, frame.console, frame.clock);

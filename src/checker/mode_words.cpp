@@ -5,7 +5,6 @@
 
 #include "checker/activity_log.hpp"
 #include "checker/run_frame.hpp"
-#include "codepage/board_code_page.hpp"
 #include "program/halt_report.hpp"
 
 namespace velbor::checker {
@@ -15,8 +14,7 @@ void Complain(std::string_view words) {
 }
 
 std::string InUseLine(std::uint64_t n, const UserRecord& record) {
-  return "SFUSERS.Dat: record " + std::to_string(n) + " (" +
-         BoardToUtf8(LogSafeName(record.UserName())) + "): in use, not changed";
+  return NamedRecordText(n, record.UserName()) + ": in use, not changed";
 }
 
 void FinishList(ChangeList& list) {

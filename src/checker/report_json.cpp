@@ -42,10 +42,6 @@ nlohmann::json ThreeLevels(const ConfigRecord& config) {
 
 }  // namespace
 
-std::string NameAsUtf8(std::string_view name) {
-  return BoardToUtf8(name);
-}
-
 std::string_view KindName(ChangeKind kind) {
   return kind == ChangeKind::kDowngrade ? "downgrade" : "upgrade";
 }
@@ -69,7 +65,7 @@ nlohmann::json TallyJson(const PassTally& tally) {
 
 nlohmann::json ExplainedJson(const ConfigRecord& rules, const RecordExplained& record) {
   nlohmann::json json = {{"record", record.number},
-                         {"name", NameAsUtf8(record.name)},
+                         {"name", BoardToUtf8(record.name)},
                          {"level", record.level},
                          {"uploads", record.uploads},
                          {"downloads", record.downloads},

@@ -12,9 +12,6 @@
 
 namespace velbor::checker {
 
-// A board name in UTF-8.
-std::string NameAsUtf8(std::string_view name);
-
 // "downgrade" or "upgrade".
 std::string_view KindName(ChangeKind kind);
 

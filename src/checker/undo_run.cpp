@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kNothingToUndo = 1;
 
-std::string RecordText(std::uint64_t n, std::string_view name) {
-  return "SFUSERS.Dat: record " + std::to_string(n) + " (" + BoardToUtf8(LogSafeName(name)) + ")";
-}
-
 // The work directory as a stop's words name it: in the board's characters, as the console's are.
 std::string WorkDirText(const DosFileSystem& dos) {
   return Utf8AsBoardText(PrintableText(dos.CurrentHostDir()));
@@ -219,7 +215,7 @@ ConfigRecord UndoLastRun(DosFileSystem& dos, Console& console, Clock& clock, Und
 }
 
 std::string PutBackLine(const UndoEntry& entry, UndoMode mode) {
-  return RecordText(entry.n, entry.name) + ": " + std::to_string(entry.level_set) +
+  return NamedRecordText(entry.n, entry.name) + ": " + std::to_string(entry.level_set) +
          (mode == UndoMode::kDryRun ? " would be put back to " : " put back to ") +
          std::to_string(entry.level_before);
 }
@@ -227,19 +223,20 @@ std::string PutBackLine(const UndoEntry& entry, UndoMode mode) {
 std::string LeftLine(const UndoEntry& entry, const UserRecord& now, UndoLeft why) {
   switch (why) {
     case UndoLeft::kChangedSince:
-      return RecordText(entry.n, entry.name) + ": left at " + std::to_string(now.SecurityLevel()) +
-             ": its level was changed since that run set " + std::to_string(entry.level_set);
+      return NamedRecordText(entry.n, entry.name) + ": left at " +
+             std::to_string(now.SecurityLevel()) + ": its level was changed since that run set " +
+             std::to_string(entry.level_set);
     case UndoLeft::kOtherUser:
-      return RecordText(entry.n, now.UserName()) + ": left as it is: it is no longer " +
+      return NamedRecordText(entry.n, now.UserName()) + ": left as it is: it is no longer " +
              BoardToUtf8(LogSafeName(entry.name)) + "'s record";
     case UndoLeft::kNoRecord:
       break;
   }
-  return RecordText(entry.n, entry.name) + ": left: the user file ends before it";
+  return NamedRecordText(entry.n, entry.name) + ": left: the user file ends before it";
 }
 
 std::string UndoInUseLine(const UndoEntry& entry) {
-  return RecordText(entry.n, entry.name) + ": in use, not put back";
+  return NamedRecordText(entry.n, entry.name) + ": in use, not put back";
 }
 
 std::string UndoSummaryLine(const UndoWatch& watch, UndoMode mode) {

@@ -210,7 +210,7 @@ DosResult<DosFile> DosFileSystem::OpenHostFile(const std::string& host_path, Ope
 
 DosResult<int> DosFileSystem::HostOpen(const std::string& host_path, int flags,
                                        mode_t create_mode) {
-  if (!ActsAsRoot()) {
+  if (!as_root_) {
     const int fd = ::open(host_path.c_str(), flags, create_mode);
     if (fd < 0) return DosErrorFromErrno(errno);
     return fd;

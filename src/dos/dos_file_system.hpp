@@ -151,6 +151,8 @@ class DosFileSystem {
   DriveTable<Drive> drives_;
   std::optional<DriveLetter> current_drive_;  // none: the host
   OpenMode record_open_mode_{};
+  // Taken once: a program changes its user (--user) before it makes its file systems, never after.
+  bool as_root_ = ActsAsRoot();
   std::optional<UntrustedPlace> untrusted_;
   TrustedDirs trusted_dirs_;  // as root, the directories the walks checked, held for the next
 };

@@ -1,7 +1,6 @@
 #pragma once
 // The facts of velbor's reports as JSON (--json), for scripts: numbers as numbers, the board's
-// names in UTF-8 (the board's code page 437 bytes taken character by character), the same facts
-// as the text says.
+// names in UTF-8 (from the board's code page, BoardToUtf8), the same facts as the text says.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 // velborcf --show and --check as JSON (--json), for scripts: the same facts as the text, numbers
-// as numbers, velbor.cfg's paths in UTF-8 (its code page 437 bytes taken character by character).
+// as numbers, velbor.cfg's paths in UTF-8 (from the board's code page, BoardToUtf8).
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>

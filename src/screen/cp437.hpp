@@ -1,6 +1,7 @@
 #pragma once
 // Code page 437 as the PC's screen shows it: the Unicode glyph of every cell, pictures for the
 // control bytes too, for every presenter that shows the grid or the console's text.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,10 +27,16 @@ inline std::size_t PrintableAsciiPrefix(std::string_view bytes) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes.data() + at, sizeof word);
     // A byte below 0x20 (its high bit set by the subtraction while it was clear), or one from
-    // 0x7F up (0x7F + 1 or the byte itself has the high bit): the word is looked at byte by byte.
+    // 0x7F up (0x7F + 1 or the byte itself has the high bit). A borrow or carry runs only from
+    // such a byte to those above it: the lowest mark is the first of them.
     const std::uint64_t below = (word - 0x20 * kOnes) & ~word & kHighs;
     const std::uint64_t above = (word | (word + kOnes)) & kHighs;
-    if ((below | above) != 0) break;
+    if (const std::uint64_t marks = below | above; marks != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      }
+      break;
+    }
   }
   while (at < bytes.size() && IsPrintableAscii(static_cast<std::uint8_t>(bytes[at]))) ++at;
   return at;

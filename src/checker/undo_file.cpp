@@ -18,9 +18,7 @@ bool Escaped(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F || byte == '%';
 }
 
-std::string EscapedName(std::string_view name) {
-  std::string text;
-  text.reserve(name.size());
+void AppendEscapedName(std::string& text, std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (!Escaped(byte)) {
@@ -31,7 +29,12 @@ std::string EscapedName(std::string_view name) {
     std::snprintf(hex, sizeof hex, "%%%02X", byte);
     text.append(hex, 3);
   }
-  return text;
+}
+
+template <typename Number>
+void AppendNumber(std::string& text, Number value) {
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 std::optional<std::string> UnescapedName(std::string_view text) {
@@ -108,9 +111,22 @@ std::string UndoHeaderLine(std::string_view run) {
 }
 
 std::string UndoChangeLine(const UndoEntry& entry) {
-  return std::string(kChange) + std::to_string(entry.n) + ' ' + std::to_string(entry.level_before) +
-         ' ' + std::to_string(entry.level_set) + ' ' + EscapedName(entry.name) +
-         std::string(kLineEnd);
+  std::string line;
+  SetUndoChangeLine(line, entry.n, entry.name, entry.level_before, entry.level_set);
+  return line;
+}
+
+void SetUndoChangeLine(std::string& line, std::uint64_t n, std::string_view name,
+                       std::int16_t level_before, std::int16_t level_set) {
+  line.assign(kChange);
+  AppendNumber(line, n);
+  line += ' ';
+  AppendNumber(line, level_before);
+  line += ' ';
+  AppendNumber(line, level_set);
+  line += ' ';
+  AppendEscapedName(line, name);
+  line.append(kLineEnd);
 }
 
 std::string UndoPutBackLine(std::uint64_t n) {
@@ -125,8 +141,12 @@ std::string UndoDoneLine() {
   return std::string(kUndone) + std::string(kLineEnd);
 }
 
+bool BeginsRun(std::string_view bytes) {
+  return bytes.starts_with(kHeader);
+}
+
 std::size_t LastRunAt(std::string_view bytes) {
-  if (bytes.starts_with(kHeader)) {
+  if (BeginsRun(bytes)) {
     const std::size_t later = bytes.rfind("\r\n" + std::string(kHeader));
     return later == std::string_view::npos ? 0 : later + kLineEnd.size();
   }

@@ -44,10 +44,15 @@ struct UndoRun {
 // The header line's text, and each kind of line, with its CR LF.
 std::string UndoHeaderLine(std::string_view run);
 std::string UndoChangeLine(const UndoEntry& entry);
+// A change's line put into `line`, whose room is used again from one change to the next.
+void SetUndoChangeLine(std::string& line, std::uint64_t n, std::string_view name,
+                       std::int16_t level_before, std::int16_t level_set);
 std::string UndoPutBackLine(std::uint64_t n);
 std::string UndoLeftLine(std::uint64_t n);
 std::string UndoDoneLine();
 
+// Whether `bytes` begin with a run's header.
+bool BeginsRun(std::string_view bytes);
 // Where the last run's header begins: 0 when the file holds one run, npos when it does not
 // begin with a header.
 std::size_t LastRunAt(std::string_view bytes);

@@ -24,14 +24,14 @@ IoFailure UndoJournal::Failed(DosError error, std::string_view action,
   return IoFailure(error, {action, name}, FailureAdvice(dos_, name, error, FailedOn::kUndoFile));
 }
 
-UndoFailure UndoJournal::NoteChange(std::uint64_t n, const UserRecord& before,
-                                    std::int16_t level_set) {
-  const std::string line =
-      UndoChangeLine({n, std::string(before.UserName()), before.SecurityLevel(), level_set});
-  if (file_.is_open()) return Append(line);
+UndoFailure UndoJournal::NoteChange(std::uint64_t n, std::string_view name,
+                                    std::int16_t level_before, std::int16_t level_set) {
+  SetUndoChangeLine(change_line_, n, name, level_before, level_set);
+  if (file_.is_open()) return Append(change_line_);
   bool made = false;
   if (UndoFailure failed = OpenForRun(made)) return failed;
-  UndoFailure failed = Append(UndoHeaderLine(RunText(clock_)) + line);
+  run_at_ = line_open_ ? end_ + 2 : end_;  // behind the line end that closes a torn line
+  UndoFailure failed = Append(UndoHeaderLine(RunText(clock_)) + change_line_);
   // A file made for a line that did not get into it would be no undo file; while another run
   // writes into it, it is that run's.
   std::optional<StopsWait> held;
@@ -70,18 +70,19 @@ void UndoJournal::MoveToFront() {
   // Lines another run beside this one added since stay where they are.
   const DosResult<std::uint64_t> size = file_.Size();
   if (!size.ok() || size.value() != end_) return;
-  const std::string bytes = file_.Seek(0) == DosError::kNone ? ReadAll(file_, end_) : "";
-  const std::size_t last = LastRunAt(bytes);
   // Moved to the front in place: no file is made or renamed, which would have every later
   // lookup in the work directory list it again. Only over runs that take at least as much room
   // as this one, so that its lines as written stay whole behind the copy until the cut: a run
   // stopped in between leaves them as the file's last run. A shorter stretch waits for a later
   // run; a move that fails leaves the runs before this one, which only take room.
-  if (last == 0 || last == std::string::npos || last < bytes.size() - last) return;
+  if (run_at_ == 0 || run_at_ < end_ - run_at_) return;
+  // Only this run's lines are read: the runs before it only go.
+  const std::string kept =
+      file_.Seek(run_at_) == DosError::kNone ? ReadAll(file_, end_ - run_at_) : "";
+  if (kept.size() != end_ - run_at_ || !BeginsRun(kept)) return;
   DosResult<DosFile> front =
       dos_.Open(kUndoFileName, OpenMode::Of(Access::kReadWrite, Sharing::kCompatibility));
   if (!front.ok()) return;
-  const std::string_view kept = std::string_view(bytes).substr(last);
   const DosResult<std::size_t> written = front.value().Write(
       std::span(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()));
   if (written.ok() && written.value() == kept.size()) (void)front.value().Truncate(kept.size());
@@ -224,10 +225,10 @@ UndoFailure UndoJournal::AppendAsUndo(const std::string& line) {
   return failed;
 }
 
-UndoFailure UndoJournal::Append(const std::string& lines) {
+UndoFailure UndoJournal::Append(std::string_view lines) {
   std::string opened;
   std::string_view bytes = lines;
-  if (line_open_) bytes = opened = "\r\n" + lines;
+  if (line_open_) bytes = opened = std::string("\r\n").append(lines);
   const DosResult<std::size_t> written =
       file_.Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   const DosError error = !written.ok()                    ? written.error()

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "checker/undo_file.hpp"
-#include "checker/user_record.hpp"
 #include "clock/clock.hpp"
 #include "dos/dos_file_system.hpp"
 #include "runtime/io_check.hpp"
@@ -29,11 +29,12 @@ class UndoJournal {
  public:
   UndoJournal(DosFileSystem& dos, Clock& clock) : dos_(dos), clock_(clock) {}
 
-  // A pass's change of record n from `before` to `level_set`, before the record is written. The
-  // run's first adds the run's header with it behind the last run's lines (the file is made
-  // when there is none), so that the last run stays whole until this one has a change to undo.
-  // The file stays open for the run's other lines.
-  UndoFailure NoteChange(std::uint64_t n, const UserRecord& before, std::int16_t level_set);
+  // A pass's change of record n, the user `name`, from `level_before` to `level_set`, before the
+  // record is written. The run's first adds the run's header with it behind the last run's lines
+  // (the file is made when there is none), so that the last run stays whole until this one has a
+  // change to undo. The file stays open for the run's other lines.
+  UndoFailure NoteChange(std::uint64_t n, std::string_view name, std::int16_t level_before,
+                         std::int16_t level_set);
   // After a pass that changed something: this run's lines are moved to the front of the file and
   // the runs before it cut off, in a way that a stop at any point leaves this run's lines whole
   // as the file's last run. A pass that changed nothing leaves the file as it is.
@@ -66,7 +67,7 @@ class UndoJournal {
   void MoveToFront();
   void GiveCutBack(std::optional<StopsWait>& held);
   UndoFailure Note(const std::string& line) { return undo_ ? AppendAsUndo(line) : Append(line); }
-  UndoFailure Append(const std::string& lines);
+  UndoFailure Append(std::string_view lines);
   UndoFailure AppendAsUndo(const std::string& line);
   // A write of `lines` that stored only `landed` bytes: they go, if no other run is in the way.
   void TakeBackShortWrite(std::string_view lines, std::size_t landed);
@@ -76,8 +77,10 @@ class UndoJournal {
   DosFileSystem& dos_;
   Clock& clock_;  // the run's date and time in the header
   DosFile file_;
-  std::uint64_t end_ = 0;  // where this run's last line ended the file
-  bool undo_ = false;      // the lines are an undo's
+  std::uint64_t end_ = 0;     // where this run's last line ended the file
+  std::uint64_t run_at_ = 0;  // where this run's header begins in it
+  std::string change_line_;   // the last change's line, its room used again for the next
+  bool undo_ = false;         // the lines are an undo's
   bool line_open_ = false;
   bool began_beside_ = false;    // another run wrote the file when this one began       // the file
                                  // ends in a torn line another run kept from being cut

@@ -136,11 +136,6 @@ CodePage& Selected() {
   return page;
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 const CodePage& BoardCodePage() {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <utility>
 
 #include "codepage/utf8.hpp"
 
@@ -16,11 +17,6 @@ namespace {
 
 // NOLINTNEXTLINE(performance-no-int-to-ptr): (iconv_t)-1 is iconv_open's failure
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 std::string Codeset() {
   const char* codeset = ::nl_langinfo(CODESET);
@@ -126,7 +122,13 @@ std::string HostCharsetName() {
 }
 
 std::string HostText(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
+  std::string converted;
+  const std::string_view text = HostTextIn(utf8, converted);
+  return text.data() == converted.data() ? converted : std::string(text);
+}
+
+std::string_view HostTextIn(std::string_view utf8, std::string& converted) {
+  if (IsAscii(utf8)) return utf8;
   std::string valid;
   valid.reserve(utf8.size());
   while (!utf8.empty()) {
@@ -140,8 +142,8 @@ std::string HostText(std::string_view utf8) {
     }
     utf8.remove_prefix(length);
   }
-  if (HostIsUtf8()) return valid;
-  return Transliterated(Charset().to_host, valid);
+  converted = HostIsUtf8() ? std::move(valid) : Transliterated(Charset().to_host, valid);
+  return converted;
 }
 
 std::string AsciiStandIn(std::string_view utf8) {

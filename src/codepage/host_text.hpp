@@ -23,6 +23,9 @@ std::string HostCharsetName();
 // UTF-8 text (a host path, a message) in the locale's character set; a byte that is no UTF-8, and
 // a C1 control, as '?'.
 std::string HostText(std::string_view utf8);
+// The same without a copy where none is needed (ASCII text, the common case): `utf8` itself, or
+// the conversion, kept in `converted`.
+std::string_view HostTextIn(std::string_view utf8, std::string& converted);
 // Each character of UTF-8 text in ASCII: "e" for "é", "ss" for "ß", '?' where iconv knows none.
 std::string AsciiStandIn(std::string_view utf8);
 

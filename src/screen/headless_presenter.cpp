@@ -48,10 +48,7 @@ void HeadlessPresenter::WrittenGlyphs(std::string_view bytes) {
 void HeadlessPresenter::Take(std::string_view bytes, bool controls) {
   std::size_t at = 0;
   while (at < bytes.size()) {
-    std::size_t run_end = at;
-    while (run_end < bytes.size() && IsPrintableAscii(static_cast<std::uint8_t>(bytes[run_end]))) {
-      ++run_end;
-    }
+    const std::size_t run_end = at + PrintableAsciiPrefix(bytes.substr(at));
     if (run_end > at) PutText(bytes.substr(at, run_end - at));
     if (run_end == bytes.size()) break;
     const auto byte = static_cast<std::uint8_t>(bytes[run_end]);
@@ -125,7 +122,8 @@ void HeadlessPresenter::Present() {
   // refuses (a full disk) ends the copy, never the run. Nothing more is tried on it.
   if (!out_failed_) {
     // In the locale's characters: UTF-8's, or ASCII stand-ins under C.
-    const std::string text = HostText(std::string_view(pending_).substr(0, open_at_));
+    const std::string_view text =
+        HostTextIn(std::string_view(pending_).substr(0, open_at_), host_text_);
     out_failed_ =
         std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0;
   }

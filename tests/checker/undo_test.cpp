@@ -166,6 +166,40 @@ TEST_F(Undo, of_two_runs_in_the_file_the_undo_takes_the_last) {
   EXPECT_EQ(last->changes.front(), (UndoEntry{0, "Alice", 30, 9})) << UndoText();
 }
 
+// A run through moves its lines to the front only over runs that take at least their room; over
+// fewer bytes they stay behind them, and the file's last run is this one's either way. What the
+// run read of the file before it (a torn line is cut first) never joins its lines.
+TEST_F(Undo, a_run_through_moves_its_lines_to_the_front_only_over_as_much_room) {
+  const std::string ours =
+      "velbor undo: the run of Friday March 15, 1991 at 12:00:00\r\n"
+      "change 0 30 9 Alice\r\n"
+      "change 1 9 20 Bob\r\n";
+  const std::string long_run =
+      "velbor undo: an earlier run\r\nchange 2 30 15 Carol\r\nchange 3 30 9 Eve\r\n"
+      "change 4 30 9 Frank\r\nchange 5 30 9 Gina\r\nchange 6 30 9 Hank\r\n";
+  const std::string short_run = "velbor undo: short\r\nchange 2 30 15 Carol\r\n";
+  const struct {
+    const char* what;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"over a longer run", long_run, ours},
+      {"over runs exactly as long", std::string(ours.size() - 2, 'x') + "\r\n", ours},
+      {"not over a shorter run", short_run, short_run + ours},
+      {"not over a torn line alone", "change 9 30 9 Tor", ours},
+      {"over a longer run with a torn line behind it", long_run + "change 9 30", ours},
+      {"not over a shorter run with a torn line behind it", short_run + "chan", short_run + ours},
+  };
+  ASSERT_GT(long_run.size(), ours.size());
+  for (const auto& c : cases) {
+    board_.dir().WriteText(kUndoFile, c.before);
+    board_.dir().WriteFile(BoardFixture::kUserFile,
+                           MakeUserFile({{"Alice", 30, 10, 20}, {"Bob", 9, 10, 5}}));
+    ASSERT_EQ(Pass().exit_code, 0) << c.what;
+    EXPECT_EQ(UndoText(), c.after) << c.what;
+  }
+}
+
 // Once through, a run that changed something moves its lines to the front over the runs before
 // it; a run stopped at any point of the move leaves them whole as the file's last run.
 TEST(UndoFile, the_last_run_moved_to_the_front_is_the_last_run_at_every_step_of_the_move) {

@@ -31,5 +31,23 @@ TEST(Cp437, control_bytes_are_pictures_on_the_screen_and_never_typed) {
   }
 }
 
+// Bytes are taken eight at a time: each byte that ends the run is found at every place of a word
+// and of the tail behind the last whole word, where the ones beside it are printable.
+TEST(Cp437, the_printable_ascii_run_ends_at_the_first_byte_outside_it_wherever_it_stands) {
+  for (const int stop : {0x00, 0x0A, 0x1F, 0x7F, 0x80, 0x9B, 0xFE, 0xFF}) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string bytes(19, ' ');
+      bytes[0] = '~';  // 0x7E, the last printable
+      bytes[18] = '!';
+      bytes[at] = static_cast<char>(stop);
+      EXPECT_EQ(PrintableAsciiPrefix(bytes), at) << stop << " at " << at;
+      EXPECT_EQ(PrintableAsciiPrefix(std::string_view(bytes).substr(0, at)), at) << stop;
+      EXPECT_EQ(IsAscii(bytes), stop < 0x80) << stop << " at " << at;
+    }
+  }
+  EXPECT_EQ(PrintableAsciiPrefix(""), 0u);
+  EXPECT_TRUE(IsAscii(""));
+}
+
 }  // namespace
 }  // namespace velbor::test

@@ -15,15 +15,11 @@
 #include <utility>
 
 #include "codepage/board_code_page.hpp"
+#include "codepage/utf8.hpp"
 #include "dos/private/dos_path.hpp"
 
 namespace velbor {
 namespace {
-
-bool IsAscii(std::string_view name) {
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // A host name as DOS sees it: an ASCII one as it stands, another in the board's code page (kept
 // in `converted`); none for a name with a character the code page lacks, which DOS never sees.

@@ -49,8 +49,8 @@ class HeadlessPresenter final : public Presenter, public CursorFollower {
   std::string pending_;
   std::size_t open_at_ = 0;
   bool as_text_ = true;
-  std::string line_;    // otherwise the open line: its glyphs (code page 437)
-  std::size_t at_ = 0;  // and the cursor's place in it
+  std::string line_;       // otherwise the open line: its glyphs (code page 437)
+  std::size_t at_ = 0;     // and the cursor's place in it
   std::string host_text_;  // a block in the locale's characters, where it is not ASCII
 };
 

@@ -24,7 +24,7 @@ class UndoLastRunInFrame final : public VelborMode {
     };
     watch_.in_use = [](const UndoEntry& entry) { Complain(UndoInUseLine(entry)); };
     const ConfigRecord config = UndoLastRun(frame.dos, frame.console, frame.clock, mode_, watch_);
-    Say(UndoSummaryLine(watch_, mode_));
+    if (!quiet_) Say(UndoSummaryLine(watch_, mode_));
     EnterDataPath(frame.dos, frame.console, config);
   }
 
@@ -41,13 +41,12 @@ class UndoLastRunInFrame final : public VelborMode {
 
  private:
   bool dry_run() const { return mode_ == UndoMode::kDryRun; }
-  // A dry run's lines are its report; a put-back's are a copy of what the log got, which a
-  // reader gone cannot stop.
+  // A dry run's lines are its report, quiet or not, as a pass's dry run has them; a put-back's
+  // are a copy of what the log got, which a reader gone cannot stop, and a quiet one has none.
   void Say(const std::string& line) {
-    if (quiet_) return;
     if (dry_run()) {
       report_.Line(line);
-    } else {
+    } else if (!quiet_) {
       lines_.Add(line);
     }
   }

@@ -60,6 +60,13 @@ TEST(VelborUndo, the_morning_after_a_wrong_level_the_user_file_is_as_before_that
                 "Dry run: nothing was written.\n");
   EXPECT_EQ(dry.errors, "");
   EXPECT_EQ(SnapshotOf(board.start_dir()), after_night);
+  // Quiet, as the pass's quiet dry run: the lines alone, for a mail.
+  const ProgramResult quiet_dry = Velbor(board, {"--undo", "-n", "-q"});
+  EXPECT_EQ(quiet_dry.exit_code, 0) << quiet_dry.errors;
+  EXPECT_EQ(quiet_dry.output,
+            "SFUSERS.Dat: record 0 (Alice): 9 would be put back to 30\n"
+            "SFUSERS.Dat: record 1 (Bob Leech): 20 would be put back to 9\n");
+  EXPECT_EQ(SnapshotOf(board.start_dir()), after_night);
 
   const ProgramResult undo = Velbor(board, {"--undo"});
   EXPECT_EQ(undo.exit_code, 0) << undo.errors;

@@ -218,6 +218,11 @@ std::string PathFailureReason(const PathFacts& facts, DosError error) {
   if (!facts.missing.empty()) {
     return "no " + PrintableText(facts.missing) + " in " + PrintableText(facts.existing);
   }
+  // The path ends at a file where a directory was wanted (a work path, a data path).
+  if (error == DosError::kPathNotFound && facts.found && facts.access &&
+      !S_ISDIR(facts.access->mode)) {
+    return PrintableText(facts.host_path) + " is not a directory";
+  }
   return std::string(DosErrorText(error)) + " at " + PrintableText(facts.host_path);
 }
 

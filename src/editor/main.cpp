@@ -50,6 +50,7 @@ constexpr velbor::ProgramUsage kUsage{
     .options = kOptions,
     .description =
         "  or:  velborcf [-C DIR] [--create] [--set NAME=VALUE...] [--show] [--check]\n"
+        "  or:  velborcf [-C DIR] [--show] [--check] --json\n"
         "Create and edit velbor.cfg, the settings of velbor(1), in the current directory:\n"
         "when the file does not open velborcf offers to make it with the defaults, then\n"
         "each letter of its menu changes one field, saved at once. Keys come from the\n"

@@ -2,7 +2,10 @@
 // did is put back, byte for byte, under the record's lock; what the board changed since is left
 // and named; a run that changed nothing keeps the last run's file; no run is undone twice.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -415,6 +418,49 @@ class OtherRun {
  private:
   PeerProcess peer_;
 };
+
+// The first undo line of a run meets a file-size limit (ulimit -f) that lets only its first
+// bytes land: the change is not made and the run stops with 101. Alone, the run takes the part
+// back; beside another run writing the file it leaves it, as a line of that run may lie behind
+// it, and the part is a torn line that no undo reads as a run's.
+TEST_F(Undo, a_first_undo_line_cut_short_is_taken_back_unless_another_run_writes_the_file) {
+  constexpr std::size_t kLimit = 4096;
+  constexpr std::size_t kLanded = 10;
+  const std::vector<std::uint8_t> before = board_.UserFile();
+  const std::string head = "velbor undo: an earlier run\r\nchange 2 30 15 Carol\r\n";
+  const std::string earlier =
+      head + "change 3 30 9 " + std::string(kLimit - kLanded - head.size() - 16, 'x') + "\r\n";
+  ASSERT_EQ(earlier.size(), kLimit - kLanded);
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside another run" : "alone");
+    board_.dir().WriteFile(BoardFixture::kUserFile, before);
+    board_.dir().WriteText(kUndoFile, earlier);
+    std::filesystem::remove(board_.dir().Join(BoardFixture::kLog));
+    CheckerRun run;
+    {
+      std::optional<OtherRun> other;
+      if (beside) other.emplace(board_.dir().Join(kUndoFile));
+      rlimit old_limit{};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+      const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit = old_limit;
+      limit.rlim_cur = kLimit;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+      run = Pass();
+      ::setrlimit(RLIMIT_FSIZE, &old_limit);
+      ::signal(SIGXFSZ, old_handler);
+    }
+    EXPECT_EQ(run.exit_code, 101) << run.transcript;
+    EXPECT_EQ(board_.UserFile(), before);
+    EXPECT_EQ(board_.Log(), HeaderLines(kHarnessDate));
+    const std::string landed = beside ? std::string("velbor undo: the run").substr(0, kLanded) : "";
+    EXPECT_EQ(UndoText(), earlier + landed);
+    std::size_t bad_line = 0;
+    const std::optional<UndoRun> last = ParseUndoFile(UndoText(), bad_line);
+    ASSERT_TRUE(last) << bad_line;
+    EXPECT_EQ(last->run, "an earlier run");
+  }
+}
 
 // A pass that ends while another run writes the undo file cuts nothing: the other run's lines,
 // one it is writing too, stay before this run's, which are the file's last run; alone, it moves

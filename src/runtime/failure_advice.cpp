@@ -75,7 +75,26 @@ std::string InvalidDrive(const PathFacts& facts) {
          " (ln -sfn DIR " + link + ")";
 }
 
+// A file where the path wants a directory, on the way or at its end; empty when there is none.
+std::string FileInTheWay(const PathFacts& facts) {
+  if (!facts.not_a_directory.empty()) return facts.not_a_directory;
+  if (facts.found && facts.access && !S_ISDIR(facts.access->mode)) return facts.host_path;
+  return {};
+}
+
 std::string PathNotFound(const PathFacts& facts, FailedOn failed_on) {
+  const std::string in_the_way = FileInTheWay(facts);
+  if (!in_the_way.empty()) {
+    const std::string text = PrintableText(in_the_way) + " is not a directory; ";
+    switch (failed_on) {
+      case FailedOn::kWorkPath:
+        return text + "fix WorkPath with velborcf (G)";
+      case FailedOn::kDataPath:
+        return text + "fix DataPath with velborcf (J)";
+      default:
+        return text + "fix the path with velborcf";
+    }
+  }
   std::string text = PrintableText(facts.host_path) +
                      " not found: " + PrintableText(facts.existing) +
                      " is the deepest part of it that exists; ";
@@ -218,10 +237,10 @@ std::string PathFailureReason(const PathFacts& facts, DosError error) {
   if (!facts.missing.empty()) {
     return "no " + PrintableText(facts.missing) + " in " + PrintableText(facts.existing);
   }
-  // The path ends at a file where a directory was wanted (a work path, a data path).
-  if (error == DosError::kPathNotFound && facts.found && facts.access &&
-      !S_ISDIR(facts.access->mode)) {
-    return PrintableText(facts.host_path) + " is not a directory";
+  // A work or data path that ends at a file where it wants a directory.
+  if (const std::string in_the_way = FileInTheWay(facts);
+      !in_the_way.empty() && error == DosError::kPathNotFound) {
+    return PrintableText(in_the_way) + " is not a directory";
   }
   return std::string(DosErrorText(error)) + " at " + PrintableText(facts.host_path);
 }

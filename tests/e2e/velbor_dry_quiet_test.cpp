@@ -192,6 +192,12 @@ TEST(VelborScreenless, errors_are_told_in_words_on_standard_error_with_their_cod
        "START/board/nowhere not found: START/board is the deepest part of it that exists; fix "
        "DataPath with velborcf (J), or make the directory",
        true},
+      {"data_path_at_a_file", nullptr, "sfusers.dat", "d:\\sf\\work", 3,
+       "changing to sfusers.dat: path not found (runtime error 3)",
+       "START/board/sf/work/SFUSERS.DAT is not a directory; fix DataPath with velborcf (J)", true},
+      {"work_path_through_a_file", nullptr, "d:\\sf", "velbor.cfg\\x", 3,
+       "changing to velbor.cfg\\x: path not found (runtime error 3)",
+       "START/velbor.cfg is not a directory; fix WorkPath with velborcf (G)", false},
   };
   for (const Case& c : cases) {
     for (const char* option : {"-n", "-q"}) {

@@ -123,8 +123,7 @@ std::string HostCharsetName() {
 
 std::string HostText(std::string_view utf8) {
   std::string converted;
-  const std::string_view text = HostTextIn(utf8, converted);
-  return text.data() == converted.data() ? converted : std::string(text);
+  return std::string(HostTextIn(utf8, converted));
 }
 
 std::string_view HostTextIn(std::string_view utf8, std::string& converted) {

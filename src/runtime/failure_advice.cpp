@@ -82,30 +82,29 @@ std::string FileInTheWay(const PathFacts& facts) {
   return {};
 }
 
-std::string PathNotFound(const PathFacts& facts, FailedOn failed_on) {
-  const std::string in_the_way = FileInTheWay(facts);
-  if (!in_the_way.empty()) {
-    const std::string text = PrintableText(in_the_way) + " is not a directory; ";
-    switch (failed_on) {
-      case FailedOn::kWorkPath:
-        return text + "fix WorkPath with velborcf (G)";
-      case FailedOn::kDataPath:
-        return text + "fix DataPath with velborcf (J)";
-      default:
-        return text + "fix the path with velborcf";
-    }
-  }
-  std::string text = PrintableText(facts.host_path) +
-                     " not found: " + PrintableText(facts.existing) +
-                     " is the deepest part of it that exists; ";
+// The setting to fix for a path that leads to no directory.
+std::string FixThePath(FailedOn failed_on) {
   switch (failed_on) {
     case FailedOn::kWorkPath:
-      return text + "fix WorkPath with velborcf (G), or make the directory";
+      return "fix WorkPath with velborcf (G)";
     case FailedOn::kDataPath:
-      return text + "fix DataPath with velborcf (J), or make the directory";
+      return "fix DataPath with velborcf (J)";
     default:
-      return text + "make the directory, or fix the path with velborcf";
+      return "fix the path with velborcf";
   }
+}
+
+std::string PathNotFound(const PathFacts& facts, FailedOn failed_on) {
+  if (const std::string in_the_way = FileInTheWay(facts); !in_the_way.empty()) {
+    return PrintableText(in_the_way) + " is not a directory; " + FixThePath(failed_on);
+  }
+  const std::string text = PrintableText(facts.host_path) +
+                           " not found: " + PrintableText(facts.existing) +
+                           " is the deepest part of it that exists; ";
+  if (failed_on == FailedOn::kWorkPath || failed_on == FailedOn::kDataPath) {
+    return text + FixThePath(failed_on) + ", or make the directory";
+  }
+  return text + "make the directory, or fix the path with velborcf";
 }
 
 std::string FileNotFound(const PathFacts& facts, std::string_view name, FailedOn failed_on) {

@@ -6,7 +6,6 @@
 
 #include "halt/halt.hpp"
 #include "screen/console_controls.hpp"
-#include "screen/cp437.hpp"
 
 namespace velbor {
 
@@ -78,12 +77,6 @@ std::size_t Console::PutGlyphs(std::string_view bytes) {
     const char* const glyphs = bytes.data() + put;
     std::size_t count = 0;
     const auto put_run = [&](const auto& cell) {
-      if constexpr (controls == Controls::kSteer) {
-        // Printable ASCII steers nothing: it goes in without a look at each byte.
-        const std::size_t plain = PrintableAsciiPrefix(std::string_view(glyphs, most));
-        for (; count < plain; ++count)
-          cell(count) = Cell{static_cast<std::uint8_t>(glyphs[count]), attr};
-      }
       for (; count < most; ++count) {
         const auto glyph = static_cast<std::uint8_t>(glyphs[count]);
         if (controls == Controls::kSteer && IsConsoleControl(glyph)) break;
